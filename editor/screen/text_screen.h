@@ -1,0 +1,48 @@
+// The PC-9801 text screen and keyboard, as the editor sees them.
+//
+// The model is the text memory: a character plane and an attribute plane of 80 x 25
+// cells, two bytes a cell at offset row * 160 + column * 2. The screen operations write
+// into the model only; the installed console (console.h) shows it whenever a key is
+// awaited and carries out the four console control sequences.
+#pragma once
+
+namespace screen {
+
+using KeyEvent = unsigned short;  // low byte character code, high byte scan code
+
+constexpr int Columns = 80;
+constexpr int Rows = 25;
+constexpr int PlaneBytes = Columns * Rows * 2;
+constexpr unsigned char ReverseBit = 0x04;
+
+// Scan codes of the keys without a character (character code 0).
+constexpr unsigned char ScanDelete = 0x39;
+constexpr unsigned char ScanUp = 0x3A;
+constexpr unsigned char ScanLeft = 0x3B;
+constexpr unsigned char ScanRight = 0x3C;
+constexpr unsigned char ScanDown = 0x3D;
+
+struct TextMemory {
+  unsigned char characters[PlaneBytes];
+  unsigned char attributes[PlaneBytes];
+  bool cursorShown;        // the console's own cursor
+  short cursorColumn, cursorRow;
+  bool functionKeyLine;    // the console's function-key line on row 24
+};
+
+// The process-wide text memory, as the hardware's is.
+extern TextMemory textMemory;
+
+void PutText(short column, short row, const char* text);
+void PutField(short column, short row, const char* text, short limitColumn);
+void MarkCell(short column, short row, short on);
+void MarkSpan(short column, short row, short on, short count);
+// Shows the model, waits for a key and returns it; no echo, the cursor stays as it is.
+KeyEvent ReadKey();
+
+void BeginFullScreen();   // "\x1b[>5h\x1b[>1h\x1b*": cursor off, key line off, cleared
+void EndFullScreen();     // "\x1b[>5l\x1b[>1l\x1b*": cursor on, key line on, cleared
+void ShowPromptCursor();  // "\x1b[>5l\x1b[22;13H": cursor on at row 21, column 12
+void HideCursor();        // "\x1b[>5h": cursor off
+
+}  // namespace screen

@@ -1,0 +1,29 @@
+// DOS path resolution: from "A:\WORK\MAIN.C", "A:WORK", "..\X" or "/home/me" to a host path.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+struct ResolvedPath {
+  int drive = -1;      // 0 = A
+  std::string host;    // absolute host path
+  std::string folder;  // the same place in MS-DOS form below the drive root ("\" or "\WORK\A.C")
+};
+
+// Resolves path as MS-DOS would, on the drive table of drives.h. A path that begins
+// with "/" is a Linux path and lies on the drive whose folder is its longest prefix.
+// Otherwise: an optional "X:", then components separated by "\" or "/", from the drive's
+// root when the rest begins with a separator, else from that drive's current folder.
+// "." stays, ".." never climbs above the root. Each existing component is matched
+// exactly first, then without regard to case; missing components are kept as written.
+// Returns 1 and fills *out; 0 for an empty path, an absent drive or a bad drive letter.
+int ResolvePath(const char* path, ResolvedPath* out);
+
+// Shorthand: the host path only, or "" when ResolvePath fails.
+std::string HostPathOf(const char* path);
+
+// 1 when word reads as a DOS path: a letter and a colon first, or a backslash anywhere.
+int IsDosPath(const char* word);
+
+}  // namespace dos

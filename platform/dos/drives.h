@@ -1,0 +1,49 @@
+// The drive table and the current drive and folders: MS-DOS's view of the host file system.
+//
+// Drives are numbered 0 = A to 25 = Z. DOS_DRIVES maps letters to host folders
+// ("A=/srv/floppy;C=/home/me/dos"); Z: is "/" unless DOS_DRIVES names Z; every
+// other drive is absent. The host working folder always equals the current drive's
+// current folder, and DOS_DRIVES and DOS_FOLDERS are kept in the environment so that
+// a started program inherits the drive table and every drive's current folder.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+constexpr int DriveCount = 26;
+
+// Reads DOS_DRIVES, DOS_FOLDERS and the host working folder and sets up the table.
+// Called once at program start; tests call it again after changing the environment.
+void InitDrives();
+
+// 1 when drive (0 = A) is mapped, else 0.
+int DriveExists(int drive);
+
+// The host folder that drive (0 = A) maps to, with no trailing slash except for "/";
+// empty for an absent drive.
+std::string DriveRoot(int drive);
+
+// The current drive, 0 = A.
+int CurrentDrive();
+
+// Makes drive (0 = A) current; the host working folder follows its current folder.
+// An absent drive or a number out of range has no effect.
+void SelectDrive(int drive);
+
+// Makes the folder named by path the current folder of its drive ("A:WORK" is taken
+// from A's current folder, "\WORK" from the current drive's root). A Linux path
+// ("/home/me") also makes its drive current. Returns 1 on success; 0 when the folder
+// does not exist or its drive is absent, and then nothing changes.
+int ChangeFolder(const char* path);
+
+// Writes the current drive's current folder in MS-DOS form into out: "A:\" for a root,
+// "A:\WORK\SUB" otherwise (no trailing backslash), names as they stand on disk.
+// Returns 1; 0 when it does not fit in size bytes (out is then "" if size > 0).
+int GetCurrentFolder(char* out, int size);
+
+// The current folder of drive (0 = A) below its root, in MS-DOS form without the drive:
+// "\" for the root, "\WORK\SUB" otherwise; empty for an absent drive.
+std::string DriveFolder(int drive);
+
+}  // namespace dos
