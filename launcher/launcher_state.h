@@ -1,0 +1,42 @@
+// The launcher's one process-wide state record and the routines that fill it.
+#pragma once
+
+#include "project/project_definition.h"
+
+namespace launcher {
+
+struct WindowRect {
+  short left, top, right, bottom;
+};
+
+struct LauncherState {
+  short projectLoaded;      // 1 once a project has been loaded
+  short targetCount;        // valid target entries, 0 to 200
+  short batchCursor;        // next target for the backup script writer
+  short restoreGeneration;  // generation of the last Repair, -1 for none
+  char commandLine[256];    // the command line handed to LaunchCommand
+  char projectPath[128];    // the project define file to load
+  project::ProjectDefinition project;
+  char settingsText[128];   // scratch text for the settings file
+  char infoText[2048];      // text of the Information box
+  short windowLeft;         // main window position, as read from or written to the settings
+  short windowTop;
+  WindowRect windowRect;    // the main window's outer rectangle as last recorded
+};
+
+extern LauncherState launcherState;
+
+// Empties the project, sets ProfileEditor to "TALVO.PIF", targetCount 0, no restore.
+void ResetProject();
+
+// Reads projectPath into the state and enters the work folder. Returns 1 when the file
+// was read, 0 when it did not open (or the path does not fit), and then nothing changed.
+short LoadProject();
+
+// Makes the project's work folder the current drive and folder; failures are ignored.
+void EnterWorkFolder();
+
+// Sets all 128 bytes of projectPath to zero.
+void ClearProjectPath();
+
+}  // namespace launcher

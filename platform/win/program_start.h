@@ -1,0 +1,23 @@
+// Starting programs: the launcher's WinExec.
+#pragma once
+
+namespace win {
+
+constexpr int SW_RESTORE = 9;
+
+class ProgramStart {
+ public:
+  virtual ~ProgramStart() = default;
+  // Starts the program of commandLine in the current drive and folder and returns at
+  // once: above 32 when it started, else 2 file not found (an empty line too), 3 path
+  // not found, 5 access denied, 8 out of memory, 11 not a program.
+  virtual unsigned WinExec(const char* commandLine, int showState) = 0;
+};
+
+// The real one, on Linux (win_exec.h).
+class PosixProgramStart : public ProgramStart {
+ public:
+  unsigned WinExec(const char* commandLine, int showState) override;
+};
+
+}  // namespace win
