@@ -23,6 +23,11 @@ int ResolvePath(const char* path, ResolvedPath* out);
 // Shorthand: the host path only, or "" when ResolvePath fails.
 std::string HostPathOf(const char* path);
 
+// The DOS path of an absolute host path, on the mapped drive whose folder is its longest
+// prefix: "/usr/local/bin/talvo" is "Z:\usr\local\bin\talvo" with no DOS_DRIVES.
+// "" when hostPath is not absolute.
+std::string DosPathOf(const char* hostPath);
+
 // 1 when word reads as a DOS path: a letter and a colon first, or a backslash anywhere.
 int IsDosPath(const char* word);
 
