@@ -14,6 +14,8 @@ constexpr int Columns = 80;
 constexpr int Rows = 25;
 constexpr int PlaneBytes = Columns * Rows * 2;
 constexpr unsigned char ReverseBit = 0x04;
+// The attribute the console gives every cell it clears: white, shown, not reversed.
+constexpr unsigned char NormalAttribute = 0xE1;
 
 // Scan codes of the keys without a character (character code 0).
 constexpr unsigned char ScanDelete = 0x39;
@@ -30,7 +32,8 @@ struct TextMemory {
   bool functionKeyLine;    // the console's function-key line on row 24
 };
 
-// The process-wide text memory, as the hardware's is.
+// The process-wide text memory, as the hardware's is. It starts as the console leaves
+// it: blank, NormalAttribute, cursor shown at (0, 0), function-key line on.
 extern TextMemory textMemory;
 
 void PutText(short column, short row, const char* text);

@@ -1,0 +1,41 @@
+// The scripted keyboard and the model readers used by tests.
+#include "editor/screen/scripted_console.h"
+
+#include <utility>
+
+namespace screen {
+
+std::vector<KeyEvent> Keys(const char* text) {
+  std::vector<KeyEvent> keys;
+  for (const char* c = text; *c != '\0'; ++c) keys.push_back(static_cast<unsigned char>(*c));
+  return keys;
+}
+
+ScriptedConsole::ScriptedConsole(std::vector<KeyEvent> keys) : keys(std::move(keys)) {}
+
+KeyEvent ScriptedConsole::WaitKey(const TextMemory& memory) {
+  shownScreens.push_back(memory);
+  if (nextKey >= keys.size()) {
+    ++overruns;
+    return KeyEsc;
+  }
+  return keys[nextKey++];
+}
+
+void ScriptedConsole::ControlSequence(const char* sequence) { sequences.push_back(sequence); }
+
+std::string ScreenText(int column, int row, int count) {
+  std::string text;
+  int first = row * Columns + column;
+  for (int cell = first; cell < first + count && cell < Columns * Rows; ++cell)
+    if (cell >= 0) text += static_cast<char>(textMemory.characters[cell * 2]);
+  return text;
+}
+
+std::string ScreenRow(int row) { return ScreenText(0, row, Columns); }
+
+bool IsReversed(int column, int row) {
+  return (textMemory.attributes[(row * Columns + column) * 2] & ReverseBit) != 0;
+}
+
+}  // namespace screen
