@@ -1,0 +1,128 @@
+#include "platform/dos/dos_path.h"
+
+#include <new>
+#include <vector>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/host_path.h"
+
+namespace dos {
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+void AllRoots(std::string roots[DriveCount]) {
+  for (int d = 0; d < DriveCount; ++d) roots[d] = DriveRoot(d);
+}
+
+// Splits "\WORK\SUB" or "WORK/SUB" into its components.
+std::vector<std::string> Components(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// Walks the components from the drive root, each looked up on disk as FAT would; a
+// component that is not found is kept as written.
+void Walk(int drive, const std::vector<std::string>& parts, ResolvedPath* out) {
+  std::string root = DriveRoot(drive);
+  std::string folder;  // "" for the root, else \WORK\SUB
+  std::vector<size_t> starts;
+  for (const std::string& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!starts.empty()) {
+        folder.resize(starts.back());
+        starts.pop_back();
+      }
+      continue;
+    }
+    std::string found = FindOnDisk(HostPathBelow(root, folder), part);
+    starts.push_back(folder.size());
+    folder += "\\" + (found.empty() ? part : found);
+  }
+  out->drive = drive;
+  out->folder = folder.empty() ? "\\" : folder;
+  out->host = HostPathBelow(root, out->folder);
+}
+
+int ResolveLinuxPath(const char* path, ResolvedPath* out) {
+  std::string host = NormalHostPath(path);
+  std::string roots[DriveCount];
+  AllRoots(roots);
+  std::string rest;
+  int drive = LongestPrefixDrive(roots, host, &rest);
+  if (drive < 0) return 0;
+  out->drive = drive;
+  out->host = host;
+  out->folder = DosFolderOf(rest);
+  return 1;
+}
+
+int ResolveDosPath(const char* path, ResolvedPath* out) {
+  int drive = CurrentDrive();
+  const char* rest = path;
+  if (path[0] != '\0' && path[1] == ':') {
+    if (!IsLetter(path[0])) return 0;
+    drive = (path[0] | 0x20) - 'a';
+    rest = path + 2;
+  }
+  if (!DriveExists(drive)) return 0;
+  std::vector<std::string> parts;
+  if (!IsSeparator(rest[0])) parts = Components(DriveFolder(drive));
+  for (const std::string& part : Components(rest)) parts.push_back(part);
+  Walk(drive, parts, out);
+  return 1;
+}
+
+}  // namespace
+
+int ResolvePath(const char* path, ResolvedPath* out) {
+  if (!path || !out || path[0] == '\0') return 0;
+  try {
+    ResolvedPath place;
+    int ok = path[0] == '/' ? ResolveLinuxPath(path, &place) : ResolveDosPath(path, &place);
+    if (ok) *out = place;
+    return ok;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::string HostPathOf(const char* path) {
+  ResolvedPath place;
+  return ResolvePath(path, &place) ? place.host : std::string();
+}
+
+std::string DosPathOf(const char* hostPath) {
+  ResolvedPath place;
+  if (!hostPath || hostPath[0] != '/' || !ResolvePath(hostPath, &place)) return "";
+  return std::string(1, static_cast<char>('A' + place.drive)) + ":" + place.folder;
+}
+
+int IsDosPath(const char* word) {
+  if (!word || word[0] == '\0') return 0;
+  if (IsLetter(word[0]) && word[1] == ':') return 1;
+  for (const char* c = word; *c; ++c) {
+    if (*c == '\\') return 1;
+  }
+  return 0;
+}
+
+}  // namespace dos

@@ -1,0 +1,144 @@
+#include "platform/dos/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+
+namespace {
+
+class DosPathTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives.MakeFolder("A:\\WORK\\SUB");
+    drives.WriteFile("A:\\sample.lzh", "x");
+    drives.WriteFile("A:\\BOTH.TXT", "upper");
+    drives.WriteFile("A:\\Both.txt", "mixed");
+    drives.WriteFile("A:\\both.txt", "lower");
+    ASSERT_EQ(1, dos::ChangeFolder("A:\\WORK"));
+  }
+  dos::TempDrives drives{"AB"};
+};
+
+TEST_F(DosPathTest, ResolvesDosPaths) {
+  struct Case {
+    const char* path;
+    int drive;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"A:\\WORK\\", 0, "\\WORK"},
+      {"A:\\work\\sub", 0, "\\WORK\\SUB"},
+      {"A:SUB", 0, "\\WORK\\SUB"},
+      {"SUB", 0, "\\WORK\\SUB"},
+      {"A:", 0, "\\WORK"},
+      {".", 0, "\\WORK"},
+      {"\\", 0, "\\"},
+      {"A:\\..", 0, "\\"},
+      {"A:\\WORK\\..\\..\\..", 0, "\\"},
+      {"..\\..\\x.c", 0, "\\x.c"},
+      {"A:/WORK/SUB/", 0, "\\WORK\\SUB"},
+      {"a:\\WORK/sub\\.\\MAIN.C", 0, "\\WORK\\SUB\\MAIN.C"},
+      {"A:\\SAMPLE.LZH", 0, "\\sample.lzh"},
+      {"A:\\NEW\\File.Txt", 0, "\\NEW\\File.Txt"},
+      {"A:\\NEW\\..\\WORK", 0, "\\WORK"},
+      {"A:\\BOTH.TXT", 0, "\\BOTH.TXT"},
+      {"A:\\both.txt", 0, "\\both.txt"},
+      {"A:\\BOTH.txt", 0, "\\BOTH.TXT"},  // no exact match: the first in byte order
+      {"B:NAME", 1, "\\NAME"},
+      {"b:\\", 1, "\\"},
+  };
+  for (const Case& c : cases) {
+    dos::ResolvedPath place;
+    ASSERT_EQ(1, dos::ResolvePath(c.path, &place)) << c.path;
+    EXPECT_EQ(c.drive, place.drive) << c.path;
+    EXPECT_EQ(c.folder, place.folder) << c.path;
+    std::string dosPath = std::string(1, static_cast<char>('A' + c.drive)) + ":" + c.folder;
+    EXPECT_EQ(drives.Host(dosPath.c_str()), place.host) << c.path;
+    EXPECT_EQ(place.host, dos::HostPathOf(c.path)) << c.path;
+  }
+}
+
+TEST_F(DosPathTest, RefusesAbsentDrivesAndBadPaths) {
+  const char* cases[] = {"", "C:\\X", "C:", "1:\\X", "::", "Y:WORK"};
+  for (const char* path : cases) {
+    dos::ResolvedPath place;
+    place.drive = 7;
+    EXPECT_EQ(0, dos::ResolvePath(path, &place)) << path;
+    EXPECT_EQ(7, place.drive) << path << ": the record is left alone";
+    EXPECT_EQ("", dos::HostPathOf(path)) << path;
+  }
+  dos::ResolvedPath place;
+  EXPECT_EQ(0, dos::ResolvePath(nullptr, &place));
+  EXPECT_EQ(0, dos::ResolvePath("A:\\", nullptr));
+}
+
+TEST_F(DosPathTest, LinuxPathsLieOnTheDriveWithTheLongestPrefix) {
+  struct Case {
+    std::string path;
+    int drive;
+    std::string folder;
+    std::string host;
+  };
+  std::string a = drives.Root('A');
+  const Case cases[] = {
+      {"/usr/bin", 25, "\\usr\\bin", "/usr/bin"},
+      {"/usr/./lib/../bin/", 25, "\\usr\\bin", "/usr/bin"},
+      {"/", 25, "\\", "/"},
+      {a, 0, "\\", a},
+      {a + "/WORK/SUB", 0, "\\WORK\\SUB", a + "/WORK/SUB"},
+      {a + "/work", 0, "\\work", a + "/work"},  // a Linux path is taken as written
+      {a + "/../A", 0, "\\", a},
+      {a + "x/y", 25, "\\" + a.substr(1) + "x\\y", a + "x/y"},
+  };
+  for (const Case& c : cases) {
+    dos::ResolvedPath place;
+    ASSERT_EQ(1, dos::ResolvePath(c.path.c_str(), &place)) << c.path;
+    std::string folder = c.folder;
+    for (char& ch : folder) {
+      if (ch == '/') ch = '\\';
+    }
+    EXPECT_EQ(c.drive, place.drive) << c.path;
+    EXPECT_EQ(folder, place.folder) << c.path;
+    EXPECT_EQ(c.host, place.host) << c.path;
+  }
+}
+
+TEST_F(DosPathTest, DosPathOfHostPaths) {
+  std::string a = drives.Root('A');
+  struct Case {
+    std::string host;
+    std::string dos;
+  };
+  std::string onZ = "Z:" + a + "x";
+  for (char& ch : onZ) {
+    if (ch == '/') ch = '\\';
+  }
+  const Case cases[] = {
+      {"/usr/local/bin/talvo", "Z:\\usr\\local\\bin\\talvo"},
+      {"/", "Z:\\"},
+      {a, "A:\\"},
+      {a + "/WORK/MAIN.C", "A:\\WORK\\MAIN.C"},
+      {drives.Root('B') + "/", "B:\\"},
+      {a + "x", onZ},
+      {"relative/path", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.dos, dos::DosPathOf(c.host.c_str())) << c.host;
+  EXPECT_EQ("", dos::DosPathOf(nullptr));
+}
+
+TEST(IsDosPath, DriveOrBackslash) {
+  struct Case {
+    const char* word;
+    int dos;
+  };
+  const Case cases[] = {
+      {"A:\\X", 1}, {"b:", 1}, {"z:name", 1},   {"WORK\\A.C", 1}, {"\\", 1}, {"MAIN.C", 0},
+      {"-k", 0},    {"/C", 0}, {"/usr/bin", 0}, {"1:X", 0},       {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.dos, dos::IsDosPath(c.word)) << c.word;
+  EXPECT_EQ(0, dos::IsDosPath(nullptr));
+}
+
+}  // namespace

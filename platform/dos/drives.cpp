@@ -1,0 +1,193 @@
+#include "platform/dos/drives.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/dos_path.h"
+#include "platform/dos/host_path.h"
+
+namespace dos {
+
+namespace {
+
+// The drive table: one host folder and one current folder a drive.
+struct DriveTable {
+  bool initialised = false;
+  std::string root[DriveCount];    // "" for an absent drive
+  std::string folder[DriveCount];  // "\" or "\WORK\SUB", names as on disk
+  int current = DriveCount - 1;
+};
+
+DriveTable table;
+
+void EnsureDrives() {
+  if (!table.initialised) InitDrives();
+}
+
+int DriveOfLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+// The working folder as the shell knows it ($PWD, keeping symbolic links) when that is
+// the same folder as getcwd's, else getcwd's; "/" when neither is known.
+std::string StartFolder() {
+  char buffer[PATH_MAX];
+  std::string cwd = getcwd(buffer, sizeof buffer) ? buffer : "/";
+  const char* pwd = getenv("PWD");
+  struct stat a, b;
+  if (pwd && pwd[0] == '/' && stat(pwd, &a) == 0 && stat(cwd.c_str(), &b) == 0 &&
+      a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+    return NormalHostPath(pwd);
+  }
+  return NormalHostPath(cwd);
+}
+
+// An entry of a ";"-separated "X=value" list: calls take(drive, value) for each one
+// with a good letter and a value.
+template <typename Take>
+void ForEachEntry(const char* list, Take take) {
+  if (!list) return;
+  std::string text = list;
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t end = text.find(';', i);
+    if (end == std::string::npos) end = text.size();
+    std::string entry = text.substr(i, end - i);
+    int drive = entry.size() >= 3 && entry[1] == '=' ? DriveOfLetter(entry[0]) : -1;
+    if (drive >= 0) take(drive, entry.substr(2));
+    i = end + 1;
+  }
+}
+
+void ReadDriveTable(const std::string& start) {
+  ForEachEntry(getenv("DOS_DRIVES"), [&](int drive, const std::string& folder) {
+    std::string absolute = folder[0] == '/' ? folder : start + "/" + folder;
+    table.root[drive] = NormalHostPath(absolute);
+  });
+  if (table.root[25].empty()) table.root[25] = "/";
+}
+
+// Takes the inherited current folders of the drives other than the current one; a
+// folder that no longer exists leaves the drive at its root.
+void ReadInheritedFolders() {
+  ForEachEntry(getenv("DOS_FOLDERS"), [](int drive, const std::string& folder) {
+    if (drive == table.current || table.root[drive].empty()) return;
+    ResolvedPath place;
+    std::string path = std::string(1, static_cast<char>('A' + drive)) + ":" + folder;
+    if (folder[0] != '\\' || !ResolvePath(path.c_str(), &place)) return;
+    struct stat info;
+    if (stat(place.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      table.folder[drive] = place.folder;
+    }
+  });
+}
+
+// Writes the table back into DOS_DRIVES and DOS_FOLDERS, for started programs.
+void ExportDrives() {
+  std::string drives, folders;
+  for (int d = 0; d < DriveCount; ++d) {
+    if (table.root[d].empty()) continue;
+    std::string letter(1, static_cast<char>('A' + d));
+    drives += (drives.empty() ? "" : ";") + letter + "=" + table.root[d];
+    folders += (folders.empty() ? "" : ";") + letter + "=" + table.folder[d];
+  }
+  setenv("DOS_DRIVES", drives.c_str(), 1);
+  setenv("DOS_FOLDERS", folders.c_str(), 1);
+}
+
+// Makes the host working folder that of drive's current folder. Returns 1 on success.
+int EnterHostFolder(int drive, const std::string& folder) {
+  std::string host = HostPathBelow(table.root[drive], folder);
+  if (chdir(host.c_str()) != 0) return 0;
+  setenv("PWD", host.c_str(), 1);
+  return 1;
+}
+
+}  // namespace
+
+void InitDrives() {
+  table = DriveTable();
+  table.initialised = true;
+  std::string start = StartFolder();
+  ReadDriveTable(start);
+  for (int d = 0; d < DriveCount; ++d) {
+    if (!table.root[d].empty()) table.folder[d] = "\\";
+  }
+  std::string rest;
+  int drive = LongestPrefixDrive(table.root, start, &rest);
+  if (drive >= 0) {
+    table.current = drive;
+    table.folder[drive] = DosFolderOf(rest);
+  } else {
+    // No drive holds the working folder: start at the root of the first drive.
+    for (drive = 0; table.root[drive].empty(); ++drive) {
+    }
+    table.current = drive;
+    EnterHostFolder(drive, "\\");
+  }
+  ReadInheritedFolders();
+  ExportDrives();
+}
+
+int DriveExists(int drive) {
+  EnsureDrives();
+  return drive >= 0 && drive < DriveCount && !table.root[drive].empty() ? 1 : 0;
+}
+
+std::string DriveRoot(int drive) {
+  return DriveExists(drive) ? table.root[drive] : std::string();
+}
+
+int CurrentDrive() {
+  EnsureDrives();
+  return table.current;
+}
+
+void SelectDrive(int drive) {
+  if (!DriveExists(drive)) return;
+  if (!EnterHostFolder(drive, table.folder[drive])) {
+    // Its current folder went away meanwhile: the drive is entered at its root.
+    if (!EnterHostFolder(drive, "\\")) return;
+    table.folder[drive] = "\\";
+  }
+  table.current = drive;
+  ExportDrives();
+}
+
+int ChangeFolder(const char* path) {
+  EnsureDrives();
+  ResolvedPath place;
+  if (!path || !ResolvePath(path, &place)) return 0;
+  struct stat info;
+  if (stat(place.host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
+  bool becomesCurrent = path[0] == '/' || place.drive == table.current;
+  if (becomesCurrent && !EnterHostFolder(place.drive, place.folder)) return 0;
+  if (becomesCurrent) table.current = place.drive;
+  table.folder[place.drive] = place.folder;
+  ExportDrives();
+  return 1;
+}
+
+int GetCurrentFolder(char* out, int size) {
+  EnsureDrives();
+  if (!out || size <= 0) return 0;
+  std::string text =
+      std::string(1, static_cast<char>('A' + table.current)) + ":" + table.folder[table.current];
+  if (text.size() + 1 > static_cast<size_t>(size)) {
+    out[0] = '\0';
+    return 0;
+  }
+  memcpy(out, text.c_str(), text.size() + 1);
+  return 1;
+}
+
+std::string DriveFolder(int drive) {
+  return DriveExists(drive) ? table.folder[drive] : std::string();
+}
+
+}  // namespace dos

@@ -1,0 +1,210 @@
+#include "platform/dos/drives.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/dos/temp_drives.h"
+
+namespace {
+
+std::string WorkingFolder() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+std::string Env(const char* name) {
+  const char* value = getenv(name);
+  return value ? value : "(unset)";
+}
+
+std::string Current() {
+  char buffer[300];
+  return dos::GetCurrentFolder(buffer, sizeof buffer) ? buffer : "(failed)";
+}
+
+// Starts the report program, which calls InitDrives (unless told "lazy") and prints
+// what it inherited.
+std::string ChildReport(const char* mode = nullptr) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "";
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    execl(DRIVE_REPORT, DRIVE_REPORT, mode, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string out;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, n);
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return out;
+}
+
+TEST(Drives, StartUpTableFromTheEnvironment) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\WORK\\Sub");
+  drives.MakeFolder("A:\\NESTED\\IN");
+  // C: is relative to the working folder (A:\WORK\Sub), D: lies inside A:, Z: is left out.
+  ASSERT_EQ(0, chdir(drives.Root('A').c_str()));
+  std::string table =
+      "A=" + drives.Root('A') + "/;c=..;D=" + drives.Root('A') + "/NESTED;bad;=x;E=;";
+  setenv("DOS_DRIVES", table.c_str(), 1);
+  setenv("PWD", drives.Root('A').c_str(), 1);
+  ASSERT_EQ(0, chdir("WORK/Sub"));
+  dos::InitDrives();
+
+  EXPECT_EQ(drives.Root('A'), dos::DriveRoot(0));
+  EXPECT_EQ(drives.Root('A') + "/WORK", dos::DriveRoot(2));
+  EXPECT_EQ(drives.Root('A') + "/NESTED", dos::DriveRoot(3));
+  EXPECT_EQ("/", dos::DriveRoot(25));
+  EXPECT_EQ(0, dos::DriveExists(1));
+  EXPECT_EQ(0, dos::DriveExists(4));
+  EXPECT_EQ(0, dos::DriveExists(26));
+  EXPECT_EQ(0, dos::DriveExists(-1));
+  EXPECT_EQ("", dos::DriveRoot(1));
+  EXPECT_EQ("", dos::DriveFolder(1));
+  // The longest prefix of the working folder is C:.
+  EXPECT_EQ(2, dos::CurrentDrive());
+  EXPECT_EQ("C:\\Sub", Current());
+  EXPECT_EQ("\\", dos::DriveFolder(0));
+  EXPECT_EQ("A=" + drives.Root('A') + ";C=" + drives.Root('A') + "/WORK;D=" + drives.Root('A') +
+                "/NESTED;Z=/",
+            Env("DOS_DRIVES"));
+  EXPECT_EQ("A=\\;C=\\Sub;D=\\;Z=\\", Env("DOS_FOLDERS"));
+
+  ASSERT_EQ(0, chdir(drives.Root('A').c_str()));
+  setenv("PWD", "/nonexistent", 1);
+  ASSERT_EQ(0, chdir("NESTED/IN"));
+  dos::InitDrives();
+  EXPECT_EQ("D:\\IN", Current());
+}
+
+TEST(Drives, WithoutDosDrivesEverythingIsOnZ) {
+  dos::TempDrives drives("A");
+  unsetenv("DOS_DRIVES");
+  dos::InitDrives();
+  EXPECT_EQ(25, dos::CurrentDrive());
+  std::string expected = "Z:" + drives.Root('A');
+  for (char& c : expected) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(expected, Current());
+  EXPECT_EQ(0, dos::DriveExists(0));
+}
+
+TEST(Drives, InheritedFoldersOfTheOtherDrives) {
+  dos::TempDrives drives("ABC");
+  drives.MakeFolder("B:\\Tools\\Bin");
+  drives.MakeFolder("A:\\WORK");
+  // The current drive's folder comes from the working folder, never from DOS_FOLDERS;
+  // a folder that is gone leaves its drive at the root.
+  setenv("DOS_FOLDERS", "A=\\WORK;b=\\TOOLS\\bin;C=\\GONE;Q=\\X;Z=relative", 1);
+  dos::InitDrives();
+  EXPECT_EQ(0, dos::CurrentDrive());
+  EXPECT_EQ("\\", dos::DriveFolder(0));
+  EXPECT_EQ("\\Tools\\Bin", dos::DriveFolder(1));
+  EXPECT_EQ("\\", dos::DriveFolder(2));
+  EXPECT_EQ("\\", dos::DriveFolder(25));
+  EXPECT_EQ("A=\\;B=\\Tools\\Bin;C=\\;Z=\\", Env("DOS_FOLDERS"));
+}
+
+TEST(Drives, SelectDriveAndChangeFolder) {
+  dos::TempDrives drives("AB");
+  drives.MakeFolder("A:\\WORK\\Sub");
+  drives.MakeFolder("B:\\Back");
+  drives.WriteFile("A:\\WORK\\FILE.TXT", "x");
+
+  EXPECT_EQ("A:\\", Current());
+  EXPECT_EQ(1, dos::ChangeFolder("work"));
+  EXPECT_EQ("A:\\WORK", Current());
+  EXPECT_EQ(1, dos::ChangeFolder("A:SUB"));  // relative to A's current folder
+  EXPECT_EQ("A:\\WORK\\Sub", Current());
+  EXPECT_EQ(drives.Root('A') + "/WORK/Sub", WorkingFolder());
+
+  // Another drive's folder changes without making it current.
+  EXPECT_EQ(1, dos::ChangeFolder("b:\\back"));
+  EXPECT_EQ("A:\\WORK\\Sub", Current());
+  EXPECT_EQ("\\Back", dos::DriveFolder(1));
+  EXPECT_EQ(drives.Root('A') + "/WORK/Sub", WorkingFolder());
+
+  // Failures change nothing.
+  const char* failing[] = {"A:\\NONE", "A:\\WORK\\FILE.TXT", "C:\\", "", "Q:"};
+  for (const char* path : failing) {
+    EXPECT_EQ(0, dos::ChangeFolder(path)) << path;
+    EXPECT_EQ("A:\\WORK\\Sub", Current()) << path;
+  }
+  EXPECT_EQ(0, dos::ChangeFolder(nullptr));
+
+  dos::SelectDrive(1);
+  EXPECT_EQ("B:\\Back", Current());
+  EXPECT_EQ(drives.Root('B') + "/Back", WorkingFolder());
+  dos::SelectDrive(2);  // absent: no effect
+  dos::SelectDrive(-1);
+  dos::SelectDrive(26);
+  EXPECT_EQ("B:\\Back", Current());
+  dos::SelectDrive(0);
+  EXPECT_EQ("A:\\WORK\\Sub", Current());
+  EXPECT_EQ(1, dos::ChangeFolder("\\"));
+  EXPECT_EQ("A:\\", Current());
+  EXPECT_EQ(1, dos::ChangeFolder(".."));
+  EXPECT_EQ("A:\\", Current());
+
+  // A Linux path makes its drive current.
+  EXPECT_EQ(1, dos::ChangeFolder((drives.Root('B') + "/Back").c_str()));
+  EXPECT_EQ("B:\\Back", Current());
+  EXPECT_EQ(1, dos::ChangeFolder("/tmp"));
+  EXPECT_EQ(25, dos::CurrentDrive());
+  EXPECT_EQ("Z:\\tmp", Current());
+  EXPECT_EQ("/tmp", WorkingFolder());
+}
+
+TEST(Drives, GetCurrentFolderNeverOverrunsTheBuffer) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\WORK");
+  ASSERT_EQ(1, dos::ChangeFolder("A:\\WORK"));
+  char buffer[16];
+  struct Case {
+    int size;
+    int result;
+    const char* text;
+  };
+  const Case cases[] = {{8, 1, "A:\\WORK"}, {7, 0, ""}, {1, 0, ""}};
+  for (const Case& c : cases) {
+    memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(c.result, dos::GetCurrentFolder(buffer, c.size)) << c.size;
+    EXPECT_STREQ(c.text, buffer) << c.size;
+    for (int i = c.size; i < static_cast<int>(sizeof buffer); ++i) {
+      EXPECT_EQ('#', buffer[i]) << c.size;
+    }
+  }
+  memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(0, dos::GetCurrentFolder(buffer, 0));
+  EXPECT_EQ('#', buffer[0]);
+  EXPECT_EQ(0, dos::GetCurrentFolder(nullptr, 10));
+}
+
+TEST(Drives, StartedProgramInheritsDrivesAndFolders) {
+  dos::TempDrives drives("AB");
+  drives.MakeFolder("A:\\WORK");
+  drives.MakeFolder("B:\\BACK\\Old");
+  ASSERT_EQ(1, dos::ChangeFolder("A:\\WORK"));
+  dos::SelectDrive(1);
+  ASSERT_EQ(1, dos::ChangeFolder("BACK\\OLD"));
+
+  std::string expected = "cwd " + drives.Root('B') + "/BACK/Old\n" + "current B:\\BACK\\Old\n" +
+                         "A " + drives.Root('A') + " \\WORK\n" + "B " + drives.Root('B') +
+                         " \\BACK\\Old\n" + "Z / \\\n";
+  EXPECT_EQ(expected, ChildReport());
+  EXPECT_EQ(expected, ChildReport("lazy")) << "without InitDrives";
+}
+
+}  // namespace

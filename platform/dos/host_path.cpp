@@ -1,0 +1,95 @@
+#include "platform/dos/host_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace dos {
+
+std::string NormalHostPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t end = path.find('/', i);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = end + 1;
+  }
+  if (parts.empty()) return "/";
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out;
+}
+
+int LongestPrefixDrive(const std::string roots[], const std::string& host, std::string* rest) {
+  int best = -1;
+  size_t bestLength = 0;
+  for (int d = 0; d < 26; ++d) {
+    const std::string& root = roots[d];
+    if (root.empty()) continue;
+    size_t length = root == "/" ? 0 : root.size();
+    bool isPrefix = host.compare(0, length, root == "/" ? "" : root) == 0 &&
+                    (host.size() == length || host[length] == '/');
+    if (!isPrefix) continue;
+    if (best < 0 || length > bestLength) {
+      best = d;
+      bestLength = length;
+    }
+  }
+  if (best >= 0 && rest) {
+    *rest = host.substr(bestLength);
+    if (*rest == "/") rest->clear();
+  }
+  return best;
+}
+
+std::string HostPathBelow(const std::string& root, const std::string& folder) {
+  std::string out = root == "/" ? "" : root;
+  for (char c : folder) out += c == '\\' ? '/' : c;
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out.empty() ? "/" : out;
+}
+
+std::string DosFolderOf(const std::string& rest) {
+  if (rest.empty()) return "\\";
+  std::string out = rest;
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  return out;
+}
+
+static char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+int SameNameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return 0;
+  }
+  return 1;
+}
+
+std::string FindOnDisk(const std::string& folder, const std::string& name) {
+  struct stat info;
+  std::string exact = (folder == "/" ? "" : folder) + "/" + name;
+  if (lstat(exact.c_str(), &info) == 0) return name;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return "";
+  std::string best;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string candidate = entry->d_name;
+    if (SameNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+  }
+  closedir(dir);
+  return best;
+}
+
+}  // namespace dos

@@ -1,0 +1,30 @@
+// Helpers on host paths and names shared by the files of platform/dos (not for callers).
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// The lexical normal form of an absolute host path: no ".", no empty components, ".."
+// taken off the path (never above "/"), no trailing slash except for "/" itself.
+std::string NormalHostPath(const std::string& path);
+
+// The drive whose host folder (roots[0 .. 25], "" for absent) is the longest prefix of
+// host, a path in normal form; -1 when none is. *rest gets the remainder, "" or "/X/Y".
+int LongestPrefixDrive(const std::string roots[], const std::string& host, std::string* rest);
+
+// The host path of folder ("\" or "\WORK\SUB") below root.
+std::string HostPathBelow(const std::string& root, const std::string& folder);
+
+// The MS-DOS form of a remainder from LongestPrefixDrive: "" is "\", "/a/b" is "\a\b".
+std::string DosFolderOf(const std::string& rest);
+
+// 1 when a and b are equal without regard to the case of A to Z.
+int SameNameNoCase(const std::string& a, const std::string& b);
+
+// The entry of host folder named name as a FAT disk finds it: the exact name when it
+// exists, else the first name in byte order that equals it without regard to case.
+// "" when there is none or the folder cannot be read.
+std::string FindOnDisk(const std::string& folder, const std::string& name);
+
+}  // namespace dos
