@@ -1,0 +1,143 @@
+#include "platform/dos/file_search.h"
+
+#include <dirent.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <new>
+
+#include "platform/dos/dos_name.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/host_path.h"
+
+namespace dos {
+
+namespace {
+
+struct Entry {
+  std::string name;
+  unsigned char attribute = 0;
+  bool program = false;  // a regular file with an execute bit and no dot: also *.EXE
+};
+
+// The attributes of host, or false when it cannot be looked at (a broken link).
+bool Describe(const std::string& host, Entry* entry) {
+  struct stat info;
+  if (stat(host.c_str(), &info) != 0) return false;
+  entry->attribute = S_ISDIR(info.st_mode) ? AttrDirectory : 0;
+  if (!(info.st_mode & S_IWUSR)) entry->attribute |= AttrReadOnly;
+  entry->program = S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) &&
+                   entry->name.find('.') == std::string::npos;
+  return true;
+}
+
+// The entries of folder that a search can find: "." and ".." first unless it is a drive's
+// root, then every name not hidden, in byte order.
+std::vector<Entry> ListFolder(const std::string& folder, bool isRoot) {
+  std::vector<Entry> entries;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return entries;
+  std::string prefix = folder == "/" ? "/" : folder + "/";
+  while (struct dirent* found = readdir(dir)) {
+    Entry entry;
+    entry.name = found->d_name;
+    if (entry.name[0] == '.') continue;
+    if (Describe(prefix + entry.name, &entry)) entries.push_back(entry);
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  if (!isRoot) {
+    Entry self{".", 0, false}, parent{"..", 0, false};
+    if (Describe(prefix + ".", &self) && Describe(prefix + "..", &parent)) {
+      entries.insert(entries.begin(), {self, parent});
+    }
+  }
+  return entries;
+}
+
+bool NameMatches(const std::string& pattern, const Entry& entry) {
+  if (!Fits83(entry.name)) return false;
+  if (MatchesWildcard(pattern, entry.name)) return true;
+  return entry.program && MatchesWildcard(pattern, entry.name + ".EXE");
+}
+
+// An exact name: the entry of that name, else the first without regard to case.
+const Entry* ExactEntry(const std::vector<Entry>& entries, const std::string& name) {
+  for (const Entry& entry : entries) {
+    if (entry.name == name) return &entry;
+  }
+  for (const Entry& entry : entries) {
+    if (SameNameNoCase(entry.name, name)) return &entry;
+  }
+  return nullptr;
+}
+
+void Keep(const Entry& entry, int attributeMask, FindRecord* record) {
+  if ((entry.attribute & AttrDirectory) && !(attributeMask & AttrDirectory)) return;
+  record->pendingNames.push_back(entry.name);
+  record->pendingAttributes.push_back(entry.attribute);
+}
+
+// Where the last component of pattern begins: after its last separator or its drive.
+size_t NameStart(const std::string& pattern) {
+  size_t separator = pattern.find_last_of("\\/");
+  if (separator != std::string::npos) return separator + 1;
+  return pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+}
+
+int Search(const std::string& pattern, int attributeMask, FindRecord* record) {
+  size_t start = NameStart(pattern);
+  std::string folderPart = pattern.substr(0, start);
+  std::string name = pattern.substr(start);
+  ResolvedPath folder;
+  if (name.empty() || !ResolvePath(folderPart.empty() ? "." : folderPart.c_str(), &folder)) {
+    return 0;
+  }
+  std::vector<Entry> entries = ListFolder(folder.host, folder.folder == "\\");
+  if (HasWildcard(name)) {
+    for (const Entry& entry : entries) {
+      if (NameMatches(name, entry)) Keep(entry, attributeMask, record);
+    }
+  } else if (const Entry* entry = ExactEntry(entries, name)) {
+    Keep(*entry, attributeMask, record);
+  }
+  return FindNext(record);
+}
+
+}  // namespace
+
+int FindFirst(const char* pattern, int attributeMask, FindRecord* record) {
+  if (!record) return 0;
+  record->pendingNames.clear();
+  record->pendingAttributes.clear();
+  record->next = 0;
+  if (!pattern) return 0;
+  try {
+    return Search(pattern, attributeMask, record);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int FindNext(FindRecord* record) {
+  if (!record || record->next >= record->pendingNames.size() ||
+      record->pendingAttributes.size() != record->pendingNames.size()) {
+    return 0;
+  }
+  const std::string& name = record->pendingNames[record->next];
+  size_t length = std::min(name.size(), sizeof record->name - 1);
+  memcpy(record->name, name.data(), length);
+  record->name[length] = '\0';
+  record->attribute = record->pendingAttributes[record->next];
+  ++record->next;
+  return 1;
+}
+
+int FileExists(const char* path) {
+  FindRecord record;
+  return FindFirst(path, 0, &record);
+}
+
+}  // namespace dos
