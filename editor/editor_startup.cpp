@@ -1,0 +1,92 @@
+#include "editor/editor_startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/editor_state.h"
+#include "editor/fixed_text.h"
+#include "editor/general_screen.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/file_search.h"
+#include "project/project_definition.h"
+
+namespace editor {
+
+namespace {
+
+// The command interpreters a new project may use, the first one found wins.
+const char* const CommandInterpreters[] = {"A:\\COMMAND.COM", "C:\\COMMAND.COM"};
+
+void SetText(project::GeneralField field, const char* value) {
+  CopyText(projectDefinition.field(field), project::TextFieldSize, value);
+}
+
+void ApplyNewFileDefaults() {
+  CopyText(projectDefinition.item(project::ProductItem::ProfileEditor), project::TextFieldSize,
+           editorPath);
+  for (const char* interpreter : CommandInterpreters) {
+    if (dos::FileExists(interpreter)) {
+      SetText(project::GeneralField::dosPrompt, interpreter);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int TakeCommandLine(int argc, const char* const* argv) {
+  std::memset(projectFileName, 0, sizeof projectFileName);
+  const char* fileWord = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-')
+      fileWord = argv[i];
+  }
+  if (fileWord == nullptr || fileWord[0] == '\0')
+    fileWord = "TEST.PRO";
+  if (CopyText(projectFileName, sizeof projectFileName, fileWord))
+    return 1;
+  // A cut name could be another file, which a save would overwrite.
+  projectFileName[0] = '\0';
+  return 0;
+}
+
+void SetEditorPath(const char* programFile, const char* fallback) {
+  std::string dosPath = programFile[0] != '\0' ? dos::DosPathOf(programFile) : "";
+  if (dosPath.empty() || dosPath.size() + 4 >= project::TextFieldSize) {
+    CopyText(editorPath, sizeof editorPath, fallback);
+    return;
+  }
+  dosPath += ".PIF";
+  CopyText(editorPath, sizeof editorPath, dosPath.c_str());
+}
+
+void LoadProjectOrDefaults(const char* message) {
+  if (dos::FileExists(projectFileName)) {
+    if (project::ReadProjectFile(projectFileName, &projectDefinition)) {
+      std::fputs(message, stdout);
+      std::fputs("\n", stdout);
+      std::fflush(stdout);
+    }
+  } else {
+    ApplyNewFileDefaults();
+  }
+  char* profileEditor = projectDefinition.item(project::ProductItem::ProfileEditor);
+  if (profileEditor[0] == '\0')
+    CopyText(profileEditor, project::TextFieldSize, editorPath);
+}
+
+int RunEditor(int argc, const char* const* argv, const char* programFile) {
+  SetEditorPath(programFile, argc > 0 ? argv[0] : "");
+  if (!TakeCommandLine(argc, argv)) {
+    std::fputs("Project file name too long\n", stderr);
+    return ExitStatus;
+  }
+  project::ClearProject(&projectDefinition);
+  LoadProjectOrDefaults("PreRead Project Define File");
+  while (GeneralScreen() != CommandExit) {
+  }
+  return ExitStatus;
+}
+
+}  // namespace editor

@@ -1,0 +1,30 @@
+// Start-up of the editor: the command line, its own command, the first project record.
+#pragma once
+
+namespace editor {
+
+// The exit status of the editor, always: the command code of the exit key.
+constexpr int ExitStatus = 3;
+
+// Takes the project file name from the words behind the program name: words that
+// begin with "-" are options and are skipped, the last other word wins, "TEST.PRO"
+// when there is none. Returns 1; 0 when that word does not fit in projectFileName
+// (then projectFileName is left empty).
+int TakeCommandLine(int argc, const char* const* argv);
+
+// Sets editorPath to the DOS path of the editor's program file (a host path) with
+// ".PIF" behind it, so that the launcher starts it in a DOS box; to fallback (the
+// program's first argument) when programFile is empty or has no DOS path.
+void SetEditorPath(const char* programFile, const char* fallback);
+
+// Fills the record from projectFileName when that file exists, writing message and a
+// line end to standard output after a successful read; otherwise applies the new-file
+// defaults (PROfile Editor from editorPath, MsDos Prompt from A:\COMMAND.COM or else
+// C:\COMMAND.COM). Either way an empty PROfile Editor becomes editorPath.
+void LoadProjectOrDefaults(const char* message);
+
+// The whole editor: start-up, then the general screen until Ctrl-Q. Returns the exit
+// status, ExitStatus.
+int RunEditor(int argc, const char* const* argv, const char* programFile);
+
+}  // namespace editor

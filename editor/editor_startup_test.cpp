@@ -1,0 +1,172 @@
+#include "editor/editor_startup.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_state.h"
+#include "editor/editor_test_support.h"
+#include "platform/dos/temp_drives.h"
+#include "project/project_definition.h"
+
+namespace editor {
+namespace {
+
+using project::GeneralField;
+using project::ProductItem;
+using screen::Ctrl;
+using screen::KeyDown;
+
+const char* ProfileEditor() { return projectDefinition.item(ProductItem::ProfileEditor); }
+const char* DosPrompt() { return projectDefinition.field(GeneralField::dosPrompt); }
+
+int TakeWords(std::vector<const char*> words) {
+  words.insert(words.begin(), "talvo");
+  return TakeCommandLine(static_cast<int>(words.size()), words.data());
+}
+
+TEST(TakeCommandLine, OptionsAreSkippedAndTheLastFileWordWins) {
+  struct Case {
+    std::vector<const char*> words;
+    const char* fileName;
+  };
+  const std::vector<Case> cases = {
+      {{}, "TEST.PRO"},
+      {{"-T", "OTHER.PRO"}, "OTHER.PRO"},
+      {{"-T"}, "TEST.PRO"},
+      {{"A.PRO", "B.PRO"}, "B.PRO"},
+      {{"A.PRO", "-X", "-"}, "A.PRO"},
+      {{""}, "TEST.PRO"},
+      {{"C:\\PROJ\\SAMPLE.PRO"}, "C:\\PROJ\\SAMPLE.PRO"},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.words.empty() ? "(none)" : c.words.back();
+    EXPECT_EQ(TakeWords(c.words), 1) << shown;
+    EXPECT_STREQ(projectFileName, c.fileName) << shown;
+  }
+}
+
+TEST(TakeCommandLine, RefusesANameTooLongToHold) {
+  std::string longName(300, 'N');
+  EXPECT_EQ(TakeWords({longName.c_str()}), 0);
+  EXPECT_STREQ(projectFileName, "");
+  std::string longest(PathSize - 1, 'N');
+  EXPECT_EQ(TakeWords({longest.c_str()}), 1);
+  EXPECT_EQ(projectFileName, longest);
+}
+
+TEST(SetEditorPath, DosPathOfTheProgramFileWithPifBehind) {
+  dos::TempDrives drives("A");
+  SetEditorPath("/usr/local/bin/talvo", "talvo");
+  EXPECT_STREQ(editorPath, "Z:\\usr\\local\\bin\\talvo.PIF");
+  SetEditorPath((drives.Root('A') + "/BIN/talvo").c_str(), "talvo");
+  EXPECT_STREQ(editorPath, "A:\\BIN\\talvo.PIF");
+  SetEditorPath("", "./talvo");
+  EXPECT_STREQ(editorPath, "./talvo");
+  // A command cut to fit the PROfile Editor item would start nothing.
+  std::string deep = "/" + std::string(130, 'd') + "/talvo";
+  SetEditorPath(deep.c_str(), "talvo");
+  EXPECT_STREQ(editorPath, "talvo");
+}
+
+TEST(LoadProjectOrDefaults, NewFileTakesTheFirstCommandInterpreterFound) {
+  struct Case {
+    const char* drives;
+    std::vector<const char*> files;
+    const char* dosPrompt;
+  };
+  const std::vector<Case> cases = {
+      {"AC", {"A:\\COMMAND.COM", "C:\\COMMAND.COM"}, "A:\\COMMAND.COM"},
+      {"AC", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},
+      {"AC", {"A:\\COMMAND.COM"}, "A:\\COMMAND.COM"},
+      {"AC", {}, ""},
+      {"C", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},  // A: not mapped
+      {"AC", {"A:\\command.com"}, "A:\\COMMAND.COM"},  // found without regard to case
+  };
+  for (const Case& c : cases) {
+    dos::TempDrives drives(c.drives);
+    for (const char* file : c.files)
+      drives.WriteFile(file, "");
+    ScriptedSession session({});
+    std::strcpy(projectFileName, "NEW.PRO");
+    std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
+    testing::internal::CaptureStdout();
+    LoadProjectOrDefaults("PreRead Project Define File");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.drives << " " << c.files.size();
+    EXPECT_STREQ(DosPrompt(), c.dosPrompt) << c.drives << " " << c.files.size();
+    EXPECT_STREQ(ProfileEditor(), "Z:\\BIN\\talvo.PIF");
+    EXPECT_EQ(drives.ReadFile("A:\\NEW.PRO"), "");  // nothing is created
+  }
+}
+
+TEST(LoadProjectOrDefaults, ExistingFileKeepsOnlyANonEmptyProfileEditor) {
+  struct Case {
+    const char* file;
+    const char* profileEditor;
+  };
+  const std::vector<Case> cases = {
+      {"-NSAMPLE\r\n", "Z:\\BIN\\talvo.PIF"},
+      {"-NSAMPLE\r\n+P\r\n", "Z:\\BIN\\talvo.PIF"},
+      {"-NSAMPLE\r\n+PMYEDIT.EXE\r\n", "MYEDIT.EXE"},
+  };
+  for (const Case& c : cases) {
+    dos::TempDrives drives("A");
+    drives.WriteFile("A:\\COMMAND.COM", "");
+    drives.WriteFile("A:\\SAMPLE.PRO", c.file);
+    ScriptedSession session({});
+    std::strcpy(projectFileName, "SAMPLE.PRO");
+    std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
+    testing::internal::CaptureStdout();
+    LoadProjectOrDefaults("PreRead Project Define File");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PreRead Project Define File\n") << c.file;
+    EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "SAMPLE") << c.file;
+    EXPECT_STREQ(ProfileEditor(), c.profileEditor) << c.file;
+    EXPECT_STREQ(DosPrompt(), "") << c.file;  // no new-file default for an existing file
+  }
+}
+
+// From start to Ctrl-Q: after each command the general screen starts over on projectName.
+TEST(RunEditor, RepeatsTheGeneralScreenUntilCtrlQAndExitsWith3) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\COMMAND.COM", "");
+  ScriptedSession session(Script({{KeyDown}, screen::Keys("RUN.EXE"), {Ctrl('S')},
+                                  screen::Keys("NEW"), {Ctrl('S')}, screen::Keys("X"),
+                                  {Ctrl('Q')}}));
+  const char* argv[] = {"talvo", "-T", "NEW.PRO"};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunEditor(3, argv, "/opt/talvo"), ExitStatus);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ExitStatus, 3);
+  EXPECT_TRUE(session.UsedExactly());
+
+  project::ProjectDefinition saved;
+  project::ClearProject(&saved);
+  ASSERT_EQ(project::ReadProjectFile("A:\\NEW.PRO", &saved), 1);
+  EXPECT_STREQ(saved.field(GeneralField::projectName), "NEW");
+  EXPECT_STREQ(saved.field(GeneralField::executeName), "RUN.EXE");
+  EXPECT_STREQ(saved.field(GeneralField::dosPrompt), "A:\\COMMAND.COM");
+  EXPECT_STREQ(saved.item(ProductItem::ProfileEditor), "Z:\\opt\\talvo.PIF");
+  // The X typed before Ctrl-Q is in memory only: nothing is saved on the way out.
+  EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "XNEW");
+}
+
+TEST(RunEditor, ReadsAnExistingFileIntoAClearedRecord) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\TEST.PRO", "-NSAMPLE\r\n+PA:\\ED.EXE\r\n-TMAIN.C\r\n");
+  ScriptedSession session({Ctrl('Q')});
+  std::strcpy(projectDefinition.field(GeneralField::comment), "left over");
+  const char* argv[] = {"talvo"};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(RunEditor(1, argv, "/opt/talvo"), 3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "PreRead Project Define File\n");
+  EXPECT_STREQ(projectFileName, "TEST.PRO");
+  EXPECT_STREQ(projectDefinition.field(GeneralField::comment), "");
+  EXPECT_STREQ(projectDefinition.targets[0].name, "MAIN.C");
+  EXPECT_STREQ(ProfileEditor(), "A:\\ED.EXE");
+  EXPECT_EQ(TextOf(session.Shown(0), 14, 4, 6), "SAMPLE");
+}
+
+}  // namespace
+}  // namespace editor

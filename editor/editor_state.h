@@ -1,0 +1,27 @@
+// The editor's process-wide state, one of each from start to exit: the project file
+// being edited, the editor's own command, the project record and the picker's list.
+#pragma once
+
+#include "project/project_definition.h"
+
+namespace editor {
+
+constexpr int PathSize = 256;
+constexpr int FileListEntries = 512;
+constexpr int FileEntrySize = 15;  // "/" and a twelve-character 8.3 name, and a NUL
+
+// The project define file being edited; a relative name is taken from the drive and
+// folder in which the editor was started.
+extern char projectFileName[PathSize];
+
+// The command that starts this editor again; the default of the PROfile Editor item.
+extern char editorPath[PathSize];
+
+// The one project record that every screen edits in place.
+extern project::ProjectDefinition projectDefinition;
+
+// The file picker's entries: "/NAME" for a folder, "NAME.EXT" for a program file;
+// an entry whose first byte is 0 is empty.
+extern char FileList[FileListEntries][FileEntrySize];
+
+}  // namespace editor

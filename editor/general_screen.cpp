@@ -1,0 +1,142 @@
+#include "editor/general_screen.h"
+
+#include <cstring>
+
+#include "editor/edit_field.h"
+#include "editor/editor_startup.h"
+#include "editor/editor_state.h"
+#include "editor/fixed_text.h"
+#include "editor/product_items_screen.h"
+#include "editor/screen/text_screen.h"
+#include "editor/target_files_screen.h"
+#include "project/project_keys.h"
+
+namespace editor {
+
+namespace {
+
+constexpr short FirstFieldRow = 4;
+constexpr short ValueColumn = 14;
+constexpr short LimitColumn = 79;
+constexpr short FileNameRow = 20;
+constexpr short FileNameColumn = 22;
+constexpr short FileNameLength = 120;
+constexpr short LastField = project::GeneralFieldCount - 1;
+
+// The longest input of each general field, in GeneralField order.
+constexpr short generalFieldMaxLength[project::GeneralFieldCount] = {8,   120, 120, 120,
+                                                                    120, 120, 120};
+
+struct ScreenLine {
+  short row;
+  const char* text;
+};
+
+// The fixed texts of the screen, the five command lines among them.
+constexpr ScreenLine fixedLines[] = {
+    {0, "Project Define File Editor version 1.7"},
+    {2, "[Define General]"},
+    {12, "->[^T] Define Target Files"},
+    {13, "->[^P] Define Product Items"},
+    {14, "->[^S] Save Project Define File"},
+    {15, "->[^R] Rename & Read Project File"},
+    {16, "->[^Q] Exit from PROfile Editor"},
+    {FileNameRow, "Project Define File:"},
+};
+
+void DrawGeneralScreen() {
+  for (const ScreenLine& line : fixedLines)
+    screen::PutText(0, line.row, line.text);
+  for (short i = 0; i < project::GeneralFieldCount; ++i) {
+    screen::PutText(0, FirstFieldRow + i, project::GeneralFieldLabels[i]);
+    screen::PutField(ValueColumn, FirstFieldRow + i, projectDefinition.text[i], LimitColumn);
+  }
+  screen::PutField(FileNameColumn, FileNameRow, projectFileName, LimitColumn);
+}
+
+void LoadBuffer(const char* value) {
+  std::memset(editBuffer, 0, sizeof editBuffer);
+  CopyText(editBuffer, sizeof editBuffer, value);
+}
+
+// Edits the fields until a command key; every result but Esc stores the field.
+short EditGeneralFields() {
+  editMode = General;
+  short current = 0;
+  for (;;) {
+    char* value = projectDefinition.text[current];
+    LoadBuffer(value);
+    short r = EditField(ValueColumn, FirstFieldRow + current, editBuffer,
+                        generalFieldMaxLength[current], LimitColumn);
+    if (r == 0)
+      LoadBuffer(value);
+    else
+      CopyText(value, project::TextFieldSize, editBuffer);
+    screen::PutField(ValueColumn, FirstFieldRow + current, editBuffer, LimitColumn);
+    if (r >= CommandProductItems)
+      return r;
+    if (r == 1 && current < LastField)
+      ++current;
+    else if (r == -1 && current > 0)
+      --current;
+  }
+}
+
+void RunCommand(short command) {
+  switch (command) {
+    case CommandProductItems: ProductItemsScreen(); break;
+    case CommandRenameAndRead: RenameAndRead(); break;
+    case CommandSave: SaveProject(); break;
+    case CommandTargetFiles: TargetFilesScreen(); break;
+    default: break;  // CommandExit: the caller ends the editor
+  }
+}
+
+}  // namespace
+
+short GeneralScreen() {
+  std::memset(editBuffer, 0, sizeof editBuffer);
+  screen::BeginFullScreen();
+  DrawGeneralScreen();
+  short command = EditGeneralFields();
+  RunCommand(command);
+  screen::EndFullScreen();
+  return command;
+}
+
+void SaveProject() {
+  if (project::WriteProjectFile(projectFileName, projectDefinition))
+    return;
+  screen::PutText(0, 18, "Cannot write this file,");
+  screen::PutText(0, 19, "Press any key !");
+  screen::ReadKey();
+}
+
+void RenameAndRead() {
+  std::memset(editBuffer, 0, sizeof editBuffer);
+  screen::PutText(0, FileNameRow, "Project Define File:");
+  CopyText(editBuffer, sizeof editBuffer, projectFileName);
+  editMode = Plain;
+  short r = EditField(FileNameColumn, FileNameRow, editBuffer, FileNameLength, LimitColumn);
+  if (r == 0)
+    return;
+  CopyText(projectFileName, sizeof projectFileName, editBuffer);
+  if (!AskReadConfirm())
+    return;
+  LoadProjectOrDefaults("Read Project Define File");
+}
+
+bool AskReadConfirm() {
+  screen::PutText(0, 21, "Read ? <Y/N>");
+  screen::ShowPromptCursor();
+  unsigned char code = 0;
+  do {
+    code = static_cast<unsigned char>(screen::ReadKey() & 0xFF);
+    if (code > 0x60)
+      code = static_cast<unsigned char>(code - 0x20);
+  } while (code != 'Y' && code != 'N');
+  screen::HideCursor();
+  return code == 'Y';
+}
+
+}  // namespace editor

@@ -1,0 +1,32 @@
+// The general screen, the editor's main screen: the seven general fields and the
+// commands that open the other screens, save, rename and read, and leave.
+#pragma once
+
+namespace editor {
+
+// The command codes that end a visit of the general screen, as EditField returns
+// them in the General mode (the control key's code minus 14).
+enum GeneralCommand : short {
+  CommandProductItems = 2,  // Ctrl-P
+  CommandExit = 3,          // Ctrl-Q
+  CommandRenameAndRead = 4, // Ctrl-R
+  CommandSave = 5,          // Ctrl-S
+  CommandTargetFiles = 6,   // Ctrl-T
+};
+
+// One visit: draws the screen, edits the fields from projectName on until a command
+// key, carries the command out and returns its code (2 to 6).
+short GeneralScreen();
+
+// Ctrl-S: writes the project file; on failure shows two lines and waits for a key.
+void SaveProject();
+
+// Ctrl-R: edits projectFileName and, when the user confirms, reads that file over the
+// current record (or applies the new-file defaults when it is missing).
+void RenameAndRead();
+
+// Asks "Read ? <Y/N>" with the console's cursor behind it; true for Y or y, false for
+// N or n. Every other key is ignored.
+bool AskReadConfirm();
+
+}  // namespace editor

@@ -1,0 +1,16 @@
+#include "editor/screen_text.h"
+
+#include "editor/fixed_text.h"
+#include "editor/screen/text_screen.h"
+
+namespace editor {
+
+void PutLine(short column, short row, const char* text) {
+  if (column < 0 || column >= screen::Columns)
+    return;
+  char line[screen::Columns + 1];
+  CopyText(line, screen::Columns - column + 1, text);
+  screen::PutText(column, row, line);
+}
+
+}  // namespace editor
