@@ -124,9 +124,10 @@ void InitDrives() {
     table.current = drive;
     table.folder[drive] = DosFolderOf(rest);
   } else {
-    // No drive holds the working folder: start at the root of the first drive.
-    for (drive = 0; table.root[drive].empty(); ++drive) {
-    }
+    // No drive holds the working folder (DOS_DRIVES moved Z:): start at the root of the
+    // first drive, so that the working folder is a drive's folder again.
+    drive = 0;
+    while (table.root[drive].empty()) ++drive;  // Z: at least is always mapped
     table.current = drive;
     EnterHostFolder(drive, "\\");
   }

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,16 @@ TEST(Drives, WithoutDosDrivesEverythingIsOnZ) {
   EXPECT_EQ(0, dos::DriveExists(0));
 }
 
+TEST(Drives, WorkingFolderOutsideEveryDriveStartsAtTheFirstRoot) {
+  dos::TempDrives drives("BC");
+  std::string table = "C=" + drives.Root('C') + ";Z=" + drives.Root('B');
+  setenv("DOS_DRIVES", table.c_str(), 1);
+  ASSERT_EQ(0, chdir("/"));
+  dos::InitDrives();
+  EXPECT_EQ("C:\\", Current());
+  EXPECT_EQ(drives.Root('C'), WorkingFolder());
+}
+
 TEST(Drives, InheritedFoldersOfTheOtherDrives) {
   dos::TempDrives drives("ABC");
   drives.MakeFolder("B:\\Tools\\Bin");
@@ -165,6 +176,25 @@ TEST(Drives, SelectDriveAndChangeFolder) {
   EXPECT_EQ(25, dos::CurrentDrive());
   EXPECT_EQ("Z:\\tmp", Current());
   EXPECT_EQ("/tmp", WorkingFolder());
+}
+
+TEST(Drives, FolderThatCannotBeEnteredChangesNothing) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\SECRET");
+  chmod(drives.Root('A').c_str(), 0755);
+  chmod(drives.Root('A').substr(0, drives.Root('A').rfind('/')).c_str(), 0755);
+  chmod(drives.Host("A:\\SECRET").c_str(), 0700);
+  // Root enters every folder, so the user nobody tries it.
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    int changed = dos::ChangeFolder("SECRET");
+    _exit(changed == 0 && Current() == "A:\\" && Env("DOS_FOLDERS") == "A=\\;Z=\\" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST(Drives, GetCurrentFolderNeverOverrunsTheBuffer) {
