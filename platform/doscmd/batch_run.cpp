@@ -1,0 +1,108 @@
+#include "platform/doscmd/batch_run.h"
+
+#include <stdio.h>
+
+#include "platform/doscmd/console_keys.h"
+#include "platform/doscmd/external_command.h"
+#include "platform/doscmd/internal_commands.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/text_file.h"
+#include "platform/win/command_words.h"
+#include "platform/win/program_lookup.h"
+
+namespace doscmd {
+
+namespace {
+
+void ShowPrompt(const std::string& text) {
+  char folder[1024];
+  if (!dos::GetCurrentFolder(folder, sizeof folder)) folder[0] = '\0';
+  printf("\n%s>%s\n", folder, text.c_str());
+}
+
+// The lines of a text file, without their line ends. 0 when it cannot be read.
+int ReadLines(const std::string& host, std::vector<std::string>* lines) {
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::OpenForRead(host.c_str());
+  if (!file) return 0;
+  char buffer[1024];
+  std::string line;
+  while (file->ReadLine(buffer, sizeof buffer)) {
+    line += buffer;
+    if (line.back() != '\n') continue;  // a long line comes in pieces
+    line.pop_back();
+    lines->push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines->push_back(line);
+  return 1;
+}
+
+}  // namespace
+
+std::string ReplaceParameters(const std::string& line, const std::vector<std::string>& parameters) {
+  std::string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char next = i + 1 < line.size() ? line[i + 1] : '\0';
+    if (line[i] == '%' && next >= '0' && next <= '9') {
+      size_t index = static_cast<size_t>(next - '0');
+      if (index < parameters.size()) out += parameters[index];
+      ++i;
+    } else if (line[i] == '%' && next == '%') {
+      out += '%';
+      ++i;
+    } else {
+      out += line[i];
+    }
+  }
+  return out;
+}
+
+void RunBatchLine(const std::string& line, BatchState* state) {
+  std::string text = ReplaceParameters(line, state->parameters);
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return;
+  bool quiet = text[start] == '@';
+  if (quiet) start = text.find_first_not_of(" \t", start + 1);
+  if (start == std::string::npos || text[start] == ':') return;
+  text = text.substr(start);
+  if (state->echoOn && !quiet) ShowPrompt(text);
+  if (!RunInternalCommand(text, state)) {
+    RunExternalCommand(win::SplitCommandWords(text.c_str()), state);
+  }
+}
+
+int RunBatchFile(const std::string& host, const std::vector<std::string>& parameters,
+                 BatchState* state) {
+  std::string file = host;
+  state->parameters = parameters;
+  for (;;) {
+    std::vector<std::string> lines;
+    if (!ReadLines(file, &lines)) {
+      printf("Batch file missing\n");
+      return 0;
+    }
+    state->chained = false;
+    for (const std::string& line : lines) {
+      RunBatchLine(line, state);
+      if (state->chained) break;
+    }
+    if (!state->chained) return 1;
+    file = state->chainFile;
+    state->parameters = state->chainParameters;
+  }
+}
+
+int RunCommand(const std::vector<std::string>& words, bool waitOnFailure) {
+  if (words.empty()) return 0;
+  BatchState state;
+  win::ProgramFile program = win::FindProgram(words[0].c_str());
+  bool ran = program.error == 0 && program.kind == win::ProgramKind::Batch
+                 ? RunBatchFile(program.host, words, &state)
+                 : RunExternalCommand(words, &state);
+  if (ran && state.chained) ran = RunBatchFile(state.chainFile, state.chainParameters, &state);
+  if (!ran && waitOnFailure) PressAnyKey();
+  fflush(stdout);
+  return ran ? state.exitStatus : 1;
+}
+
+}  // namespace doscmd

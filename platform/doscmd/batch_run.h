@@ -1,0 +1,31 @@
+// Running batch files line by line, as COMMAND.COM does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/doscmd/batch_state.h"
+
+namespace doscmd {
+
+// The line with %0 to %9 replaced by the parameters (missing ones by nothing) and %%
+// by %; any other % stays as it is.
+std::string ReplaceParameters(const std::string& line, const std::vector<std::string>& parameters);
+
+// Runs one line of a batch file: replaces its parameters, shows it behind the prompt
+// unless it begins with "@" or ECHO is off, then runs the internal command or program.
+// Empty lines and labels (":NAME") do nothing.
+void RunBatchLine(const std::string& line, BatchState* state);
+
+// Runs the batch file at host path host with parameters (%0 first), and any batch file
+// it goes over to. Returns 1, or 0 when a batch file could not be read ("Batch file
+// missing" shown).
+int RunBatchFile(const std::string& host, const std::vector<std::string>& parameters,
+                 BatchState* state);
+
+// What "doscmd /C WORD ARG..." does: runs a batch file, or a program waited for.
+// waitOnFailure: when it cannot be started, the reason stays until a key is pressed.
+// Returns the exit status: 0 or that of the last program run; 1 when nothing started.
+int RunCommand(const std::vector<std::string>& words, bool waitOnFailure);
+
+}  // namespace doscmd

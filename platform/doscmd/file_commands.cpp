@@ -1,0 +1,137 @@
+#include "platform/doscmd/file_commands.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include "platform/doscmd/console_keys.h"
+#include "platform/doscmd/file_copy.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/file_ops.h"
+#include "platform/dos/file_search.h"
+
+namespace doscmd {
+
+namespace {
+
+void Say(const char* message) {
+  printf("%s\n", message);
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool IsSwitch(const std::string& word) {
+  return word.size() == 2 && word[0] == '/' &&
+         (Upper(word[1]) == 'A' || Upper(word[1]) == 'B' || Upper(word[1]) == 'V');
+}
+
+// The folder part of a path, as a prefix for names in it: "A:\DATA\" of "A:\DATA\*.C",
+// "A:" of "A:*.C", "" of "*.C".
+std::string FolderPrefix(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  if (cut != std::string::npos) return path.substr(0, cut + 1);
+  if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+  return "";
+}
+
+bool IsHostFolder(const std::string& host) {
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsOwnerReadOnly(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+std::string HostName(const std::string& host) {
+  return host.substr(host.rfind('/') + 1);
+}
+
+// The whole folder: "*.*", "*" or "????????.???".
+bool NamesEveryFile(const std::string& pattern) {
+  std::string name = pattern.substr(FolderPrefix(pattern).size());
+  return name == "*.*" || name == "*" || name == "????????.???";
+}
+
+void ReportCopy(CopyResult result) {
+  switch (result) {
+    case CopyResult::Copied:
+      break;
+    case CopyResult::OntoItself:
+      Say("File cannot be copied onto itself");
+      break;
+    case CopyResult::CreateError:
+      Say("File creation error");
+      break;
+    case CopyResult::WriteError:
+      Say("Insufficient disk space");
+      break;
+    case CopyResult::ReadError:
+      Say("File not found");
+      break;
+  }
+  printf("        %d file(s) copied\n", result == CopyResult::Copied ? 1 : 0);
+}
+
+}  // namespace
+
+void CopyCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> paths;
+  for (const std::string& word : arguments) {
+    if (!IsSwitch(word)) paths.push_back(word);
+  }
+  if (paths.empty()) return Say("Required parameter missing");
+  if (paths.size() > 2) return Say("Too many parameters");
+  if (!dos::FileExists(paths[0].c_str())) return ReportCopy(CopyResult::ReadError);
+  std::string source = dos::HostPathOf(paths[0].c_str());
+  std::string target = dos::HostPathOf(paths.size() > 1 ? paths[1].c_str() : ".");
+  if (target.empty()) return ReportCopy(CopyResult::CreateError);
+  if (IsHostFolder(target)) target = (target == "/" ? "" : target) + "/" + HostName(source);
+  if (IsOwnerReadOnly(target) && !IsHostFolder(target)) {
+    Say("Access denied");
+    printf("        0 file(s) copied\n");
+    return;
+  }
+  ReportCopy(CopyHostFile(source, target));
+}
+
+void DeleteCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return Say("Required parameter missing");
+  std::string pattern = arguments[0];
+  if (IsHostFolder(dos::HostPathOf(pattern.c_str()))) {
+    char last = pattern.back();
+    pattern += (last == '\\' || last == '/' || last == ':') ? "*.*" : "\\*.*";
+  }
+  if (NamesEveryFile(pattern)) {
+    Say("All files in directory will be deleted!");
+    fputs("Are you sure (Y/N)?", stdout);
+    int answer = ReadAnswer();
+    if (answer == -1) fputs("\n", stdout);
+    if (Upper(static_cast<char>(answer)) != 'Y') return;
+  }
+  dos::FindRecord record;
+  if (!dos::FindFirst(pattern.c_str(), 0, &record)) return Say("File not found");
+  std::string prefix = FolderPrefix(pattern);
+  std::vector<std::string> names;
+  do {
+    names.push_back(record.name);
+  } while (dos::FindNext(&record));
+  for (const std::string& name : names) {
+    if (!dos::DeleteFile((prefix + name).c_str())) Say("Access denied");
+  }
+}
+
+void RenameCommand(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) return Say("Required parameter missing");
+  if (arguments.size() > 2) return Say("Too many parameters");
+  const std::string& newName = arguments[1];
+  if (newName.find_first_of("\\/:") != std::string::npos) return Say("Invalid parameter");
+  std::string target = FolderPrefix(arguments[0]) + newName;
+  if (!dos::RenameFile(arguments[0].c_str(), target.c_str())) {
+    Say("Duplicate file name or file not found");
+  }
+}
+
+}  // namespace doscmd

@@ -1,0 +1,147 @@
+#include "platform/doscmd/internal_commands.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/doscmd/console_keys.h"
+#include "platform/doscmd/file_commands.h"
+#include "platform/dos/drives.h"
+#include "platform/win/command_words.h"
+
+namespace doscmd {
+
+namespace {
+
+enum class Command { Copy, Delete, Rename, Echo, Remark, Pause, ChangeFolder };
+
+struct InternalCommand {
+  const char* name;
+  Command command;
+};
+
+constexpr InternalCommand internalCommands[] = {
+    {"COPY", Command::Copy},     {"DEL", Command::Delete},
+    {"ERASE", Command::Delete},  {"REN", Command::Rename},
+    {"RENAME", Command::Rename}, {"ECHO", Command::Echo},
+    {"REM", Command::Remark},    {"PAUSE", Command::Pause},
+    {"CD", Command::ChangeFolder}, {"CHDIR", Command::ChangeFolder},
+};
+
+// Characters that end a command word besides the end of the line.
+constexpr const char* wordEnds = " \t.\\/;,=+";
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool IsLetter(char c) {
+  return Upper(c) >= 'A' && Upper(c) <= 'Z';
+}
+
+// 1 when line begins with name (any case) followed by the end or a word end.
+bool BeginsWithCommand(const std::string& line, const char* name) {
+  size_t length = strlen(name);
+  if (line.size() < length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (Upper(line[i]) != name[i]) return false;
+  }
+  return line.size() == length || strchr(wordEnds, line[length]) != nullptr;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool EqualsNoCase(const std::string& text, const char* word) {
+  if (text.size() != strlen(word)) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Upper(text[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+// rest is what follows the word ECHO, its first character the one that ended the word.
+void Echo(const std::string& rest, BatchState* state) {
+  bool dotted = !rest.empty() && rest[0] != ' ' && rest[0] != '\t';
+  std::string text = rest.empty() ? "" : rest.substr(1);
+  std::string word = Trimmed(text);
+  if (!dotted && word.empty()) {
+    printf("ECHO is %s\n", state->echoOn ? "on" : "off");
+  } else if (!dotted && EqualsNoCase(word, "ON")) {
+    state->echoOn = true;
+  } else if (!dotted && EqualsNoCase(word, "OFF")) {
+    state->echoOn = false;
+  } else {
+    printf("%s\n", text.c_str());
+  }
+}
+
+void ShowFolder(int drive) {
+  if (!dos::DriveExists(drive)) {
+    printf("Invalid drive specification\n");
+    return;
+  }
+  printf("%c:%s\n", 'A' + drive, dos::DriveFolder(drive).c_str());
+}
+
+void ChangeFolder(const std::string& rest) {
+  std::string path = Trimmed(rest);
+  if (path.empty()) return ShowFolder(dos::CurrentDrive());
+  if (path.size() == 2 && path[1] == ':' && IsLetter(path[0])) {
+    return ShowFolder(Upper(path[0]) - 'A');
+  }
+  if (!dos::ChangeFolder(path.c_str())) printf("Invalid directory\n");
+}
+
+// "A:" alone on the line: a drive change.
+bool IsDriveChange(const std::string& line) {
+  return Trimmed(line).size() == 2 && IsLetter(line[0]) && line[1] == ':';
+}
+
+void ChangeDrive(char letter) {
+  int drive = Upper(letter) - 'A';
+  if (!dos::DriveExists(drive)) {
+    printf("Invalid drive specification\n");
+    return;
+  }
+  dos::SelectDrive(drive);
+}
+
+void Run(Command command, const std::string& rest, BatchState* state) {
+  switch (command) {
+    case Command::Copy:
+      return CopyCommand(win::SplitCommandWords(rest.c_str()));
+    case Command::Delete:
+      return DeleteCommand(win::SplitCommandWords(rest.c_str()));
+    case Command::Rename:
+      return RenameCommand(win::SplitCommandWords(rest.c_str()));
+    case Command::Echo:
+      return Echo(rest, state);
+    case Command::Remark:
+      return;
+    case Command::Pause:
+      return PressAnyKey();
+    case Command::ChangeFolder:
+      return ChangeFolder(rest);
+  }
+}
+
+}  // namespace
+
+int RunInternalCommand(const std::string& line, BatchState* state) {
+  if (IsDriveChange(line)) {
+    ChangeDrive(line[0]);
+    return 1;
+  }
+  for (const InternalCommand& internal : internalCommands) {
+    if (!BeginsWithCommand(line, internal.name)) continue;
+    Run(internal.command, line.substr(strlen(internal.name)), state);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace doscmd

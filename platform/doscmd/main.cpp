@@ -1,0 +1,34 @@
+// doscmd: the command interpreter that runs batch files, standing in for COMMAND.COM.
+//   doscmd [/W] /C COMMAND [ARG...]
+// COMMAND is a batch file (its arguments are %1 to %9) or a program, which is run and
+// waited for. /W (used for DOS boxes): when COMMAND cannot be started, the message
+// stays until a key is pressed. The exit status is that of the last program run, 0
+// when none ran, 1 when COMMAND could not be started.
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/doscmd/batch_run.h"
+#include "platform/dos/drives.h"
+
+namespace {
+
+bool IsSwitch(const char* word, char letter) {
+  return word[0] == '/' && (word[1] == letter || word[1] == letter + 32) && word[2] == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  dos::InitDrives();
+  bool waitOnFailure = false;
+  int i = 1;
+  for (; i < argc && IsSwitch(argv[i], 'W'); ++i) waitOnFailure = true;
+  if (i >= argc || !IsSwitch(argv[i], 'C')) {
+    fprintf(stderr, "Usage: doscmd [/W] /C COMMAND [ARG...]\n");
+    return 1;
+  }
+  std::vector<std::string> words(argv + i + 1, argv + argc);
+  return doscmd::RunCommand(words, waitOnFailure);
+}

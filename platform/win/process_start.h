@@ -1,0 +1,27 @@
+// Starting a host program from an argument vector, with an honest report of failure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace win {
+
+enum class StartMode {
+  Detached,     // its own session, standard input from /dev/null
+  OwnConsole,   // keeps the caller's standard input, output and error
+};
+
+// Starts argv[0] (a host path) with argv and does not wait for it. The program is a
+// grandchild, so it never becomes the caller's zombie. Returns 0 once the program is
+// running (its exec succeeded), else the errno of the failed fork or exec.
+int StartProgram(const std::vector<std::string>& argv, StartMode mode);
+
+// Runs argv[0] (a host path) with argv on the caller's console and waits for it.
+// Returns 0 and *exitStatus (128 + the signal for a program killed by one), else the
+// errno of the failed fork or exec.
+int RunProgram(const std::vector<std::string>& argv, int* exitStatus);
+
+// The WinExec result for an errno of a failed start: 2, 3, 5, 8 or 11.
+unsigned StartErrorCode(int error);
+
+}  // namespace win

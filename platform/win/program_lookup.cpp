@@ -1,0 +1,211 @@
+#include "platform/win/program_lookup.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/dos_path.h"
+
+namespace win {
+
+namespace {
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* tail) {
+  std::string t(tail);
+  if (text.size() < t.size()) return false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (Upper(text[text.size() - t.size() + i]) != t[i]) return false;
+  }
+  return true;
+}
+
+// The last component of a DOS or Linux path ("X.EXE" of "A:\BIN\X.EXE").
+std::string LastComponent(const std::string& word) {
+  size_t cut = word.find_last_of("\\/:");
+  return cut == std::string::npos ? word : word.substr(cut + 1);
+}
+
+bool IsPathWord(const std::string& word) {
+  return dos::IsDosPath(word.c_str()) || word.find('/') != std::string::npos;
+}
+
+// The names tried for a word, in order.
+std::vector<std::string> CandidateNames(const std::string& word) {
+  std::string last = LastComponent(word);
+  if (last.find('.') == std::string::npos) {
+    return {word, word + ".COM", word + ".EXE", word + ".BAT"};
+  }
+  if (last.size() > 4 && (EndsWithNoCase(word, ".EXE") || EndsWithNoCase(word, ".COM"))) {
+    return {word, word.substr(0, word.size() - 4)};
+  }
+  return {word};
+}
+
+// Why nothing is at host: 3 when its folder is missing, 5 when the folder may not be
+// searched, else 2.
+unsigned MissingReason(const std::string& host) {
+  size_t slash = host.rfind('/');
+  std::string folder = slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return errno == EACCES ? ErrorAccessDenied : ErrorPathNotFound;
+  if (!S_ISDIR(st.st_mode)) return ErrorPathNotFound;
+  if (access(folder.c_str(), X_OK) != 0 && errno == EACCES) return ErrorAccessDenied;
+  return ErrorFileNotFound;
+}
+
+// Looks for a file (not a folder) at path, a DOS path or a Linux path from "/", names
+// matched as DOS paths match them. Returns 1 and *host when found; 0 and *reason
+// (2, 3 or 5) otherwise.
+int TryPath(const std::string& path, std::string* host, unsigned* reason) {
+  std::string dosPath = path;
+  struct stat st;
+  if (path[0] == '/') {
+    if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+      *host = path;
+      return 1;
+    }
+    dosPath = dos::DosPathOf(path.c_str());  // to match the name without regard to case
+    if (dosPath.empty()) {
+      *reason = MissingReason(path);
+      return 0;
+    }
+  }
+  dos::ResolvedPath place;
+  if (!dos::ResolvePath(dosPath.c_str(), &place)) {
+    *reason = ErrorPathNotFound;
+    return 0;
+  }
+  if (stat(place.host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      *reason = ErrorFileNotFound;
+      return 0;
+    }
+    *host = place.host;
+    return 1;
+  }
+  *reason = MissingReason(place.host);
+  return 0;
+}
+
+ProgramFile Classify(const std::string& host, bool dosBox) {
+  ProgramFile program;
+  program.host = host;
+  program.dosBox = dosBox;
+  if (EndsWithNoCase(host, ".BAT")) {
+    program.kind = ProgramKind::Batch;
+    program.dosBox = true;
+    program.error = 0;
+    return program;
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    program.error = MissingReason(host);
+  } else if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) {
+    program.error = ErrorNotAProgram;
+  } else {
+    program.error = 0;
+  }
+  return program;
+}
+
+std::vector<std::string> PathFolders() {
+  std::vector<std::string> folders;
+  const char* path = getenv("PATH");
+  std::string folder;
+  for (const char* c = path ? path : "";; ++c) {
+    if (*c == ':' || *c == '\0') {
+      // Relative entries are left out: the current folder is searched first anyway.
+      if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
+      folder.clear();
+      if (*c == '\0') break;
+    } else {
+      folder += *c;
+    }
+  }
+  return folders;
+}
+
+// The folders a bare name is looked for in, as prefixes: "" is the current folder.
+std::vector<std::string> SearchPrefixes() {
+  std::vector<std::string> prefixes{""};
+  std::string beside = RunningProgramFolder();
+  if (!beside.empty()) prefixes.push_back(beside == "/" ? "/" : beside + "/");
+  for (const std::string& folder : PathFolders()) {
+    prefixes.push_back(folder == "/" ? "/" : folder + "/");
+  }
+  return prefixes;
+}
+
+bool IsExecutableFile(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+}  // namespace
+
+ProgramFile FindProgram(const char* word) {
+  ProgramFile none;
+  std::string name = word ? word : "";
+  bool pif = EndsWithNoCase(name, ".PIF") && LastComponent(name).size() > 4;
+  if (pif) name.resize(name.size() - 4);
+  if (name.empty()) return none;
+
+  std::string host;
+  unsigned reason = ErrorFileNotFound;
+  if (IsPathWord(name)) {
+    std::vector<std::string> candidates = CandidateNames(name);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      unsigned why = ErrorFileNotFound;
+      if (TryPath(candidates[i], &host, &why)) return Classify(host, pif);
+      if (i == 0) reason = why;  // the name as written tells whether its folder exists
+    }
+    none.error = reason;
+    return none;
+  }
+  for (const std::string& prefix : SearchPrefixes()) {
+    for (const std::string& candidate : CandidateNames(name)) {
+      unsigned why = ErrorFileNotFound;
+      if (TryPath(prefix + candidate, &host, &why)) return Classify(host, pif);
+      if (why == ErrorAccessDenied) reason = why;
+    }
+  }
+  none.error = reason;
+  return none;
+}
+
+std::string RunningProgramFolder() {
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "";
+  std::string path(self, static_cast<size_t>(length));
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FindOnPath(const std::string& name) {
+  if (name.empty()) return "";
+  if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : "";
+  for (const std::string& folder : PathFolders()) {
+    std::string host = (folder == "/" ? "" : folder) + "/" + name;
+    if (IsExecutableFile(host)) return host;
+  }
+  return "";
+}
+
+std::string FindOwnProgram(const char* name) {
+  std::string beside = RunningProgramFolder();
+  if (!beside.empty()) {
+    std::string host = (beside == "/" ? "" : beside) + "/" + name;
+    if (IsExecutableFile(host)) return host;
+  }
+  return FindOnPath(name);
+}
+
+}  // namespace win
