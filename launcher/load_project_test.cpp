@@ -1,0 +1,179 @@
+#include "launcher/launcher_state.h"
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+
+namespace {
+
+using launcher::launcherState;
+using project::GeneralField;
+using project::ProductItem;
+using project::TargetKind;
+
+const char SampleFile[] =
+    "[Project Define File for SAMPLEPRJ]\r\n-NSAMPLEPRJ\r\n-ESAMPLE.EXE\r\n-CSample program\r\n"
+    "-WA:\\WORK\\\r\n-SA:\\COMMAND.COM\r\n-PB:\\BACK\\\\\r\n-R\r\n[Command & Tools Define]\r\n"
+    "+AARCHIVE.EXE\r\n+BBUILD.BAT\r\n+PA:\\TALVO.EXE\r\n+Q\r\n[Target Files]\r\n"
+    "-TSAMPLE.C\r\n-TSAMPLE.RC\r\n-ISAMPLE.ICO\r\n-BLOGO.BMP\r\n";
+
+std::string CurrentFolder() {
+  char folder[256];
+  dos::GetCurrentFolder(folder, sizeof folder);
+  return folder;
+}
+
+class LoadProject : public testing::Test {
+ protected:
+  // The state as the main window's construction leaves it.
+  LoadProject() {
+    std::memset(&launcherState, 0, sizeof launcherState);
+    launcher::ResetProject();
+    launcherState.projectLoaded = 0;
+    drives_.MakeFolder("A:\\WORK");
+    drives_.MakeFolder("B:\\SUB");
+  }
+
+  // Writes bytes as the file at dosPath, loads it as Read Project does and returns 1 or 0.
+  short Load(const char* dosPath, const std::string& bytes) {
+    drives_.WriteFile(dosPath, bytes);
+    return Load(dosPath);
+  }
+
+  short Load(const char* dosPath) {
+    launcher::ClearProjectPath();
+    std::strcpy(launcherState.projectPath, dosPath);
+    short result = launcher::LoadProject();
+    if (result == 1) launcherState.projectLoaded = 1;
+    return result;
+  }
+
+  const char* Field(GeneralField f) { return launcherState.project.field(f); }
+
+  dos::TempDrives drives_{"AB"};
+};
+
+TEST_F(LoadProject, ReadsTheSampleAndEntersTheWorkFolder) {
+  dos::SelectDrive(1);
+  ASSERT_EQ(1, Load("A:\\PROJ\\SAMPLE.PRO", SampleFile));
+  EXPECT_STREQ("SAMPLE", Field(GeneralField::projectName));
+  EXPECT_STREQ("A:\\WORK", Field(GeneralField::workFolder));
+  EXPECT_STREQ("B:\\BACK\\", Field(GeneralField::backupFolder));
+  EXPECT_STREQ("A:\\COMMAND.COM", Field(GeneralField::dosPrompt));
+  EXPECT_STREQ("BUILD.BAT", launcherState.project.item(ProductItem::BuildCommand));
+  EXPECT_STREQ("A:\\TALVO.EXE", launcherState.project.item(ProductItem::ProfileEditor));
+  EXPECT_EQ(4, launcherState.targetCount);
+  EXPECT_STREQ("LOGO.BMP", launcherState.project.targets[3].name);
+  EXPECT_EQ(static_cast<unsigned char>(TargetKind::Bitmap), launcherState.project.targets[3].kind);
+  EXPECT_EQ("A:\\WORK", CurrentFolder());
+}
+
+TEST_F(LoadProject, LauncherRulesForNameAndFolders) {
+  struct Case {
+    const char* line;
+    GeneralField field;
+    const char* value;
+  } cases[] = {
+      {"-NSAMPLEPRJ", GeneralField::projectName, "SAMPLE"},
+      {"-nsampleprj", GeneralField::projectName, "sample"},
+      {"-N foo", GeneralField::projectName, " foo"},
+      {"-N 1234567", GeneralField::projectName, " 12345"},
+      {"- Nfoo", GeneralField::projectName, ""},
+      {"-NABC", GeneralField::projectName, "ABC"},
+      {"-PB:\\BACK\\\\", GeneralField::backupFolder, "B:\\BACK\\"},
+      {"-PB:\\BACK\\", GeneralField::backupFolder, "B:\\BACK"},
+      {"-PB:\\", GeneralField::backupFolder, "B:"},
+      {"-P\\", GeneralField::backupFolder, ""},
+      {"-WA:\\WORK\\", GeneralField::workFolder, "A:\\WORK"},
+      {"-WA:\\WORK\\\\", GeneralField::workFolder, "A:\\WORK\\"},
+      {"-C", GeneralField::comment, ""},
+      {"-CSample\\", GeneralField::comment, "Sample\\"},
+      {"-RBACK.BAT\\", GeneralField::backupCommand, "BACK.BAT\\"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, Load("A:\\ONE.PRO", std::string(c.line) + "\r\n")) << c.line;
+    EXPECT_STREQ(c.value, Field(c.field)) << c.line;
+  }
+}
+
+TEST_F(LoadProject, TargetsAreCountedAndCut) {
+  std::string bytes = "-tabcdefghijklmnopqrstuvwxyz.C\r\n";
+  for (int i = 1; i < 201; ++i) bytes += "-OF" + std::to_string(i) + "\r\n";
+  ASSERT_EQ(1, Load("A:\\MANY.PRO", bytes));
+  EXPECT_EQ(200, launcherState.targetCount);
+  EXPECT_STREQ("abcdefghijklmnopqrstuvwx", launcherState.project.targets[0].name);
+  EXPECT_EQ(static_cast<unsigned char>(TargetKind::Text), launcherState.project.targets[0].kind);
+  EXPECT_STREQ("F199", launcherState.project.targets[199].name);
+}
+
+TEST_F(LoadProject, WorkFolderSelectsTheDriveItsRootThenTheFolder) {
+  drives_.MakeFolder("A:\\OTHER\\WORK");
+  struct Case {
+    const char* line;
+    const char* current;
+  } cases[] = {
+      {"-WA:\\WORK\\", "A:\\WORK"},
+      {"-WA:WORK", "A:\\WORK"},       // from A's root, not A:\OTHER\WORK
+      {"-WA:\\GONE", "A:\\"},          // a missing folder leaves the drive's root
+      {"-WA:\\", "A:\\"},              // A: after the backslash goes
+      {"-WC:\\WORK", "B:\\"},          // an absent drive: the current drive's root
+      {"-Cno folder", "B:\\SUB"},      // no -W: drive and folder stay as they were
+      {"-W", "B:\\SUB"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, dos::ChangeFolder("A:\\OTHER"));
+    ASSERT_EQ(1, dos::ChangeFolder("B:\\SUB"));
+    dos::SelectDrive(1);
+    ASSERT_EQ(1, Load("B:\\ONE.PRO", std::string(c.line) + "\r\n")) << c.line;
+    EXPECT_EQ(c.current, CurrentFolder()) << c.line;
+  }
+}
+
+TEST_F(LoadProject, SecondLoadStartsFromAnEmptyProject) {
+  ASSERT_EQ(1, Load("A:\\FIRST.PRO", "-NFIRST\r\n-CFirst\r\n+PMY.PIF\r\n-TA.C\r\n-TB.C\r\n"));
+  EXPECT_STREQ("MY.PIF", launcherState.project.item(ProductItem::ProfileEditor));
+  std::strcpy(launcherState.infoText, "old information");
+  ASSERT_EQ(1, Load("A:\\SECOND.PRO", "-NSECOND\r\n-TC.C\r\n"));
+  EXPECT_STREQ("SECOND", Field(GeneralField::projectName));
+  EXPECT_STREQ("", Field(GeneralField::comment));
+  EXPECT_STREQ("TALVO.PIF", launcherState.project.item(ProductItem::ProfileEditor));
+  EXPECT_EQ(1, launcherState.targetCount);
+  EXPECT_STREQ("", launcherState.project.targets[1].name);
+  EXPECT_STREQ("", launcherState.infoText);
+}
+
+TEST_F(LoadProject, FirstLoadWithoutProfileEditorKeepsTheDefault) {
+  ASSERT_EQ(1, Load("A:\\FIRST.PRO", "-NFIRST\r\n"));
+  EXPECT_STREQ("TALVO.PIF", launcherState.project.item(ProductItem::ProfileEditor));
+}
+
+TEST_F(LoadProject, PathThatDoesNotOpenChangesNothing) {
+  ASSERT_EQ(1, Load("A:\\SAMPLE.PRO", SampleFile));
+  ASSERT_EQ("A:\\WORK", CurrentFolder());
+  launcherState.restoreGeneration = 2;
+  launcher::LauncherState before = launcherState;
+  const char* paths[] = {"A:\\MISSING.PRO", "C:\\SAMPLE.PRO", "A:\\NODIR\\SAMPLE.PRO", ""};
+  for (const char* path : paths) {
+    EXPECT_EQ(0, Load(path)) << path;
+    EXPECT_EQ(0, std::memcmp(&before.project, &launcherState.project, sizeof before.project))
+        << path;
+    EXPECT_EQ(4, launcherState.targetCount) << path;
+    EXPECT_EQ(2, launcherState.restoreGeneration) << path;
+    EXPECT_EQ("A:\\WORK", CurrentFolder()) << path;
+  }
+}
+
+TEST_F(LoadProject, PathThatDoesNotFitIsRefused) {
+  drives_.WriteFile("A:\\SAMPLE.PRO", SampleFile);
+  std::memset(launcherState.projectPath, 'x', sizeof launcherState.projectPath);
+  std::memcpy(launcherState.projectPath, "A:\\SAMPLE.PRO", 13);  // no NUL in 128 bytes
+  launcher::LauncherState before = launcherState;
+  EXPECT_EQ(0, launcher::LoadProject());
+  EXPECT_EQ(0, std::memcmp(&before, &launcherState, sizeof before));
+}
+
+}  // namespace

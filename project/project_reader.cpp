@@ -1,0 +1,69 @@
+// Reading a project define file into the record.
+#include "project/project_reader.h"
+
+#include <cstring>
+
+#include "platform/dos/text_file.h"
+#include "project/project_keys.h"
+
+namespace project {
+
+void CopyValue(char* field, int size, const char* value) {
+  size_t length = strnlen(value, static_cast<size_t>(size - 1));
+  std::memcpy(field, value, length);
+  std::memset(field + length, 0, static_cast<size_t>(size) - length);
+}
+
+namespace {
+
+// A "-" line: a general field, or a target while the counter is below MaxTargets.
+void TakeMinusLine(char* line, ProjectDefinition* project, int* targetCount) {
+  int field = GeneralFieldOfLetter(line[1]);
+  if (field >= 0) {
+    CopyValue(project->text[field], TextFieldSize, line + 2);
+    return;
+  }
+  int kind = TargetKindOfLetter(line[1]);
+  if (kind < 0 || *targetCount >= MaxTargets) return;
+  TargetFile& target = project->targets[*targetCount];
+  CopyValue(target.name, TargetNameSize, line + 2);
+  target.kind = static_cast<unsigned char>(kind);
+  ++*targetCount;
+}
+
+// A "+" line: the product item of letters A to Q.
+void TakePlusLine(char* line, ProjectDefinition* project) {
+  int item = ProductItemOfLetter(line[1]);
+  if (item < 0) return;
+  CopyValue(project->text[GeneralFieldCount + item], TextFieldSize, line + 2);
+}
+
+}  // namespace
+
+int ReadProjectLines(dos::TextFile* file, ProjectDefinition* project) {
+  char line[256];
+  int targetCount = 0;
+  std::memset(line, 0, sizeof line);
+  while (file->ReadLine(line, LinePieceLength + 1) && line[0] != '\0') {
+    // The line ends before its LF; bytes behind the piece's NUL are never looked at.
+    for (char& c : line) {
+      if (c == '\n') c = '\0';
+    }
+    if (line[0] == '-') {
+      TakeMinusLine(line, project, &targetCount);
+    } else if (line[0] == '+') {
+      TakePlusLine(line, project);
+    }
+  }
+  return targetCount;
+}
+
+int ReadProjectFile(const char* path, ProjectDefinition* project) {
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::OpenForRead(path);
+  if (!file) return 0;
+  ReadProjectLines(file.get(), project);
+  file->Close();
+  return 1;
+}
+
+}  // namespace project

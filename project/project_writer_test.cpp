@@ -1,0 +1,211 @@
+#include "project/project_definition.h"
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/temp_drives.h"
+
+namespace {
+
+using project::GeneralField;
+using project::ProductItem;
+using project::ProjectDefinition;
+using project::TargetKind;
+
+const char SampleFile[] =
+    "[Project Define File for SAMPLE]\r\n-NSAMPLE\r\n-ESAMPLE.EXE\r\n-CSample program\r\n"
+    "-WC:\\SAMPLE\r\n-SA:\\COMMAND.COM\r\n-PC:\\BACKUP\r\n-R\r\n[Command & Tools Define]\r\n"
+    "+AARCHIVE.EXE\r\n+BBUILD.BAT\r\n+C\r\n+D\r\n+EEDIT.EXE\r\n+F\r\n+G\r\n+H\r\n+I\r\n+J\r\n"
+    "+K\r\n+L\r\n+M\r\n+N\r\n+O\r\n+PA:\\TALVO.EXE\r\n+Q\r\n[Target Files]\r\n"
+    "-TSAMPLE.C\r\n-TSAMPLE.RC\r\n-ISAMPLE.ICO\r\n-BLOGO.BMP\r\n";
+
+const char ClearedFile[] =
+    "[Project Define File for ]\r\n-N\r\n-E\r\n-C\r\n-W\r\n-S\r\n-P\r\n-R\r\n"
+    "[Command & Tools Define]\r\n+A\r\n+B\r\n+C\r\n+D\r\n+E\r\n+F\r\n+G\r\n+H\r\n+I\r\n+J\r\n"
+    "+K\r\n+L\r\n+M\r\n+N\r\n+O\r\n+P\r\n+Q\r\n[Target Files]\r\n";
+
+ProjectDefinition Cleared() {
+  ProjectDefinition record;
+  project::ClearProject(&record);
+  return record;
+}
+
+// A record of long values: every field 127 characters with blanks and 8-bit bytes, 200
+// targets of 24 characters in every kind.
+ProjectDefinition FullRecord() {
+  ProjectDefinition record = Cleared();
+  for (int f = 0; f < project::TextFieldCount; ++f) {
+    for (int i = 0; i < 127; ++i) {
+      record.text[f][i] = static_cast<char>(i % 3 == 0 ? ' ' : 0xA1 + (f + i) % 60);
+    }
+  }
+  for (int t = 0; t < project::MaxTargets; ++t) {
+    std::snprintf(record.targets[t].name, project::TargetNameSize, "%03d_%020d", t, t);
+    record.targets[t].kind = static_cast<unsigned char>(t % 4);
+  }
+  return record;
+}
+
+class ProjectWriter : public testing::Test {
+ protected:
+  dos::TempDrives drives_{"A"};
+};
+
+TEST_F(ProjectWriter, ClearedRecordWrites27Lines) {
+  ASSERT_EQ(1, project::WriteProjectFile("A:\\NEW.PRO", Cleared()));
+  std::string bytes = drives_.ReadFile("A:\\NEW.PRO");
+  EXPECT_EQ(ClearedFile, bytes);
+  size_t lines = 0;
+  for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(27u, lines);
+}
+
+TEST_F(ProjectWriter, SampleRoundTripsByteForByte) {
+  drives_.WriteFile("A:\\PROJ\\SAMPLE.PRO", SampleFile);
+  ProjectDefinition record = Cleared();
+  ASSERT_EQ(1, project::ReadProjectFile("A:\\PROJ\\SAMPLE.PRO", &record));
+  ASSERT_EQ(1, project::WriteProjectFile("A:\\PROJ\\COPY.PRO", record));
+  EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\PROJ\\COPY.PRO"));
+}
+
+TEST_F(ProjectWriter, FittingRecordsReadBackExactly) {
+  ProjectDefinition full = FullRecord();
+  ProjectDefinition lastEmpty = FullRecord();
+  std::memset(lastEmpty.targets[199].name, 0, project::TargetNameSize);
+  lastEmpty.targets[199].kind = 0;
+  ProjectDefinition one = Cleared();
+  std::strcpy(one.item(ProductItem::ProfileEditor), "TALVO.PIF");
+  std::strcpy(one.targets[0].name, "X");
+  one.targets[0].kind = static_cast<unsigned char>(TargetKind::Other);
+  struct Case {
+    const char* name;
+    ProjectDefinition record;
+  } cases[] = {{"cleared", Cleared()}, {"full", full}, {"199 targets", lastEmpty},
+               {"one item and target", one}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(1, project::WriteProjectFile("A:\\RT.PRO", c.record)) << c.name;
+    ProjectDefinition back = Cleared();
+    ASSERT_EQ(1, project::ReadProjectFile("A:\\RT.PRO", &back)) << c.name;
+    EXPECT_EQ(0, std::memcmp(&back, &c.record, sizeof back)) << c.name;
+  }
+}
+
+TEST_F(ProjectWriter, TargetListEndsAtTheFirstEmptyName) {
+  ProjectDefinition record = Cleared();
+  const char* names[] = {"A.C", "B.ICO", "C.BMP", "", "E.C"};
+  for (int i = 0; i < 5; ++i) {
+    std::strcpy(record.targets[i].name, names[i]);
+    record.targets[i].kind = static_cast<unsigned char>(i % 3);
+  }
+  record.targets[5].kind = 0x7F;  // an unknown kind writes as Text
+  ASSERT_EQ(1, project::WriteProjectFile("A:\\T.PRO", record));
+  std::string bytes = drives_.ReadFile("A:\\T.PRO");
+  EXPECT_EQ(std::string(ClearedFile) + "-TA.C\r\n-IB.ICO\r\n-BC.BMP\r\n", bytes);
+
+  ProjectDefinition back = Cleared();
+  project::ReadProjectFile("A:\\T.PRO", &back);
+  EXPECT_STREQ("", back.targets[4].name);
+
+  std::strcpy(record.targets[3].name, "D.X");
+  record.targets[3].kind = 0x7F;
+  project::WriteProjectFile("A:\\T.PRO", record);
+  EXPECT_NE(std::string::npos, drives_.ReadFile("A:\\T.PRO").find("-BC.BMP\r\n-TD.X\r\n-IE.C\r\n"));
+}
+
+TEST_F(ProjectWriter, ReplacesALongerFile) {
+  drives_.WriteFile("A:\\OLD.PRO", std::string(20000, 'z'));
+  ASSERT_EQ(1, project::WriteProjectFile("A:\\OLD.PRO", Cleared()));
+  EXPECT_EQ(ClearedFile, drives_.ReadFile("A:\\OLD.PRO"));
+}
+
+TEST_F(ProjectWriter, FolderThatDoesNotExistCreatesNothing) {
+  EXPECT_EQ(0, project::WriteProjectFile("A:\\NONE\\NEW.PRO", Cleared()));
+  EXPECT_EQ(0, project::WriteProjectFile("Q:\\NEW.PRO", Cleared()));  // absent drive
+  struct stat info;
+  EXPECT_NE(0, stat(drives_.Host("A:\\NONE").c_str(), &info));
+}
+
+// The number of entries in a host folder, "." and ".." not counted.
+size_t LeftInFolder(const std::string& hostFolder) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(hostFolder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Runs save in a forked child and returns what it returned, or -1 when the child died.
+int InChild(const std::function<int()>& save) {
+  pid_t child = fork();
+  if (child == 0) _exit(save());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ProjectWriter, SaveThatRunsOutOfRoomKeepsTheOldFile) {
+  struct Case {
+    rlim_t fileSizeLimit;
+    int result;
+  } cases[] = {{1024, 0}, {4096, 0}, {1 << 20, 1}};  // the full record takes about 9 KiB
+  for (const Case& c : cases) {
+    drives_.WriteFile("A:\\SAMPLE.PRO", SampleFile);
+    int result = InChild([&] {
+      // A file may not grow past the limit; the write fails with EFBIG, not a signal.
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {c.fileSizeLimit, c.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      return project::WriteProjectFile("A:\\SAMPLE.PRO", FullRecord());
+    });
+    EXPECT_EQ(c.result, result) << "limit " << c.fileSizeLimit;
+    if (c.result == 0) {
+      EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO")) << "limit " << c.fileSizeLimit;
+    } else {
+      EXPECT_NE(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO")) << "limit " << c.fileSizeLimit;
+    }
+  }
+  EXPECT_EQ(1u, LeftInFolder(drives_.Root('A')));  // no temporary file left behind
+}
+
+// Saves as nobody (the kernel lets root write anywhere): 2 when the user cannot reach
+// the folder at all, else what WriteProjectFile returned.
+int SaveAsNobody(const std::string& hostFolder, const char* path) {
+  return InChild([&] {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 3;
+    if (access(hostFolder.c_str(), R_OK | X_OK) != 0) return 2;
+    return project::WriteProjectFile(path, FullRecord());
+  });
+}
+
+TEST_F(ProjectWriter, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+  std::string root = drives_.Root('A');
+  chmod(root.substr(0, root.rfind('/')).c_str(), 0755);
+  chmod(root.c_str(), 0755);
+  drives_.WriteFile("A:\\RO\\SAMPLE.PRO", SampleFile);
+  drives_.WriteFile("A:\\RW\\SAMPLE.PRO", SampleFile);
+  chmod(drives_.Host("A:\\RO").c_str(), 0555);
+  chmod(drives_.Host("A:\\RW").c_str(), 0777);
+
+  EXPECT_EQ(0, SaveAsNobody(drives_.Host("A:\\RO"), "A:\\RO\\SAMPLE.PRO"));
+  EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\RO\\SAMPLE.PRO"));
+  // The same save where nobody may write does replace the file.
+  EXPECT_EQ(1, SaveAsNobody(drives_.Host("A:\\RW"), "A:\\RW\\SAMPLE.PRO"));
+  EXPECT_NE(SampleFile, drives_.ReadFile("A:\\RW\\SAMPLE.PRO"));
+  chmod(drives_.Host("A:\\RO").c_str(), 0755);
+}
+
+}  // namespace
