@@ -1,0 +1,3 @@
+@ECHO OFF
+ls -l
+PAUSE

@@ -1,0 +1,78 @@
+#include "launcher/backup_commands.h"
+
+#include <cstdio>
+
+#include "launcher/backup_script.h"
+#include "launcher/launch_command.h"
+#include "launcher/launcher_state.h"
+#include "platform/dos/file_ops.h"
+#include "platform/dos/file_search.h"
+#include "platform/win/message_box.h"
+
+namespace launcher {
+namespace {
+
+using project::GeneralField;
+using project::ProductItem;
+
+void RepairGeneration(MainWindow& window, short generation) {
+  if (launcherState.projectLoaded == 0) return;
+  launcherState.restoreGeneration = generation;
+  RestoreFromBackup(window);
+}
+
+// Deletes every listed target from the current folder; missing or read-only ones stay.
+void DeleteTargets() {
+  for (int i = 0; i < launcherState.targetCount; ++i)
+    dos::DeleteFile(launcherState.project.targets[i].name);
+}
+
+}  // namespace
+
+short FileExists(const char* path) { return dos::FileExists(path) ? 1 : 0; }
+
+short ArchivePath(char path[128], int generation) {
+  const project::ProjectDefinition& p = launcherState.project;
+  int length = std::snprintf(path, 128, "%s\\%s%02d.LZH", p.field(GeneralField::backupFolder),
+                             p.field(GeneralField::projectName), generation);
+  if (length >= 0 && length < 128) return 1;
+  path[0] = '\0';
+  return 0;
+}
+
+void OnBackUp(MainWindow& window) {
+  if (launcherState.projectLoaded == 0) return;
+  char from[128], to[128];
+  if (ArchivePath(to, OldestGeneration) && FileExists(to)) dos::DeleteFile(to);
+  for (int g = OldestGeneration - 1; g >= NewestGeneration; --g) {
+    if (ArchivePath(from, g) && ArchivePath(to, g + 1) && FileExists(from))
+      dos::RenameFile(from, to);
+  }
+  const char* command = launcherState.project.field(GeneralField::backupCommand);
+  std::snprintf(launcherState.commandLine, sizeof launcherState.commandLine, "%s",
+                command[0] != '\0' ? command : BackupScriptName);
+  LaunchCommand(window);
+}
+
+void OnRepair(MainWindow& window) { RepairGeneration(window, 0); }
+void OnRepair1(MainWindow& window) { RepairGeneration(window, 1); }
+void OnRepair2(MainWindow& window) { RepairGeneration(window, 2); }
+void OnRepair3(MainWindow& window) { RepairGeneration(window, 3); }
+
+void RestoreFromBackup(MainWindow& window) {
+  char archive[128];
+  if (ArchivePath(archive, launcherState.restoreGeneration) && FileExists(archive)) {
+    EnterWorkFolder();
+    DeleteTargets();
+    std::snprintf(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
+                  launcherState.project.item(ProductItem::RepairTool), archive);
+    LaunchCommand(window);
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, "No back up file[%d]", launcherState.restoreGeneration);
+    window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
+  }
+  EnterWorkFolder();
+}
+
+}  // namespace launcher

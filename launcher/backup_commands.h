@@ -1,0 +1,34 @@
+// Back Up (rotating the archives of generations 00 to 05, then running the backup) and
+// the four Repair commands, which restore the target files from generations 00 to 03.
+#pragma once
+
+#include "launcher/main_window.h"
+
+namespace launcher {
+
+constexpr int NewestGeneration = 0;
+constexpr int OldestGeneration = 5;
+
+// 1 when a normal file of that name exists (read-only ones too), else 0.
+short FileExists(const char* path);
+
+// Composes "%s\%s%02d.LZH" with backupFolder, projectName and generation into path.
+// Returns 1; 0 when it would not fit 127 characters, and then path is empty.
+short ArchivePath(char path[128], int generation);
+
+// Command 103: deletes generation 05, renames 04 to 00 one generation up in that order,
+// then starts backupCommand, or the backup script when backupCommand is empty.
+void OnBackUp(MainWindow& window);
+
+// Commands 112 to 115: restore from generation 0, 1, 2 or 3.
+void OnRepair(MainWindow& window);
+void OnRepair1(MainWindow& window);
+void OnRepair2(MainWindow& window);
+void OnRepair3(MainWindow& window);
+
+// Restores from the archive of restoreGeneration: deletes every target file in the work
+// folder and starts "RepairTool archive". A missing archive shows "No back up file[%d]"
+// and touches nothing. The work folder is current again afterwards.
+void RestoreFromBackup(MainWindow& window);
+
+}  // namespace launcher

@@ -1,0 +1,214 @@
+#include "launcher/backup_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "launcher/launcher_doubles.h"
+#include "launcher/launcher_state.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+
+namespace launcher {
+namespace {
+
+using project::GeneralField;
+using project::ProductItem;
+
+void Set(char* field, const char* text) { std::snprintf(field, 128, "%s", text); }
+
+std::string Generation(const std::string& folder, int g) {
+  char name[32];
+  std::snprintf(name, sizeof name, "\\SAMPLE%02d.LZH", g);
+  return folder + name;
+}
+
+class BackupCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drives_.MakeFolder("A:\\WORK");
+    drives_.MakeFolder("B:\\BACKUP");
+    ResetLauncherState();
+    project::ProjectDefinition& p = launcherState.project;
+    Set(p.field(GeneralField::projectName), "SAMPLE");
+    Set(p.field(GeneralField::workFolder), "A:\\WORK");
+    Set(p.field(GeneralField::backupFolder), "B:\\BACKUP");
+    Set(p.item(ProductItem::ArchiveTool), "LHARC A");
+    Set(p.item(ProductItem::RepairTool), "LHARC X");
+    SetProjectLoaded({"MAIN.C", "MAIN.H", "GONE.C"});
+    drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
+    drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
+    window_.programStart = &starter_;
+    window_.messageBoxes = &boxes_;
+  }
+
+  // Generations 00 to 05 in folder, each holding "gN" for the generation it was made as.
+  void MakeGenerations(const std::string& folder, const std::set<int>& present) {
+    for (int g : present) drives_.WriteFile(Generation(folder, g).c_str(), "g" + std::to_string(g));
+  }
+
+  std::string ContentsOf(const std::string& folder, int g) {
+    return drives_.ReadFile(Generation(folder, g).c_str());
+  }
+
+  std::string CurrentFolder() {
+    char folder[256];
+    dos::GetCurrentFolder(folder, sizeof folder);
+    return folder;
+  }
+
+  dos::TempDrives drives_{"AB"};
+  RecordingProgramStart starter_;
+  RecordingMessageBoxes boxes_;
+  MainWindow window_;
+};
+
+TEST_F(BackupCommandsTest, BackUpRotatesThenStartsTheScript) {
+  struct Case {
+    std::set<int> present;
+    const char* after[6];  // contents of generations 00 to 05 afterwards, "" for none
+  };
+  const Case cases[] = {
+      {{0, 1, 5}, {"", "g0", "g1", "", "", ""}},
+      {{4}, {"", "", "", "", "", "g4"}},
+      {{0, 1, 2, 3, 4, 5}, {"", "g0", "g1", "g2", "g3", "g4"}},
+      {{0, 2, 4}, {"", "g0", "", "g2", "", "g4"}},
+      {{}, {"", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    std::string present;
+    for (int g : c.present) present += std::to_string(g) + " ";
+    for (int g = 0; g <= 5; ++g) std::filesystem::remove(drives_.Host(Generation("B:\\BACKUP", g).c_str()));
+    MakeGenerations("B:\\BACKUP", c.present);
+    starter_.starts.clear();
+    OnBackUp(window_);
+    for (int g = 0; g <= 5; ++g)
+      EXPECT_EQ(ContentsOf("B:\\BACKUP", g), c.after[g]) << "present " << present << "gen " << g;
+    ASSERT_EQ(starter_.starts.size(), 1u) << present;
+    EXPECT_EQ(starter_.starts[0].commandLine, "_B_A_C_K.BAT");
+    EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK");
+  }
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(BackupCommandsTest, ABackupCommandReplacesTheScriptButTheRotationStays) {
+  Set(launcherState.project.field(GeneralField::backupCommand), "MYBACK.BAT full");
+  MakeGenerations("B:\\BACKUP", {0});
+  OnBackUp(window_);
+  ASSERT_EQ(starter_.starts.size(), 1u);
+  EXPECT_EQ(starter_.starts[0].commandLine, "MYBACK.BAT full");
+  EXPECT_EQ(ContentsOf("B:\\BACKUP", 1), "g0");
+}
+
+TEST_F(BackupCommandsTest, RepairWithoutTheArchiveReportsAndTouchesNothing) {
+  MakeGenerations("B:\\BACKUP", {0, 1, 3});
+  drives_.MakeFolder("B:\\ELSE");
+  dos::SelectDrive(1);
+  dos::ChangeFolder("B:\\ELSE");
+  OnRepair2(window_);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "No back up file[2]");
+  EXPECT_EQ(boxes_.boxes[0].caption, "Error");
+  EXPECT_EQ(boxes_.boxes[0].style, win::MB_OK);
+  EXPECT_TRUE(starter_.starts.empty());
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "c");
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
+  EXPECT_EQ(launcherState.restoreGeneration, 2);
+  EXPECT_EQ(CurrentFolder(), "A:\\WORK");
+}
+
+TEST_F(BackupCommandsTest, RepairRightAfterBackUpFindsNoGenerationZero) {
+  MakeGenerations("B:\\BACKUP", {0});
+  OnBackUp(window_);  // the script has not run: there is no new generation 00 yet
+  OnRepair(window_);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "No back up file[0]");
+  EXPECT_EQ(starter_.starts.size(), 1u);  // only the backup script
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "c");
+}
+
+TEST_F(BackupCommandsTest, RepairDeletesTheTargetsAndStartsTheRepairTool) {
+  struct Case {
+    void (*command)(MainWindow&);
+    short generation;
+    const char* line;
+  };
+  const Case cases[] = {
+      {OnRepair, 0, "LHARC X B:\\BACKUP\\SAMPLE00.LZH"},
+      {OnRepair1, 1, "LHARC X B:\\BACKUP\\SAMPLE01.LZH"},
+      {OnRepair2, 2, "LHARC X B:\\BACKUP\\SAMPLE02.LZH"},
+      {OnRepair3, 3, "LHARC X B:\\BACKUP\\SAMPLE03.LZH"},
+  };
+  MakeGenerations("B:\\BACKUP", {0, 1, 2, 3});
+  drives_.MakeFolder("B:\\ELSE");
+  for (const Case& c : cases) {
+    drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
+    drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
+    dos::SelectDrive(1);  // somewhere else: Repair enters the work folder first
+    starter_.starts.clear();
+    c.command(window_);
+    EXPECT_EQ(launcherState.restoreGeneration, c.generation);
+    ASSERT_EQ(starter_.starts.size(), 1u) << c.line;
+    EXPECT_EQ(starter_.starts[0].commandLine, c.line);
+    EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK") << c.line;
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "") << c.line;
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "") << c.line;
+    EXPECT_EQ(ContentsOf("B:\\BACKUP", c.generation), "g" + std::to_string(c.generation));
+  }
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(BackupCommandsTest, RepairSkipsAReadOnlyTarget) {
+  MakeGenerations("B:\\BACKUP", {0});
+  std::filesystem::permissions(drives_.Host("A:\\WORK\\MAIN.H"),
+                               std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  OnRepair(window_);
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "");
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
+  EXPECT_EQ(starter_.starts.size(), 1u);
+}
+
+TEST_F(BackupCommandsTest, AnEmptyBackupFolderMeansTheRootOfTheCurrentDrive) {
+  Set(launcherState.project.field(GeneralField::backupFolder), "");
+  MakeGenerations("A:", {0});  // A:\SAMPLE00.LZH
+  OnBackUp(window_);
+  EXPECT_EQ(ContentsOf("A:", 1), "g0");
+  OnRepair1(window_);
+  ASSERT_EQ(starter_.starts.size(), 2u);
+  EXPECT_EQ(starter_.starts[1].commandLine, "LHARC X \\SAMPLE01.LZH");
+}
+
+TEST_F(BackupCommandsTest, ArchivePathsBeyond127CharactersAreRefused) {
+  // B:\ and a folder name of 111 characters: archive paths of exactly 127 characters.
+  std::string fits = "B:\\" + std::string(111, 'F');
+  std::string tooLong = fits + "G";  // 128 characters
+  for (const std::string& folder : {fits, tooLong}) {
+    bool accepted = folder == fits;
+    drives_.MakeFolder(folder.c_str());
+    MakeGenerations(folder, {0});
+    Set(launcherState.project.field(GeneralField::backupFolder), folder.c_str());
+    char path[128];
+    EXPECT_EQ(ArchivePath(path, 0), accepted ? 1 : 0) << folder.size();
+    EXPECT_EQ(std::string(path), accepted ? Generation(folder, 0) : "");
+    starter_.starts.clear();
+    boxes_.boxes.clear();
+    OnBackUp(window_);
+    EXPECT_EQ(ContentsOf(folder, 0), accepted ? "" : "g0") << folder.size();
+    EXPECT_EQ(ContentsOf(folder, 1), accepted ? "g0" : "") << folder.size();
+    ASSERT_EQ(starter_.starts.size(), 1u);  // the script is started all the same
+    drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
+    OnRepair1(window_);
+    EXPECT_EQ(boxes_.boxes.size(), accepted ? 0u : 1u) << folder.size();
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), accepted ? "" : "c") << folder.size();
+    if (!accepted) {
+      EXPECT_EQ(boxes_.boxes[0].text, "No back up file[1]");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace launcher

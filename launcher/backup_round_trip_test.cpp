@@ -1,0 +1,238 @@
+// Back Up and Repair as a user meets them: the real program start runs the backup
+// script through doscmd, and the LHarc command line over Debian's lha packs and unpacks.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/backup_commands.h"
+#include "launcher/backup_script.h"
+#include "launcher/launcher_doubles.h"
+#include "launcher/launcher_state.h"
+#include "platform/dos/temp_drives.h"
+#include "platform/win/program_start.h"
+
+namespace launcher {
+namespace {
+
+const std::vector<std::string> twelve = {
+    "WINMAIN.C",  "WINMAIN.H",  "DIALOGS.C",   "DIALOGS.H", "RESOURCE.H", "SAMPLE.RC",
+    "SAMPLE.DEF", "SAMPLE.ICO", "TOOLBAR.BMP", "MAKEFILE",  "README.TXT", "HELP.TXT"};
+
+std::string RunShell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+bool Exists(const std::string& host) { return std::filesystem::exists(host); }
+
+std::string ReadHost(const std::string& host) {
+  std::string bytes;
+  FILE* file = std::fopen(host.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  std::fclose(file);
+  return bytes;
+}
+
+// The environment of a user's session without a display: our programs first on PATH.
+class SessionEnvironment {
+ public:
+  SessionEnvironment() {
+    const char* path = std::getenv("PATH");
+    const char* display = std::getenv("DISPLAY");
+    savedPath_ = path ? path : "";
+    hadDisplay_ = display != nullptr;
+    if (display) savedDisplay_ = display;
+    const char* bin = std::getenv("VORLAN_BIN");
+    setenv("PATH", (std::string(bin ? bin : "") + ":" + savedPath_).c_str(), 1);
+    unsetenv("DISPLAY");
+  }
+  ~SessionEnvironment() {
+    setenv("PATH", savedPath_.c_str(), 1);
+    if (hadDisplay_) setenv("DISPLAY", savedDisplay_.c_str(), 1);
+  }
+
+ private:
+  std::string savedPath_, savedDisplay_;
+  bool hadDisplay_ = false;
+};
+
+class BackupRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("VORLAN_BIN"), nullptr);
+    ResetLauncherState();
+    window_.programStart = &starter_;
+    window_.messageBoxes = &boxes_;
+  }
+
+  // Loads a project file as Read Project does and writes its backup script.
+  void Load(const char* path) {
+    std::snprintf(launcherState.projectPath, sizeof launcherState.projectPath, "%s", path);
+    ASSERT_EQ(LoadProject(), 1) << path;
+    launcherState.projectLoaded = 1;
+    ASSERT_EQ(WriteBackupScript(), 1);
+  }
+
+  // Back Up, then wait until the script has copied the new generation 00 and deleted
+  // the work archive, as a user waits for the DOS box to close.
+  void BackUpAndWait(const std::string& work, const std::string& newest) {
+    OnBackUp(window_);
+    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+    ASSERT_TRUE(WaitFor([&] { return Exists(newest) && !Exists(work + "/SAMPLE.LZH"); }))
+        << "the backup script did not finish: " << newest;
+  }
+
+  std::string Listing(const std::string& archive) { return RunShell("lha l '" + archive + "'"); }
+
+  std::string Unpacked(const std::string& archive, const std::string& name) {
+    std::string folder = archive + ".out";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    RunShell("lha xqw='" + folder + "' '" + archive + "' </dev/null >/dev/null 2>&1");
+    return ReadHost(folder + "/" + name);
+  }
+
+  SessionEnvironment session_;
+  win::PosixProgramStart starter_;
+  RecordingMessageBoxes boxes_;
+  MainWindow window_;
+};
+
+// The worked example's twelve targets on A:\WORK, the archives in B:\BACKUP.
+class TwelveTargets : public BackupRoundTrip {
+ protected:
+  void SetUp() override {
+    BackupRoundTrip::SetUp();
+    drives_.MakeFolder("B:\\BACKUP");
+    for (const std::string& name : twelve) WriteTarget(name, "first " + name + "\r\n");
+    drives_.WriteFile("A:\\SAMPLE.PRO",
+                      "[Project Define File for SAMPLE]\r\n-NSAMPLE\r\n-WA:\\WORK\r\n"
+                      "-PB:\\BACKUP\r\n+ALHARC A\r\n+QLHARC X\r\n" + TargetLines());
+    Load("A:\\SAMPLE.PRO");
+  }
+
+  std::string TargetLines() {
+    std::string lines = "[Target Files]\r\n";
+    for (const std::string& name : twelve) lines += "-T" + name + "\r\n";
+    return lines;
+  }
+
+  void WriteTarget(const std::string& name, const std::string& bytes) {
+    drives_.WriteFile(("A:\\WORK\\" + name).c_str(), bytes);
+  }
+
+  std::string Archive(int g) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/BACKUP/SAMPLE%02d.LZH", g);
+    return drives_.Root('B') + name;
+  }
+
+  std::string Work() { return drives_.Root('A') + "/WORK"; }
+
+  dos::TempDrives drives_{"AB"};
+};
+
+TEST_F(TwelveTargets, BackUpArchivesEveryTarget) {
+  BackUpAndWait(Work(), Archive(0));
+  std::string listing = Listing(Archive(0));
+  for (const std::string& name : twelve)
+    EXPECT_NE(listing.find(" " + name + "\n"), std::string::npos) << name << " in\n" << listing;
+  EXPECT_NE(listing.find(" 12 files"), std::string::npos) << listing;
+  EXPECT_EQ(Unpacked(Archive(0), "SAMPLE.ICO"), "first SAMPLE.ICO\r\n");
+}
+
+TEST_F(TwelveTargets, SevenBackUpsKeepSixGenerationsAndRepair1RestoresTheSecondNewest) {
+  std::vector<std::string> helpAt;  // HELP.TXT as each Back Up found it
+  for (int round = 0; round < 7; ++round) {
+    std::string help = "HELP.TXT of round " + std::to_string(round) + "\r\n";
+    WriteTarget("HELP.TXT", help);
+    helpAt.push_back(help);
+    BackUpAndWait(Work(), Archive(0));
+  }
+  for (int g = 0; g <= 5; ++g)
+    EXPECT_EQ(Unpacked(Archive(g), "HELP.TXT"), helpAt[6 - g]) << "generation " << g;
+  EXPECT_FALSE(Exists(Archive(6)));
+  EXPECT_FALSE(Exists(Work() + "/SAMPLE.LZH"));
+
+  std::vector<std::string> generation1;  // the targets as the sixth Back Up found them
+  for (const std::string& name : twelve)
+    generation1.push_back(name == "HELP.TXT" ? helpAt[5] : "first " + name + "\r\n");
+  WriteTarget("HELP.TXT", "changed after the last backup\r\n");
+  WriteTarget("WINMAIN.C", "changed too\r\n");
+
+  OnRepair1(window_);
+  ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  ASSERT_TRUE(WaitFor([&] {
+    for (size_t i = 0; i < twelve.size(); ++i)
+      if (drives_.ReadFile(("A:\\WORK\\" + twelve[i]).c_str()) != generation1[i]) return false;
+    return true;
+  })) << "the repair tool did not restore generation 01";
+  EXPECT_TRUE(Exists(Archive(1)));  // the archive stays for another attempt
+}
+
+TEST_F(TwelveTargets, RepairOfAMissingGenerationKeepsTheTargets) {
+  OnRepair3(window_);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "No back up file[3]");
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\HELP.TXT"), "first HELP.TXT\r\n");
+}
+
+// The sample project of examples/sample, copied to a drive C: as its README says.
+TEST_F(BackupRoundTrip, TheSampleProjectBacksUpAndRestores) {
+  dos::TempDrives drives("C");
+  const char* source = std::getenv("VORLAN_SOURCE");
+  ASSERT_NE(source, nullptr);
+  std::filesystem::copy(std::string(source) + "/examples/sample", drives.Root('C'),
+                        std::filesystem::copy_options::recursive);
+  Load("C:\\SAMPLE.PRO");
+  ASSERT_GT(launcherState.targetCount, 0);
+  std::string work = drives.Root('C') + "/WORK";
+  std::string newest = drives.Root('C') + "/BACKUP/SAMPLE00.LZH";
+  std::vector<std::string> contents;
+  for (int i = 0; i < launcherState.targetCount; ++i)
+    contents.push_back(ReadHost(work + "/" + launcherState.project.targets[i].name));
+
+  BackUpAndWait(work, newest);
+  std::string listing = Listing(newest);
+  for (int i = 0; i < launcherState.targetCount; ++i)
+    EXPECT_NE(listing.find(std::string(" ") + launcherState.project.targets[i].name + "\n"),
+              std::string::npos) << launcherState.project.targets[i].name;
+
+  for (int i = 0; i < launcherState.targetCount; ++i)
+    std::filesystem::remove(work + "/" + launcherState.project.targets[i].name);
+  OnRepair(window_);
+  ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  ASSERT_TRUE(WaitFor([&] {
+    for (int i = 0; i < launcherState.targetCount; ++i)
+      if (ReadHost(work + "/" + launcherState.project.targets[i].name) != contents[i]) return false;
+    return true;
+  })) << "the sample's targets were not restored";
+}
+
+}  // namespace
+}  // namespace launcher

@@ -1,0 +1,64 @@
+#include "launcher/backup_script.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/launcher_state.h"
+#include "platform/dos/text_file.h"
+
+namespace launcher {
+namespace {
+
+constexpr size_t CloseLineAfter = 95;  // a line is closed once it is longer than this
+constexpr size_t LongestLine = 127;    // the longest archive line that is written
+
+void AppendTarget(char line[256]) {
+  const char* name = launcherState.project.targets[launcherState.batchCursor].name;
+  size_t length = std::strlen(line);
+  std::snprintf(line + length, 256 - length, "%s ", name);
+  ++launcherState.batchCursor;
+}
+
+}  // namespace
+
+short BuildArchiveLine(char line[256]) {
+  using project::GeneralField;
+  using project::ProductItem;
+  if (launcherState.batchCursor >= launcherState.targetCount) return 0;
+  std::memset(line, 0, 256);
+  std::snprintf(line, 256, "%s %s ", launcherState.project.item(ProductItem::ArchiveTool),
+                launcherState.project.field(GeneralField::projectName));
+  size_t head = std::strlen(line);
+  if (head > LongestLine) return 0;
+  if (head > CloseLineAfter) {
+    // No target fits under the 95-character rule: one a line, so the writer still ends.
+    AppendTarget(line);
+    return 1;
+  }
+  while (std::strlen(line) <= CloseLineAfter &&
+         launcherState.batchCursor < launcherState.targetCount)
+    AppendTarget(line);
+  return std::strlen(line) <= LongestLine ? 1 : 0;
+}
+
+short WriteBackupScript() {
+  using project::GeneralField;
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::Create(BackupScriptName);
+  if (!file) return 0;
+  launcherState.batchCursor = 0;
+  char line[256];
+  while (BuildArchiveLine(line) == 1) {
+    file->Write(line);
+    file->Write("\n");
+  }
+  const char* name = launcherState.project.field(GeneralField::projectName);
+  const char* folder = launcherState.project.field(GeneralField::backupFolder);
+  std::snprintf(line, sizeof line, "COPY %s.LZH %s\\%s00.LZH\n", name, folder, name);
+  file->Write(line);
+  std::snprintf(line, sizeof line, "DEL %s.LZH\n", name);
+  file->Write(line);
+  file->Close();
+  return 1;
+}
+
+}  // namespace launcher

@@ -1,0 +1,20 @@
+// The backup script "_B_A_C_K.BAT": archive lines for the target files, then the copy of
+// the archive into the backup folder as generation 00 and its deletion.
+#pragma once
+
+namespace launcher {
+
+constexpr const char* BackupScriptName = "_B_A_C_K.BAT";
+
+// Writes the script for the loaded project into the current folder (CR LF line ends),
+// replacing an earlier one. Returns 1 when written, 0 when the file did not open.
+short WriteBackupScript();
+
+// Builds the next archive line, "ArchiveTool projectName " and target names from
+// batchCursor on, each followed by a blank, closed once it exceeds 95 characters.
+// When the tool and the name alone already exceed 95 characters (but not 127), the line
+// takes exactly one target, so that every target is still archived. Returns 1 when a
+// line is in line; 0 when no target is left or the line would not fit 127 characters.
+short BuildArchiveLine(char line[256]);
+
+}  // namespace launcher

@@ -1,0 +1,57 @@
+#include "launcher/command_table.h"
+
+#include "launcher/backup_commands.h"
+#include "launcher/command_numbers.h"
+#include "launcher/launch_handlers.h"
+
+namespace launcher {
+
+// In the order of the command numbers. Quit All, Read Project, Information and Version
+// belong to the window and its dialogs, which handle them themselves.
+const CommandEntry commandTable[] = {
+    {IDM_FILER, "IDM_FILER", OnFiler, 1},
+    {IDM_QUITALL, "IDM_QUITALL", nullptr, 0},
+    {IDM_BACKUP, "IDM_BACKUP", OnBackUp, 1},
+    {IDC_EXECUTE, "IDC_EXECUTE", OnExecute, 1},
+    {IDM_READPROJECT, "IDM_READPROJECT", nullptr, 0},
+    {IDC_BUILD, "IDC_BUILD", OnBuild, 1},
+    {IDM_REPAIR, "IDM_REPAIR", OnRepair, 1},
+    {IDM_REPAIR1, "IDM_REPAIR1", OnRepair1, 1},
+    {IDM_REPAIR2, "IDM_REPAIR2", OnRepair2, 1},
+    {IDM_REPAIR3, "IDM_REPAIR3", OnRepair3, 1},
+    {IDC_TARGETLIST, "IDC_TARGETLIST", OnTargetDoubleClick, 1},
+    {IDC_CLEAR, "IDC_CLEAR", OnClear, 1},
+    {IDC_DELETE, "IDC_DELETE", OnDelete, 1},
+    {IDM_TOOL1, "IDM_TOOL1", OnTool1, 1},
+    {IDM_TOOL2, "IDM_TOOL2", OnTool2, 1},
+    {IDM_TOOL3, "IDM_TOOL3", OnTool3, 1},
+    {IDM_TOOL4, "IDM_TOOL4", OnTool4, 1},
+    {IDM_TOOL5, "IDM_TOOL5", OnTool5, 1},
+    {IDM_LANGUAGEHELP, "IDM_LANGUAGEHELP", OnLanguageHelp, 1},
+    {IDM_MSDOSPROMPT, "IDM_MSDOSPROMPT", OnMsDosPrompt, 1},
+    {IDM_EDITPROJECT, "IDM_EDITPROJECT", OnEditProject, 0},
+    {IDM_INFORMATION, "IDM_INFORMATION", nullptr, 1},
+    {IDM_VERSION, "IDM_VERSION", nullptr, 0},
+};
+
+const int commandCount = sizeof commandTable / sizeof commandTable[0];
+
+const CommandEntry* FindCommand(int number) {
+  for (int i = 0; i < commandCount; ++i)
+    if (commandTable[i].number == number) return &commandTable[i];
+  return nullptr;
+}
+
+int DispatchCommand(MainWindow& window, int number) {
+  const CommandEntry* entry = FindCommand(number);
+  if (entry == nullptr || entry->handler == nullptr) return 0;
+  entry->handler(window);
+  return 1;
+}
+
+int DispatchNotification(MainWindow& window, int control, int code) {
+  if (control != IDC_TARGETLIST || code != LBN_DBLCLK) return 0;
+  return DispatchCommand(window, IDC_TARGETLIST);
+}
+
+}  // namespace launcher

@@ -1,0 +1,187 @@
+#include "launcher/launch_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "launcher/command_numbers.h"
+#include "launcher/command_table.h"
+#include "launcher/launcher_doubles.h"
+#include "launcher/launcher_state.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+
+namespace launcher {
+namespace {
+
+using project::GeneralField;
+using project::ProductItem;
+using project::TargetKind;
+
+void Set(char* field, const char* text) { std::snprintf(field, 128, "%s", text); }
+
+std::string CurrentFolder() {
+  char folder[256];
+  dos::GetCurrentFolder(folder, sizeof folder);
+  return folder;
+}
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drives_.MakeFolder("A:\\WORK");
+    ResetLauncherState();
+    Set(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
+    window_.programStart = &starter_;
+    window_.messageBoxes = &boxes_;
+    window_.targetList = &list_;
+    window_.owner = reinterpret_cast<win::Window*>(&owner_);
+  }
+
+  // The one command line started since the last call.
+  std::string OnlyStart() {
+    EXPECT_EQ(starter_.starts.size(), 1u);
+    std::string line = starter_.starts.empty() ? "<none>" : starter_.starts[0].commandLine;
+    starter_.starts.clear();
+    return line;
+  }
+
+  dos::TempDrives drives_{"AB"};
+  RecordingProgramStart starter_;
+  RecordingMessageBoxes boxes_;
+  ScriptedListBox list_;
+  MainWindow window_;
+  int owner_ = 0;
+};
+
+TEST_F(LaunchTest, EachCommandStartsItsSettingUnchangedInTheWorkFolder) {
+  struct Case {
+    int command;
+    char* field;
+    const char* line;
+  };
+  project::ProjectDefinition& p = launcherState.project;
+  const Case cases[] = {
+      {IDM_FILER, p.item(ProductItem::Filer), "FD.EXE /X"},
+      {IDC_EXECUTE, p.field(GeneralField::executeName), "SAMPLE.EXE  two  blanks "},
+      {IDC_BUILD, p.item(ProductItem::BuildCommand), "MAKE.PIF -k"},
+      {IDC_CLEAR, p.item(ProductItem::Clear), "CLEAN.BAT"},
+      {IDC_DELETE, p.item(ProductItem::Delete), ""},  // empty: still handed to the start
+      {IDM_TOOL1, p.item(ProductItem::Tool1), "T1"},
+      {IDM_TOOL2, p.item(ProductItem::Tool2), "T2 a;b|c"},
+      {IDM_TOOL3, p.item(ProductItem::Tool3), "T3"},
+      {IDM_TOOL4, p.item(ProductItem::Tool4), "T4"},
+      {IDM_TOOL5, p.item(ProductItem::Tool5), "T5"},
+      {IDM_LANGUAGEHELP, p.item(ProductItem::LanguageHelp), "QH.EXE"},
+      {IDM_MSDOSPROMPT, p.field(GeneralField::dosPrompt), "Z:\\bin\\sh"},
+      {IDM_EDITPROJECT, p.item(ProductItem::ProfileEditor), "TALVO.PIF A:\\WORK\\S.PRO"},
+  };
+  for (const Case& c : cases) Set(c.field, c.line);
+  SetProjectLoaded({});
+  for (const Case& c : cases) {
+    ASSERT_EQ(DispatchCommand(window_, c.command), 1) << c.command;
+    ASSERT_EQ(starter_.starts.size(), 1u) << c.command;
+    EXPECT_EQ(starter_.starts[0].showState, 9) << c.command;
+    EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK") << c.command;
+    EXPECT_EQ(OnlyStart(), c.line) << "command " << c.command;
+  }
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(LaunchTest, StartResultsOf32OrLessShowExecuteError) {
+  struct Case {
+    unsigned result;
+    const char* text;  // nullptr: no box
+  };
+  const Case cases[] = {{0, "Execute Error[0]"}, {2, "Execute Error[2]"},
+                        {11, "Execute Error[11]"}, {32, "Execute Error[32]"},
+                        {33, nullptr},         {4000, nullptr}};
+  SetProjectLoaded({});
+  for (const Case& c : cases) {
+    starter_.result = c.result;
+    boxes_.boxes.clear();
+    OnBuild(window_);
+    if (c.text == nullptr) {
+      EXPECT_TRUE(boxes_.boxes.empty()) << "result " << c.result;
+      continue;
+    }
+    ASSERT_EQ(boxes_.boxes.size(), 1u) << "result " << c.result;
+    EXPECT_EQ(boxes_.boxes[0].text, c.text);
+    EXPECT_EQ(boxes_.boxes[0].caption, "Error");
+    EXPECT_EQ(boxes_.boxes[0].style, win::MB_OK);
+    EXPECT_EQ(boxes_.boxes[0].owner, window_.owner);
+  }
+}
+
+TEST_F(LaunchTest, TheWorkFolderIsCurrentAgainAfterEveryStart) {
+  drives_.MakeFolder("B:\\ELSE");
+  SetProjectLoaded({"MAIN.C"});
+  list_.selection = 0;
+  starter_.wanderTo = "B:\\ELSE";
+  for (unsigned result : {2u, 33u}) {
+    starter_.result = result;
+    for (int command : {IDM_FILER, IDC_BUILD, IDM_EDITPROJECT, IDC_TARGETLIST}) {
+      DispatchCommand(window_, command);
+      EXPECT_EQ(CurrentFolder(), "A:\\WORK") << "command " << command << " result " << result;
+    }
+  }
+}
+
+TEST_F(LaunchTest, BeforeALoadEditProjectLeavesTheFolderAlone) {
+  drives_.MakeFolder("B:\\ELSE");
+  starter_.wanderTo = "B:\\ELSE";
+  OnEditProject(window_);
+  EXPECT_EQ(OnlyStart(), "TALVO.PIF");
+  EXPECT_EQ(CurrentFolder(), "B:\\ELSE");
+}
+
+TEST_F(LaunchTest, DoubleClickOpensTheTargetInTheEditorOfItsKind) {
+  project::ProjectDefinition& p = launcherState.project;
+  Set(p.item(ProductItem::TextEditor), "TXTED.EXE");
+  Set(p.item(ProductItem::IconEditor), "ICONED.EXE -i");
+  Set(p.item(ProductItem::BitmapPainter), "PAINT.EXE");
+  Set(p.item(ProductItem::OtherEditor), "HEXED");
+  SetProjectLoaded({"MAIN.C", "APP.ICO", "LOGO.BMP", "DATA.BIN", "ODD.X"});
+  struct Case {
+    unsigned char kind;
+    const char* line;
+  };
+  const Case cases[] = {
+      {static_cast<unsigned char>(TargetKind::Text), "TXTED.EXE MAIN.C"},
+      {static_cast<unsigned char>(TargetKind::Icon), "ICONED.EXE -i APP.ICO"},
+      {static_cast<unsigned char>(TargetKind::Bitmap), "PAINT.EXE LOGO.BMP"},
+      {static_cast<unsigned char>(TargetKind::Other), "HEXED DATA.BIN"},
+      {7, "TXTED.EXE ODD.X"},  // an unknown kind value
+  };
+  for (int i = 0; i < 5; ++i) {
+    p.targets[i].kind = cases[i].kind;
+    list_.selection = i;
+    DispatchCommand(window_, IDC_TARGETLIST);
+    EXPECT_EQ(OnlyStart(), cases[i].line) << "kind " << static_cast<int>(cases[i].kind);
+  }
+}
+
+TEST_F(LaunchTest, DoubleClickWithoutAUsableSelectionDoesNothing) {
+  Set(launcherState.project.item(ProductItem::TextEditor), "TXTED.EXE");
+  SetProjectLoaded({"A.C", "B.C"});
+  for (long selection : {-1L, 2L, 199L, 5000L}) {
+    list_.selection = selection;
+    OnTargetDoubleClick(window_);
+    EXPECT_TRUE(starter_.starts.empty()) << "selection " << selection;
+  }
+  window_.targetList = nullptr;
+  OnTargetDoubleClick(window_);
+  EXPECT_TRUE(starter_.starts.empty()) << "no list";
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(LaunchTest, DoubleClickWithAnEmptyEditorStillStartsBlankAndName) {
+  SetProjectLoaded({"MAIN.C"});
+  list_.selection = 0;
+  OnTargetDoubleClick(window_);
+  EXPECT_EQ(OnlyStart(), " MAIN.C");
+}
+
+}  // namespace
+}  // namespace launcher

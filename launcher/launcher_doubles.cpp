@@ -1,0 +1,52 @@
+#include "launcher/launcher_doubles.h"
+
+#include <cstdio>
+
+#include "launcher/launcher_state.h"
+#include "platform/dos/drives.h"
+
+namespace launcher {
+
+unsigned RecordingProgramStart::WinExec(const char* commandLine, int showState) {
+  char folder[256];
+  dos::GetCurrentFolder(folder, sizeof folder);
+  starts.push_back({commandLine, showState, folder});
+  if (wanderTo.size() >= 2 && wanderTo[1] == ':') dos::SelectDrive(wanderTo[0] - 'A');
+  if (!wanderTo.empty()) dos::ChangeFolder(wanderTo.c_str());
+  return result;
+}
+
+int RecordingMessageBoxes::MessageBox(win::Window* owner, const char* text,
+                                      const char* caption, unsigned style) {
+  boxes.push_back({owner, text, caption, style});
+  return win::IDOK;
+}
+
+long ScriptedListBox::SendMessage(unsigned message, unsigned, long lParam) {
+  if (message == win::LB_GETCURSEL) return selection;
+  if (message == win::LB_ADDSTRING) {
+    entries.push_back(reinterpret_cast<const char*>(lParam));
+    return static_cast<long>(entries.size()) - 1;
+  }
+  return win::LB_ERR;
+}
+
+void ResetLauncherState() {
+  launcherState = LauncherState{};
+  ResetProject();
+}
+
+void SetProjectLoaded(const std::vector<std::string>& targetNames) {
+  int count = 0;
+  for (const std::string& name : targetNames) {
+    if (count == project::MaxTargets) break;
+    project::TargetFile& target = launcherState.project.targets[count++];
+    std::snprintf(target.name, sizeof target.name, "%s", name.c_str());
+    target.kind = static_cast<unsigned char>(project::TargetKind::Text);
+  }
+  launcherState.targetCount = static_cast<short>(count);
+  launcherState.projectLoaded = 1;
+  EnterWorkFolder();
+}
+
+}  // namespace launcher

@@ -1,0 +1,63 @@
+// Test doubles of the platform services the launcher's commands use: a program start
+// that records each command line and the folder it would start in, a message box that
+// records what it shows, and a list box whose selection a test sets.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/list_box.h"
+#include "platform/win/message_box.h"
+#include "platform/win/program_start.h"
+
+namespace launcher {
+
+class RecordingProgramStart : public win::ProgramStart {
+ public:
+  struct Start {
+    std::string commandLine;
+    int showState;
+    std::string folder;  // the current DOS folder at the start, "A:\WORK"
+  };
+
+  // Records the start and returns result. When wanderTo is set, the start leaves the
+  // process in that folder, as if something had moved it while the program started.
+  unsigned WinExec(const char* commandLine, int showState) override;
+
+  std::vector<Start> starts;
+  unsigned result = 33;
+  std::string wanderTo;
+};
+
+class RecordingMessageBoxes : public win::MessageBoxes {
+ public:
+  struct Box {
+    win::Window* owner;
+    std::string text;
+    std::string caption;
+    unsigned style;
+  };
+
+  int MessageBox(win::Window* owner, const char* text, const char* caption,
+                 unsigned style) override;
+
+  std::vector<Box> boxes;
+};
+
+class ScriptedListBox : public win::ListBox {
+ public:
+  // LB_GETCURSEL gives selection; LB_ADDSTRING appends to entries. Others give LB_ERR.
+  long SendMessage(unsigned message, unsigned wParam, long lParam) override;
+
+  long selection = win::LB_ERR;
+  std::vector<std::string> entries;
+};
+
+// The launcher's state as right after start-up: every byte cleared, then ResetProject.
+void ResetLauncherState();
+
+// Marks the project in launcherState as loaded with the given target names (kind Text)
+// and enters its work folder, as a successful Read Project leaves it.
+void SetProjectLoaded(const std::vector<std::string>& targetNames);
+
+}  // namespace launcher
