@@ -1,1 +1,112 @@
+#include "platform/win/program_lookup.h"
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+
+namespace {
+
+class ProgramLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* path = getenv("PATH");
+    savedPath_ = path ? path : "";
+    drives_.MakeFolder("B:\\PATHBIN");
+    setenv("PATH", (drives_.Root('B') + "/PATHBIN:relative/bin:" + savedPath_).c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
+
+  void Program(const char* dosPath) const {
+    drives_.WriteFile(dosPath, "#!/bin/sh\n");
+    chmod(drives_.Host(dosPath).c_str(), 0755);
+  }
+
+  dos::TempDrives drives_{"AB"};
+  std::string savedPath_;
+};
+
+TEST_F(ProgramLookupTest, FindsAsDosAndWindowsDo) {
+  Program("A:\\bin\\tool.exe");
+  Program("A:\\make");                 // a Linux program in the current folder
+  Program("B:\\PATHBIN\\make");        // found later along PATH
+  Program("B:\\PATHBIN\\pathtool");
+  Program("A:\\box");
+  drives_.WriteFile("A:\\run.bat", "ECHO\r\n");
+  drives_.WriteFile("A:\\plain", "text");
+  drives_.WriteFile("A:\\README.TXT", "text");
+  drives_.MakeFolder("A:\\DATA");
+  std::string a = drives_.Root('A');
+  struct Case {
+    const char* word;
+    unsigned error;
+    std::string host;
+    win::ProgramKind kind;
+    bool dosBox;
+  } cases[] = {
+      {"A:\\BIN\\TOOL", 0, a + "/bin/tool.exe", win::ProgramKind::Linux, false},
+      {"\\BIN\\TOOL.EXE", 0, a + "/bin/tool.exe", win::ProgramKind::Linux, false},
+      {"MAKE.EXE", 0, a + "/make", win::ProgramKind::Linux, false},  // current folder first
+      {"make", 0, a + "/make", win::ProgramKind::Linux, false},
+      {"PATHTOOL.COM", 0, drives_.Root('B') + "/PATHBIN/pathtool", win::ProgramKind::Linux, false},
+      {"RUN", 0, a + "/run.bat", win::ProgramKind::Batch, true},
+      {"Run.Bat", 0, a + "/run.bat", win::ProgramKind::Batch, true},
+      {"BOX.PIF", 0, a + "/box", win::ProgramKind::Linux, true},
+      {"A:\\BOX.pif", 0, a + "/box", win::ProgramKind::Linux, true},
+      {"RUN.PIF", 0, a + "/run.bat", win::ProgramKind::Batch, true},
+      {"/usr/bin/env", 0, "/usr/bin/env", win::ProgramKind::Linux, false},
+      {"PLAIN", win::ErrorNotAProgram, "", win::ProgramKind::Linux, false},
+      {"A:\\README.TXT", win::ErrorNotAProgram, "", win::ProgramKind::Linux, false},
+      {"NOSUCHPROGRAM", win::ErrorFileNotFound, "", win::ProgramKind::Linux, false},
+      {"DATA", win::ErrorFileNotFound, "", win::ProgramKind::Linux, false},  // a folder
+      {"A:\\NOFOLDER\\PROG.EXE", win::ErrorPathNotFound, "", win::ProgramKind::Linux, false},
+      {"Q:\\PROG.EXE", win::ErrorPathNotFound, "", win::ProgramKind::Linux, false},
+      {"/no/such/folder/prog", win::ErrorPathNotFound, "", win::ProgramKind::Linux, false},
+      {"", win::ErrorFileNotFound, "", win::ProgramKind::Linux, false},
+  };
+  for (const auto& c : cases) {
+    win::ProgramFile found = win::FindProgram(c.word);
+    EXPECT_EQ(found.error, c.error) << "word: " << c.word;
+    if (c.error != 0 || found.error != 0) continue;
+    EXPECT_EQ(found.host, c.host) << "word: " << c.word;
+    EXPECT_EQ(found.kind, c.kind) << "word: " << c.word;
+    EXPECT_EQ(found.dosBox, c.dosBox) << "word: " << c.word;
+  }
+}
+
+TEST_F(ProgramLookupTest, LinuxPathWorksWhateverDriveIsCurrent) {
+  dos::SelectDrive(1);
+  EXPECT_EQ(win::FindProgram("/usr/bin/env").error, 0u);
+  EXPECT_EQ(win::FindProgram("/usr/bin/ENV").host, "/usr/bin/env");
+}
+
+TEST_F(ProgramLookupTest, FolderThatMayNotBeSearchedGivesAccessDenied) {
+  Program("A:\\SECRET\\TOOL");
+  std::string base = drives_.Root('A').substr(0, drives_.Root('A').rfind('/'));
+  chmod(base.c_str(), 0755);
+  chmod(drives_.Root('A').c_str(), 0755);
+  chmod(drives_.Host("A:\\SECRET").c_str(), 0700);
+  pid_t child = fork();
+  if (child == 0) {  // root passes every permission check: look as nobody
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+    _exit(static_cast<int>(win::FindProgram("A:\\SECRET\\TOOL").error));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(win::ErrorAccessDenied));
+}
+
+TEST_F(ProgramLookupTest, OwnProgramsBesideTheRunningOneOrOnPath) {
+  EXPECT_FALSE(win::RunningProgramFolder().empty());
+  Program("B:\\PATHBIN\\ownprog");
+  EXPECT_EQ(win::FindOwnProgram("ownprog"), drives_.Root('B') + "/PATHBIN/ownprog");
+  EXPECT_EQ(win::FindOwnProgram("OWNPROG"), "");  // our own names are exact
+  EXPECT_EQ(win::FindOwnProgram("no-such-own-program"), "");
+}
+
+}  // namespace

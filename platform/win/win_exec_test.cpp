@@ -1,1 +1,259 @@
+#include "platform/win/win_exec.h"
+
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+#include "platform/win/program_lookup.h"
+#include "platform/win/program_start.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the recorder wrote: its working folder, process id and argv.
+struct Record {
+  std::string cwd;
+  pid_t pid = 0;
+  std::vector<std::string> argv;
+};
+
+// Lines of the stat of every process that is our child and a zombie.
+std::vector<std::string> ZombieChildren() {
+  std::vector<std::string> zombies;
+  DIR* proc = opendir("/proc");
+  while (dirent* entry = proc ? readdir(proc) : nullptr) {
+    std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) continue;
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    long parent = 0;
+    rest >> state >> parent;
+    if (state == 'Z' && parent == getpid()) zombies.push_back(line);
+  }
+  if (proc) closedir(proc);
+  return zombies;
+}
+
+bool IsRunning(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(file, line)) return false;
+  return line.substr(line.rfind(')') + 2, 1) != "Z";
+}
+
+class WinExecTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Save("PATH");
+    Save("DISPLAY");
+    Save("TERMINAL");
+    unsetenv("DISPLAY");  // no terminal windows in these tests
+    unsetenv("TERMINAL");
+    log_ = drives_.Root('B') + "/record.txt";
+    setenv("RECORDER_LOG", log_.c_str(), 1);
+    // doscmd is found on PATH here, as it is beside the launcher in a real install.
+    setenv("PATH", (std::string(getenv("VORLAN_BIN")) + ":" + saved_["PATH"]).c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("RECORDER_LOG");
+    unsetenv("RECORDER_DELAY_MS");
+    for (const auto& [name, value] : saved_) {
+      if (had_[name]) setenv(name.c_str(), value.c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+  void Save(const char* name) {
+    const char* value = getenv(name);
+    had_[name] = value != nullptr;
+    saved_[name] = value ? value : "";
+  }
+
+  // Waits up to five seconds for the recorder's file; false when it did not come.
+  bool WaitForRecord(Record* record) {
+    for (auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end;) {
+      std::ifstream file(log_);
+      if (file) {
+        std::string pid;
+        std::getline(file, record->cwd);
+        std::getline(file, pid);
+        record->pid = static_cast<pid_t>(atol(pid.c_str()));
+        for (std::string line; std::getline(file, line);) record->argv.push_back(line);
+        unlink(log_.c_str());
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // A copy of the recorder at dosPath.
+  void CopyRecorder(const char* dosPath) const {
+    std::ifstream in(RECORDER, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    drives_.WriteFile(dosPath, bytes.str());
+    chmod(drives_.Host(dosPath).c_str(), 0755);
+  }
+
+  dos::TempDrives drives_{"AB"};
+  std::string log_;
+  std::map<std::string, std::string> saved_;
+  std::map<std::string, bool> had_;
+};
+
+TEST_F(WinExecTest, StartsInTheCurrentFolderWithWordsAsPlainArguments) {
+  drives_.MakeFolder("A:\\WORK\\SUB");
+  drives_.MakeFolder("A:\\data");
+  drives_.WriteFile("A:\\data\\old.txt", "x");
+  ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
+  std::string a = drives_.Root('A');
+  std::vector<std::string> words = {"one", "two;three", "a|b", "$(touch", "pwned)", "'q'",
+                                    "A:\\DATA\\X.LZH", "A:\\DATA\\OLD.TXT", "SUB\\F.TXT",
+                                    "MAIN.C", "-k", "/C"};
+  std::vector<std::string> expected = {RECORDER, "one", "two;three", "a|b", "$(touch",
+                                       "pwned)", "'q'", a + "/data/X.LZH", a + "/data/old.txt",
+                                       a + "/WORK/SUB/F.TXT", "MAIN.C", "-k", "/C"};
+  std::string line = std::string(RECORDER) + " ";
+  for (const std::string& word : words) line += word + (word == "a|b" ? "\t" : "  ");
+
+  win::PosixProgramStart start;
+  EXPECT_GT(start.WinExec(line.c_str(), win::SW_RESTORE), 32u);
+  Record record;
+  ASSERT_TRUE(WaitForRecord(&record));
+  EXPECT_EQ(record.cwd, a + "/WORK");
+  EXPECT_EQ(record.argv, expected);
+  EXPECT_NE(access((a + "/WORK/pwned)").c_str(), F_OK), 0);
+}
+
+TEST_F(WinExecTest, LinuxPathProgramStartsWhateverDriveIsCurrent) {
+  dos::SelectDrive(1);  // B:
+  EXPECT_GT(win::WinExec("/usr/bin/touch A:\\MADE.TXT", win::SW_RESTORE), 32u);
+  for (int i = 0; i < 500 && access(drives_.Host("A:\\MADE.TXT").c_str(), F_OK) != 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(access(drives_.Host("A:\\MADE.TXT").c_str(), F_OK), 0);
+}
+
+TEST_F(WinExecTest, FailuresGiveTheirCodesAndStartNothing) {
+  drives_.WriteFile("A:\\PLAIN.TXT", "not a program");
+  drives_.WriteFile("A:\\plain", "not a program");
+  drives_.WriteFile("A:\\BROKEN", "no interpreter line");  // executable, but no program
+  chmod(drives_.Host("A:\\BROKEN").c_str(), 0755);
+  struct Case {
+    const char* line;
+    unsigned result;
+  } cases[] = {
+      {"", 2},
+      {"  \t ", 2},
+      {"NOSUCHPROGRAM -k", 2},
+      {"A:\\NOFOLDER\\PROG.EXE", 3},
+      {"Q:\\PROG.EXE", 3},
+      {"A:\\PLAIN.TXT", 11},
+      {"PLAIN ARG", 11},
+      {"BROKEN", 11},
+      {"NOSUCH.PIF", 2},
+      {"NOSUCH.BAT", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(win::WinExec(c.line, win::SW_RESTORE), c.result) << "line: [" << c.line << "]";
+  }
+}
+
+TEST_F(WinExecTest, FindsProgramsInTheCurrentFolderThenAlongPath) {
+  CopyRecorder("A:\\tool");
+  drives_.MakeFolder("B:\\BIN");
+  CopyRecorder("B:\\BIN\\pathtool");
+  setenv("PATH", (drives_.Root('B') + "/BIN:" + getenv("PATH")).c_str(), 1);
+  EXPECT_GT(win::WinExec("TOOL.EXE x", win::SW_RESTORE), 32u);
+  Record record;
+  ASSERT_TRUE(WaitForRecord(&record));
+  EXPECT_EQ(record.argv, (std::vector<std::string>{drives_.Root('A') + "/tool", "x"}));
+
+  EXPECT_GT(win::WinExec("PATHTOOL", win::SW_RESTORE), 32u);
+  Record onPath;
+  ASSERT_TRUE(WaitForRecord(&onPath));
+  EXPECT_EQ(onPath.argv, (std::vector<std::string>{drives_.Root('B') + "/BIN/pathtool"}));
+  EXPECT_EQ(onPath.cwd, drives_.Root('A'));
+}
+
+TEST_F(WinExecTest, PifStartsTheConsoleProgramBesideTheStarter) {
+  EXPECT_GT(win::WinExec("TALVO.PIF A:\\P\\SAMPLE.PRO", win::SW_RESTORE), 32u);
+  Record record;
+  ASSERT_TRUE(WaitForRecord(&record));
+  ASSERT_EQ(record.argv.size(), 2u);
+  EXPECT_EQ(record.argv[0], win::RunningProgramFolder() + "/talvo");
+  EXPECT_EQ(record.argv[1], drives_.Root('A') + "/P/SAMPLE.PRO");
+}
+
+TEST_F(WinExecTest, DosBoxIsATerminalRunningDoscmd) {
+  setenv("DISPLAY", ":99", 1);
+  setenv("TERMINAL", (std::string(RECORDER) + " --fake-terminal").c_str(), 1);
+  EXPECT_GT(win::WinExec("TALVO.PIF X.PRO", win::SW_RESTORE), 32u);
+  Record record;
+  ASSERT_TRUE(WaitForRecord(&record));
+  std::string doscmd = std::string(getenv("VORLAN_BIN")) + "/doscmd";
+  EXPECT_EQ(record.argv, (std::vector<std::string>{RECORDER, "--fake-terminal", "-e", doscmd,
+                                                   "/W", "/C",
+                                                   win::RunningProgramFolder() + "/talvo",
+                                                   "X.PRO"}));
+
+  drives_.WriteFile("A:\\GO.BAT", "ECHO\r\n");
+  EXPECT_GT(win::WinExec("GO 1", win::SW_RESTORE), 32u);
+  Record batch;
+  ASSERT_TRUE(WaitForRecord(&batch));
+  EXPECT_EQ(batch.argv, (std::vector<std::string>{RECORDER, "--fake-terminal", "-e", doscmd,
+                                                  "/W", "/C", drives_.Root('A') + "/GO.BAT",
+                                                  "1"}));
+}
+
+TEST_F(WinExecTest, BatchFileRunsInDoscmd) {
+  drives_.WriteFile("A:\\run.bat", std::string("@") + RECORDER + " %1 %2 %0\r\n");
+  EXPECT_GT(win::WinExec("RUN hello A:\\X.TXT", win::SW_RESTORE), 32u);
+  Record record;
+  ASSERT_TRUE(WaitForRecord(&record));
+  std::string a = drives_.Root('A');
+  EXPECT_EQ(record.argv,
+            (std::vector<std::string>{RECORDER, "hello", a + "/X.TXT", a + "/run.bat"}));
+  EXPECT_EQ(record.cwd, a);
+}
+
+TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
+  setenv("RECORDER_DELAY_MS", "1500", 1);
+  auto begin = Clock::now();
+  EXPECT_GT(win::WinExec(RECORDER, win::SW_RESTORE), 32u);
+  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(700));
+  Record record;
+  ASSERT_TRUE(WaitForRecord(&record));
+  EXPECT_TRUE(IsRunning(record.pid)) << "the slow program should still run";
+  EXPECT_NE(getsid(record.pid), getsid(0)) << "a started program has its own session";
+  char input[PATH_MAX] = {};
+  std::string fd0 = "/proc/" + std::to_string(record.pid) + "/fd/0";
+  ASSERT_GT(readlink(fd0.c_str(), input, sizeof input - 1), 0);
+  EXPECT_STREQ(input, "/dev/null");
+
+  unsetenv("RECORDER_DELAY_MS");
+  for (int i = 0; i < 5; ++i) EXPECT_GT(win::WinExec("/usr/bin/true", win::SW_RESTORE), 32u);
+  for (int i = 0; i < 400 && IsRunning(record.pid); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(IsRunning(record.pid));
+  EXPECT_EQ(ZombieChildren(), std::vector<std::string>{});
+}
+
+}  // namespace
