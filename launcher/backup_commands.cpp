@@ -29,7 +29,9 @@ void DeleteTargets() {
 
 }  // namespace
 
-short FileExists(const char* path) { return dos::FileExists(path) ? 1 : 0; }
+short FileExists(const char* path) {
+  return dos::FileExists(path) ? 1 : 0;
+}
 
 short ArchivePath(char path[128], int generation) {
   const project::ProjectDefinition& p = launcherState.project;
@@ -54,10 +56,18 @@ void OnBackUp(MainWindow& window) {
   LaunchCommand(window);
 }
 
-void OnRepair(MainWindow& window) { RepairGeneration(window, 0); }
-void OnRepair1(MainWindow& window) { RepairGeneration(window, 1); }
-void OnRepair2(MainWindow& window) { RepairGeneration(window, 2); }
-void OnRepair3(MainWindow& window) { RepairGeneration(window, 3); }
+void OnRepair(MainWindow& window) {
+  RepairGeneration(window, 0);
+}
+void OnRepair1(MainWindow& window) {
+  RepairGeneration(window, 1);
+}
+void OnRepair2(MainWindow& window) {
+  RepairGeneration(window, 2);
+}
+void OnRepair3(MainWindow& window) {
+  RepairGeneration(window, 3);
+}
 
 void RestoreFromBackup(MainWindow& window) {
   char archive[128];

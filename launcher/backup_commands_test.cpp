@@ -18,7 +18,9 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
-void Set(char* field, const char* text) { std::snprintf(field, 128, "%s", text); }
+void Set(char* field, const char* text) {
+  std::snprintf(field, 128, "%s", text);
+}
 
 std::string Generation(const std::string& folder, int g) {
   char name[32];
@@ -81,7 +83,8 @@ TEST_F(BackupCommandsTest, BackUpRotatesThenStartsTheScript) {
   for (const Case& c : cases) {
     std::string present;
     for (int g : c.present) present += std::to_string(g) + " ";
-    for (int g = 0; g <= 5; ++g) std::filesystem::remove(drives_.Host(Generation("B:\\BACKUP", g).c_str()));
+    for (int g = 0; g <= 5; ++g)
+      std::filesystem::remove(drives_.Host(Generation("B:\\BACKUP", g).c_str()));
     MakeGenerations("B:\\BACKUP", c.present);
     starter_.starts.clear();
     OnBackUp(window_);

@@ -21,9 +21,9 @@
 namespace launcher {
 namespace {
 
-const std::vector<std::string> twelve = {
-    "WINMAIN.C",  "WINMAIN.H",  "DIALOGS.C",   "DIALOGS.H", "RESOURCE.H", "SAMPLE.RC",
-    "SAMPLE.DEF", "SAMPLE.ICO", "TOOLBAR.BMP", "MAKEFILE",  "README.TXT", "HELP.TXT"};
+const std::vector<std::string> twelve = {"WINMAIN.C",   "WINMAIN.H", "DIALOGS.C",  "DIALOGS.H",
+                                         "RESOURCE.H",  "SAMPLE.RC", "SAMPLE.DEF", "SAMPLE.ICO",
+                                         "TOOLBAR.BMP", "MAKEFILE",  "README.TXT", "HELP.TXT"};
 
 std::string RunShell(const std::string& command) {
   std::string output;
@@ -45,7 +45,9 @@ bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
   return done();
 }
 
-bool Exists(const std::string& host) { return std::filesystem::exists(host); }
+bool Exists(const std::string& host) {
+  return std::filesystem::exists(host);
+}
 
 std::string ReadHost(const std::string& host) {
   std::string bytes;
@@ -132,7 +134,8 @@ class TwelveTargets : public BackupRoundTrip {
     for (const std::string& name : twelve) WriteTarget(name, "first " + name + "\r\n");
     drives_.WriteFile("A:\\SAMPLE.PRO",
                       "[Project Define File for SAMPLE]\r\n-NSAMPLE\r\n-WA:\\WORK\r\n"
-                      "-PB:\\BACKUP\r\n+ALHARC A\r\n+QLHARC X\r\n" + TargetLines());
+                      "-PB:\\BACKUP\r\n+ALHARC A\r\n+QLHARC X\r\n" +
+                          TargetLines());
     Load("A:\\SAMPLE.PRO");
   }
 
@@ -221,7 +224,8 @@ TEST_F(BackupRoundTrip, TheSampleProjectBacksUpAndRestores) {
   std::string listing = Listing(newest);
   for (int i = 0; i < launcherState.targetCount; ++i)
     EXPECT_NE(listing.find(std::string(" ") + launcherState.project.targets[i].name + "\n"),
-              std::string::npos) << launcherState.project.targets[i].name;
+              std::string::npos)
+        << launcherState.project.targets[i].name;
 
   for (int i = 0; i < launcherState.targetCount; ++i)
     std::filesystem::remove(work + "/" + launcherState.project.targets[i].name);

@@ -16,7 +16,9 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
-void Set(char* field, const char* text) { std::snprintf(field, 128, "%s", text); }
+void Set(char* field, const char* text) {
+  std::snprintf(field, 128, "%s", text);
+}
 
 class BackupScriptTest : public ::testing::Test {
  protected:
@@ -47,9 +49,9 @@ class BackupScriptTest : public ::testing::Test {
   dos::TempDrives drives_{"AB"};
 };
 
-const std::vector<std::string> twelve = {
-    "WINMAIN.C",  "WINMAIN.H",  "DIALOGS.C",   "DIALOGS.H", "RESOURCE.H", "SAMPLE.RC",
-    "SAMPLE.DEF", "SAMPLE.ICO", "TOOLBAR.BMP", "MAKEFILE",  "README.TXT", "HELP.TXT"};
+const std::vector<std::string> twelve = {"WINMAIN.C",   "WINMAIN.H", "DIALOGS.C",  "DIALOGS.H",
+                                         "RESOURCE.H",  "SAMPLE.RC", "SAMPLE.DEF", "SAMPLE.ICO",
+                                         "TOOLBAR.BMP", "MAKEFILE",  "README.TXT", "HELP.TXT"};
 
 TEST_F(BackupScriptTest, TwelveTargetsOnTwoLinesWithCopyAndDel) {
   Project("LHARC A", "SAMPLE", "B:\\BACKUP", twelve);
@@ -70,12 +72,17 @@ TEST_F(BackupScriptTest, SmallProjects) {
     const char* script;
   };
   const Case cases[] = {
-      {"one target", "P", "B:\\BK", {"A.C"},
+      {"one target",
+       "P",
+       "B:\\BK",
+       {"A.C"},
        "LHARC A P A.C \r\nCOPY P.LZH B:\\BK\\P00.LZH\r\nDEL P.LZH\r\n"},
-      {"empty backup folder", "SAMPLE", "", {"A.C"},
+      {"empty backup folder",
+       "SAMPLE",
+       "",
+       {"A.C"},
        "LHARC A SAMPLE A.C \r\nCOPY SAMPLE.LZH \\SAMPLE00.LZH\r\nDEL SAMPLE.LZH\r\n"},
-      {"no targets", "P", "B:\\BK", {},
-       "COPY P.LZH B:\\BK\\P00.LZH\r\nDEL P.LZH\r\n"},
+      {"no targets", "P", "B:\\BK", {}, "COPY P.LZH B:\\BK\\P00.LZH\r\nDEL P.LZH\r\n"},
   };
   for (const Case& c : cases) {
     Project("LHARC A", c.name, c.backupFolder, c.targets);
@@ -88,8 +95,9 @@ TEST_F(BackupScriptTest, ASecondLoadStartsAgainWithItsFirstTarget) {
   Script();
   ResetProject();
   Project("LHA A", "OTHER", "B:\\BK", {"X.C", "Y.C"});
-  EXPECT_EQ(Script(), "LHA A OTHER X.C Y.C \r\nCOPY OTHER.LZH B:\\BK\\OTHER00.LZH\r\n"
-                      "DEL OTHER.LZH\r\n");
+  EXPECT_EQ(Script(),
+            "LHA A OTHER X.C Y.C \r\nCOPY OTHER.LZH B:\\BK\\OTHER00.LZH\r\n"
+            "DEL OTHER.LZH\r\n");
 }
 
 TEST_F(BackupScriptTest, ALineAtExactly95TakesOneMoreName) {

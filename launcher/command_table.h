@@ -8,10 +8,10 @@ namespace launcher {
 using CommandHandler = void (*)(MainWindow& window);
 
 struct CommandEntry {
-  int number;            // IDM_* or IDC_*
-  const char* name;      // "IDM_FILER"
+  int number;              // IDM_* or IDC_*
+  const char* name;        // "IDM_FILER"
   CommandHandler handler;  // nullptr: the command is not handled by this table yet
-  short needsProject;    // 1: the handler does nothing while no project is loaded
+  short needsProject;      // 1: the handler does nothing while no project is loaded
 };
 
 extern const CommandEntry commandTable[];

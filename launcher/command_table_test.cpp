@@ -16,7 +16,9 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
-void Set(char* field, const char* text) { std::snprintf(field, 128, "%s", text); }
+void Set(char* field, const char* text) {
+  std::snprintf(field, 128, "%s", text);
+}
 
 class CommandTableTest : public ::testing::Test {
  protected:
@@ -51,15 +53,15 @@ class CommandTableTest : public ::testing::Test {
 
 TEST_F(CommandTableTest, CommandsThatNeedAProjectDoNothingBeforeALoad) {
   FillProjectButDoNotLoad();
-  const std::set<int> needing = {101, 103, 104, 111, 112, 113, 114, 115, 120, 121, 122,
-                                 123, 124, 125, 126, 127, 128, 129};
+  const std::set<int> needing = {101, 103, 104, 111, 112, 113, 114, 115, 120,
+                                 121, 122, 123, 124, 125, 126, 127, 128, 129};
   for (int number : needing) {
     const CommandEntry* entry = FindCommand(number);
     ASSERT_NE(entry, nullptr) << number;
     EXPECT_EQ(entry->needsProject, 1) << number;
     EXPECT_EQ(DispatchCommand(window_, number), 1) << number;
-    EXPECT_TRUE(starter_.starts.empty()) << "command " << number << " started "
-                                         << starter_.starts.front().commandLine;
+    EXPECT_TRUE(starter_.starts.empty())
+        << "command " << number << " started " << starter_.starts.front().commandLine;
     EXPECT_TRUE(boxes_.boxes.empty()) << "command " << number << " showed a box";
     starter_.starts.clear();
     boxes_.boxes.clear();
@@ -84,17 +86,17 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
     bool handledHere;
   };
   const Row rows[] = {
-      {101, "IDM_FILER", 1, true},       {102, "IDM_QUITALL", 0, false},
-      {103, "IDM_BACKUP", 1, true},      {104, "IDC_EXECUTE", 1, true},
+      {101, "IDM_FILER", 1, true},        {102, "IDM_QUITALL", 0, false},
+      {103, "IDM_BACKUP", 1, true},       {104, "IDC_EXECUTE", 1, true},
       {110, "IDM_READPROJECT", 0, false}, {111, "IDC_BUILD", 1, true},
-      {112, "IDM_REPAIR", 1, true},      {113, "IDM_REPAIR1", 1, true},
-      {114, "IDM_REPAIR2", 1, true},     {115, "IDM_REPAIR3", 1, true},
-      {120, "IDC_TARGETLIST", 1, true},  {121, "IDC_CLEAR", 1, true},
-      {122, "IDC_DELETE", 1, true},      {123, "IDM_TOOL1", 1, true},
-      {124, "IDM_TOOL2", 1, true},       {125, "IDM_TOOL3", 1, true},
-      {126, "IDM_TOOL4", 1, true},       {127, "IDM_TOOL5", 1, true},
+      {112, "IDM_REPAIR", 1, true},       {113, "IDM_REPAIR1", 1, true},
+      {114, "IDM_REPAIR2", 1, true},      {115, "IDM_REPAIR3", 1, true},
+      {120, "IDC_TARGETLIST", 1, true},   {121, "IDC_CLEAR", 1, true},
+      {122, "IDC_DELETE", 1, true},       {123, "IDM_TOOL1", 1, true},
+      {124, "IDM_TOOL2", 1, true},        {125, "IDM_TOOL3", 1, true},
+      {126, "IDM_TOOL4", 1, true},        {127, "IDM_TOOL5", 1, true},
       {128, "IDM_LANGUAGEHELP", 1, true}, {129, "IDM_MSDOSPROMPT", 1, true},
-      {130, "IDM_EDITPROJECT", 0, true}, {132, "IDM_INFORMATION", 1, false},
+      {130, "IDM_EDITPROJECT", 0, true},  {132, "IDM_INFORMATION", 1, false},
       {200, "IDM_VERSION", 0, false},
   };
   ASSERT_EQ(commandCount, static_cast<int>(sizeof rows / sizeof rows[0]));

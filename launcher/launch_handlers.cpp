@@ -32,27 +32,55 @@ void LaunchFieldOfLoaded(MainWindow& window, GeneralField field) {
 const char* EditorOfKind(unsigned char kind) {
   const project::ProjectDefinition& p = launcherState.project;
   switch (static_cast<project::TargetKind>(kind)) {
-    case project::TargetKind::Icon: return p.item(ProductItem::IconEditor);
-    case project::TargetKind::Bitmap: return p.item(ProductItem::BitmapPainter);
-    case project::TargetKind::Other: return p.item(ProductItem::OtherEditor);
-    default: return p.item(ProductItem::TextEditor);
+    case project::TargetKind::Icon:
+      return p.item(ProductItem::IconEditor);
+    case project::TargetKind::Bitmap:
+      return p.item(ProductItem::BitmapPainter);
+    case project::TargetKind::Other:
+      return p.item(ProductItem::OtherEditor);
+    default:
+      return p.item(ProductItem::TextEditor);
   }
 }
 
 }  // namespace
 
-void OnFiler(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Filer); }
-void OnExecute(MainWindow& window) { LaunchFieldOfLoaded(window, GeneralField::executeName); }
-void OnBuild(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::BuildCommand); }
-void OnClear(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Clear); }
-void OnDelete(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Delete); }
-void OnTool1(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Tool1); }
-void OnTool2(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Tool2); }
-void OnTool3(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Tool3); }
-void OnTool4(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Tool4); }
-void OnTool5(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::Tool5); }
-void OnLanguageHelp(MainWindow& window) { LaunchItemOfLoaded(window, ProductItem::LanguageHelp); }
-void OnMsDosPrompt(MainWindow& window) { LaunchFieldOfLoaded(window, GeneralField::dosPrompt); }
+void OnFiler(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Filer);
+}
+void OnExecute(MainWindow& window) {
+  LaunchFieldOfLoaded(window, GeneralField::executeName);
+}
+void OnBuild(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::BuildCommand);
+}
+void OnClear(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Clear);
+}
+void OnDelete(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Delete);
+}
+void OnTool1(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Tool1);
+}
+void OnTool2(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Tool2);
+}
+void OnTool3(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Tool3);
+}
+void OnTool4(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Tool4);
+}
+void OnTool5(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::Tool5);
+}
+void OnLanguageHelp(MainWindow& window) {
+  LaunchItemOfLoaded(window, ProductItem::LanguageHelp);
+}
+void OnMsDosPrompt(MainWindow& window) {
+  LaunchFieldOfLoaded(window, GeneralField::dosPrompt);
+}
 
 void OnEditProject(MainWindow& window) {
   LaunchText(window, launcherState.project.item(ProductItem::ProfileEditor));

@@ -7,12 +7,12 @@
 
 namespace launcher {
 
-void OnFiler(MainWindow& window);         // Filer
-void OnExecute(MainWindow& window);       // executeName
-void OnBuild(MainWindow& window);         // BuildCommand
-void OnClear(MainWindow& window);         // Clear
-void OnDelete(MainWindow& window);        // Delete
-void OnTool1(MainWindow& window);         // Tool1 to Tool5
+void OnFiler(MainWindow& window);    // Filer
+void OnExecute(MainWindow& window);  // executeName
+void OnBuild(MainWindow& window);    // BuildCommand
+void OnClear(MainWindow& window);    // Clear
+void OnDelete(MainWindow& window);   // Delete
+void OnTool1(MainWindow& window);    // Tool1 to Tool5
 void OnTool2(MainWindow& window);
 void OnTool3(MainWindow& window);
 void OnTool4(MainWindow& window);

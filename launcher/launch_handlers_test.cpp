@@ -19,7 +19,9 @@ using project::GeneralField;
 using project::ProductItem;
 using project::TargetKind;
 
-void Set(char* field, const char* text) { std::snprintf(field, 128, "%s", text); }
+void Set(char* field, const char* text) {
+  std::snprintf(field, 128, "%s", text);
+}
 
 std::string CurrentFolder() {
   char folder[256];
@@ -94,9 +96,9 @@ TEST_F(LaunchTest, StartResultsOf32OrLessShowExecuteError) {
     unsigned result;
     const char* text;  // nullptr: no box
   };
-  const Case cases[] = {{0, "Execute Error[0]"}, {2, "Execute Error[2]"},
-                        {11, "Execute Error[11]"}, {32, "Execute Error[32]"},
-                        {33, nullptr},         {4000, nullptr}};
+  const Case cases[] = {
+      {0, "Execute Error[0]"},   {2, "Execute Error[2]"}, {11, "Execute Error[11]"},
+      {32, "Execute Error[32]"}, {33, nullptr},           {4000, nullptr}};
   SetProjectLoaded({});
   for (const Case& c : cases) {
     starter_.result = c.result;

@@ -16,8 +16,8 @@ unsigned RecordingProgramStart::WinExec(const char* commandLine, int showState) 
   return result;
 }
 
-int RecordingMessageBoxes::MessageBox(win::Window* owner, const char* text,
-                                      const char* caption, unsigned style) {
+int RecordingMessageBoxes::MessageBox(win::Window* owner, const char* text, const char* caption,
+                                      unsigned style) {
   boxes.push_back({owner, text, caption, style});
   return win::IDOK;
 }

@@ -34,20 +34,33 @@ struct ExpectedPopup {
 
 const std::vector<ExpectedPopup> expectedMenu = {
     {{0, "File", 'F', 0xCC},
-     {{IDM_EDITPROJECT, "Edit Project", 'E', 0xB4}, {IDM_READPROJECT, "Read Project", 'R', 0xD8},
-      Sep, {IDM_MSDOSPROMPT, "MsDosPrompt", 'S', 0xC4}, Sep,
+     {{IDM_EDITPROJECT, "Edit Project", 'E', 0xB4},
+      {IDM_READPROJECT, "Read Project", 'R', 0xD8},
+      Sep,
+      {IDM_MSDOSPROMPT, "MsDosPrompt", 'S', 0xC4},
+      Sep,
       {IDM_QUITALL, "Quit All", 'X', 0xB8}}},
     {{0, "Tools", 'T', 0xC2},
-     {{IDM_FILER, "Filer", 'F', 0xCC}, Sep, {IDM_TOOL1, "Tool1", 'T', 0xC2},
-      {IDM_TOOL2, "Tool2", 'Y', 0xDD}, {IDM_TOOL3, "Tool3", 'U', 0xC5},
-      {IDM_TOOL4, "Tool4", 'I', 0xC6}, {IDM_TOOL5, "Tool5", 'O', 0xD7}}},
+     {{IDM_FILER, "Filer", 'F', 0xCC},
+      Sep,
+      {IDM_TOOL1, "Tool1", 'T', 0xC2},
+      {IDM_TOOL2, "Tool2", 'Y', 0xDD},
+      {IDM_TOOL3, "Tool3", 'U', 0xC5},
+      {IDM_TOOL4, "Tool4", 'I', 0xC6},
+      {IDM_TOOL5, "Tool5", 'O', 0xD7}}},
     {{0, "Archive", 'A', 0xB1},
-     {{IDM_BACKUP, "Back Up", 'B', 0xCA}, Sep, {IDM_REPAIR, "Repair", 'R', 0xD8}, Sep,
-      {IDM_REPAIR1, "Repair1", 'T', 0xD9}, {IDM_REPAIR2, "Repair2", 'Y', 0xDA},
+     {{IDM_BACKUP, "Back Up", 'B', 0xCA},
+      Sep,
+      {IDM_REPAIR, "Repair", 'R', 0xD8},
+      Sep,
+      {IDM_REPAIR1, "Repair1", 'T', 0xD9},
+      {IDM_REPAIR2, "Repair2", 'Y', 0xDA},
       {IDM_REPAIR3, "Repair3", 'U', 0xDB}}},
     {{0, "Help", 'H', 0xCD},
-     {{IDM_INFORMATION, "Information", 'I', 0xB2}, Sep,
-      {IDM_LANGUAGEHELP, "Language Help", 'H', 0xCD}, {IDM_VERSION, "Version", 'A', 0xC6}}},
+     {{IDM_INFORMATION, "Information", 'I', 0xB2},
+      Sep,
+      {IDM_LANGUAGEHELP, "Language Help", 'H', 0xCD},
+      {IDM_VERSION, "Version", 'A', 0xC6}}},
 };
 
 TEST(MainMenu, PopupsItemsSeparatorsAndCaptionBytes) {
@@ -74,8 +87,9 @@ TEST(MainMenu, PopupsItemsSeparatorsAndCaptionBytes) {
 }
 
 TEST(MainMenu, VersionCaptionIsExactBytes) {
-  const char bytes[] = {'V', 'e', 'r', 's', 'i', 'o', 'n', '(', 0x1E, 'A', 0x1F,
-                        static_cast<char>(0xC6), ')', '\t', 'F', '1', 0};
+  const char bytes[] = {'V', 'e',  'r',  's', 'i',  'o',
+                        'n', '(',  0x1E, 'A', 0x1F, static_cast<char>(0xC6),
+                        ')', '\t', 'F',  '1', 0};
   EXPECT_EQ(std::string(mainMenu.popups[3].items[3].caption), bytes);
 }
 

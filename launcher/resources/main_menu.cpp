@@ -7,6 +7,7 @@ namespace launcher {
 namespace {
 
 // A literal hex escape swallows a following letter, hence the split literals.
+// clang-format off
 constexpr MenuItemResource Separator = {0, nullptr};
 
 const MenuItemResource fileItems[] = {
@@ -45,17 +46,21 @@ const MenuItemResource helpItems[] = {
     {IDM_VERSION, "Version(\x1e" "A\x1f\xc6)\tF1"},
 };
 
+// clang-format on
+
 template <int N>
 constexpr PopupResource Popup(const char* caption, const MenuItemResource (&items)[N]) {
   return {caption, items, N};
 }
 
+// clang-format off
 const PopupResource popups[] = {
     Popup("File(\x1e" "F\x1f\xcc)", fileItems),
     Popup("Tools(\x1e" "T\x1f\xc2)", toolsItems),
     Popup("Archive(\x1e" "A\x1f\xb1)", archiveItems),
     Popup("Help(\x1e" "H\x1f\xcd)", helpItems),
 };
+// clang-format on
 
 }  // namespace
 
