@@ -1,0 +1,141 @@
+#!/bin/bash
+# The screen demo in a real terminal (tmux): keys go in with send-keys, and the pane,
+# reverse video included, must match the text memory model that the demo dumps at each
+# key wait. Also: the small-window message, and the terminal given back on exit and on
+# an ending signal.
+set -u
+demo="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}/screen_demo"
+work=$(mktemp -d)
+server="screen-demo-test-$$-$RANDOM"
+export TERM=xterm-256color LANG=C.UTF-8
+unset TMUX
+tm() { tmux -L "$server" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Starts the demo (arguments: session, signal-test flag) in a fresh 80 x 25 window; the
+# shell behind it reports the exit status and the terminal modes it was given back.
+start() {
+  tm new-session -d -x 80 -y 25 -s "$1" \
+    "sh -c 'echo \$\$ > $work/$1.pid; exec env TERM=screen-256color LANG=C.UTF-8 SCREEN_DEMO_DUMP=$work/$1.dump $demo'; \
+     echo EXITED \$?; echo MODES \$(stty -a | tr ' ;' '\n\n' | grep -E '^-?(icanon|echo|isig|ixon)\$' | sort); sleep 60"
+}
+
+pane() { tm capture-pane -p -t "$1"; }
+
+# Waits up to 10 seconds for text to show in the pane (wait_line: as a whole line).
+wait_for() { wait_match "$1" "$2" -qF; }
+wait_line() { wait_match "$1" "$2" -qxF; }
+wait_match() {
+  local session=$1 text=$2 how=$3
+  for _ in $(seq 200); do
+    pane "$session" | grep "$how" -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "\"$text\" never showed"; pane "$session"; return 1
+}
+
+# The reversed cells of the pane as row:column, from the attribute escapes of capture -e.
+reversed_cells() {
+  tm capture-pane -p -e -N -t "$1" | perl -CSD -ne '
+    chomp; my ($column, $reverse, @cells) = (0, 0);
+    while (length) {
+      if (s/^\e\[([0-9;]*)m//) {
+        my @p = split /;/, ($1 eq "" ? "0" : $1);
+        while (@p) { my $v = shift @p;
+          if ($v == 38 || $v == 48) { shift @p; shift @p; next; }
+          $reverse = 1 if $v == 7; $reverse = 0 if $v == 0 || $v == 27; }
+      } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
+      } else { s/^(.)//s; push @cells, ($. - 1) . ":$column" if $reverse; $column++; }
+    }
+    print " $_" for @cells; END { print "\n" }'
+}
+
+# Waits until the pane shows the model of the last key wait exactly: every character of
+# the 25 rows and every reversed cell.
+expect_model() {
+  local session=$1 step=$2 dump="$work/$1.dump"
+  for _ in $(seq 200); do
+    if [ -f "$dump" ] &&
+       [ "$(pane "$session")" == "$(head -25 "$dump" | sed 's/ *$//')" ] &&
+       [ "reversed$(reversed_cells "$session")" == "$(tail -1 "$dump")" ]; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "$step: the pane does not match the model"
+  diff <(pane "$session") <(head -25 "$dump" | sed 's/ *$//')
+  echo "pane  reversed$(reversed_cells "$session")"; echo "model $(tail -1 "$dump")"
+  return 1
+}
+
+# step NAME KEY-CODE LINE KEYS...: sends keys, waits for the demo to see the last one
+# (its code shows on row 23), checks that LINE is a row of the screen and that the pane
+# matches the model.
+step() {
+  local name=$1 code=$2 text=$3; shift 3
+  tm send-keys -t main "$@"
+  wait_line main "Last key $code" && wait_line main "$text" && expect_model main "$name"
+}
+
+start main
+wait_line main "Last key 0000" || exit 1
+expect_model main "first screen"
+wait_line main "Kana: ﾃﾞﾓ"
+wait_line main "Other: ····"
+
+step "typing"          006F "Field:        hello" -l hello
+step "cursor left"     3B00 "Field:        hello" Left
+step "backspace (DEL)" 0008 "Field:        helo" BSpace
+step "cursor right"    3C00 "Field:        helo" Right
+step "delete at end"   3900 "Field:        helo" DC
+step "backspace (^H)"  0008 "Field:        hel" C-h
+step "cursor up"       3A00 "Result -1" Up
+step "cursor down"     3D00 "Result 1" Down
+step "ctrl-q"          0011 "Result 3" C-q
+step "ctrl-s"          0013 "Result 5" C-s
+step "ctrl-c is a key" 0003 "Field:        hel" C-c
+step "ctrl-z is a key" 001A "Field:        hel" C-z
+step "tab"             0009 "Field:        hel" Tab
+step "home"            3E00 "Field:        hel" Home
+step "delete"          3900 "Field:        el" DC
+step "ctrl-e"          0005 "Result 5" C-e
+step "enter"           000D "Result 1" Enter
+[ "$(pane main | sed -n 3p)" == "Field:" ] || fail "ctrl-e left \"$(pane main | sed -n 3p)\""
+
+step "prompt" 0012 "Read ? <Y/N>" C-r
+[ "$(tm display -p -t main '#{cursor_flag} #{cursor_x} #{cursor_y}')" == "1 12 21" ] ||
+  fail "prompt cursor: $(tm display -p -t main '#{cursor_flag} #{cursor_x} #{cursor_y}')"
+step "prompt answered" 0079 "Answer Y" y
+[ "$(tm display -p -t main '#{cursor_flag}')" == "0" ] || fail "the cursor stays shown after the prompt"
+
+# Too small: the message, and keys are not taken until the window is large again.
+tm resize-window -t main -x 60 -y 20
+wait_for main "This window is too small: 60 columns by 20 lines."
+tm send-keys -t main -l Q
+sleep 0.2
+tm resize-window -t main -x 80 -y 25
+wait_line main "Last key 0079" && expect_model main "enlarged again"
+pane main | grep -q Q && fail "a key typed into the small window was taken"
+step "typing after resize" 0041 "Field:        A" -l A
+
+tm send-keys -t main Escape
+wait_line main "EXITED 0"
+wait_line main 'Demo ended with "A"'
+wait_line main "MODES echo icanon isig ixon"
+
+# An ending signal gives the terminal back too.
+for signal in TERM:143 HUP:129 INT:130; do
+  name=${signal%:*} status=${signal#*:}
+  start "sig$name"
+  wait_line "sig$name" "Last key 0000" || continue
+  kill "-$name" "$(cat "$work/sig$name.pid")"
+  wait_line "sig$name" "EXITED $status"
+  wait_line "sig$name" "MODES echo icanon isig ixon"
+done
+
+[ "$failures" -eq 0 ] && echo "screen demo: all steps passed"
+exit $((failures > 0))

@@ -1,0 +1,220 @@
+// The ncursesw back end: shows the text memory model and reads the keyboard.
+#include "editor/screen/terminal_console.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include "editor/screen/curses_wide.h"
+
+#include "editor/screen/terminal_cells.h"
+#include "editor/screen/terminal_keys.h"
+
+namespace screen {
+
+namespace {
+
+// What a signal handler needs to give the terminal back; set while curses owns it.
+// Only async-signal-safe calls touch it: write() and tcsetattr().
+volatile sig_atomic_t terminalTaken = 0;
+struct termios savedModes;
+bool haveSavedModes = false;
+char restoreBytes[256];
+size_t restoreLength = 0;
+
+void AppendCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  size_t length = std::strlen(value);
+  if (restoreLength + length >= sizeof restoreBytes) return;
+  std::memcpy(restoreBytes + restoreLength, value, length);
+  restoreLength += length;
+}
+
+void OnEndingSignal(int signalNumber) {
+  if (terminalTaken) {
+    ssize_t written = write(STDOUT_FILENO, restoreBytes, restoreLength);
+    (void)written;
+    if (haveSavedModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+  }
+  // The handler was installed with SA_RESETHAND: this ends the program as the signal
+  // would have, once the handler returns.
+  raise(signalNumber);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) sigaction(signalNumber, &action, nullptr);
+}
+
+void GiveBackAtExit() {
+  if (terminalTaken) {
+    terminalTaken = 0;
+    endwin();
+  }
+}
+
+const char* const SizeMessage =
+    "This window is too small: %d columns by %d lines. Please make it at least "
+    "80 columns by 25 lines.";
+
+class TerminalConsole : public Console {
+ public:
+  ~TerminalConsole() override { GiveBackAtExit(); }
+  KeyEvent WaitKey(const TextMemory& memory) override;
+  void ControlSequence(const char* sequence) override;
+
+ private:
+  void Take();
+  bool TooSmall() const { return COLS < Columns || LINES < Rows; }
+  void Show(const TextMemory& memory);
+  void ShowCell(const TextMemory& memory, int cell);
+  void ShowSizeMessage();
+  [[noreturn]] void TerminalLost();
+
+  bool started = false;
+  bool shownValid = false;  // shown holds what the terminal shows
+  bool sizeMessageShown = false;
+  TextMemory shown;
+};
+
+// Starts curses the first time, or takes the terminal back after EndFullScreen.
+void TerminalConsole::Take() {
+  if (terminalTaken) return;
+  std::fflush(stdout);
+  if (!started) {
+    std::setlocale(LC_CTYPE, "");
+    haveSavedModes = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes) == 0;
+    // Installed before curses starts, so that curses keeps its own handlers off them.
+    InstallSignalHandlers();
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+      const char* term = std::getenv("TERM");
+      std::fprintf(stderr, "Cannot use the terminal \"%s\" for the full screen.\n", term ? term : "");
+      std::exit(1);
+    }
+    raw();  // Ctrl-C, Ctrl-Z, Ctrl-Q and Ctrl-S arrive as keys
+    noecho();
+    nonl();  // Enter arrives as 13, Ctrl-J as 10
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(25);
+    AppendCapability("rmkx");
+    AppendCapability("sgr0");
+    AppendCapability("cnorm");
+    AppendCapability("rmcup");
+    std::atexit(GiveBackAtExit);
+    started = true;
+  }
+  terminalTaken = 1;
+  shownValid = false;
+  clearok(curscr, TRUE);
+}
+
+void TerminalConsole::ShowCell(const TextMemory& memory, int cell) {
+  wchar_t glyph[2] = {CellGlyph(memory.characters[cell * 2]), L'\0'};
+  bool reversed = (memory.attributes[cell * 2] & ReverseBit) != 0;
+  cchar_t shape;
+  setcchar(&shape, glyph, reversed ? A_REVERSE : A_NORMAL, 0, nullptr);
+  mvadd_wch(cell / Columns, cell % Columns, &shape);
+}
+
+// Sends the cells that changed since the last time, then places the cursor.
+void TerminalConsole::Show(const TextMemory& memory) {
+  if (TooSmall()) {
+    ShowSizeMessage();
+    return;
+  }
+  if (!shownValid || sizeMessageShown) {
+    erase();
+    sizeMessageShown = false;
+  }
+  for (int cell = 0; cell < Columns * Rows; ++cell) {
+    int offset = cell * 2;
+    bool same = shownValid && shown.characters[offset] == memory.characters[offset] &&
+                ((shown.attributes[offset] ^ memory.attributes[offset]) & ReverseBit) == 0;
+    if (!same) ShowCell(memory, cell);
+  }
+  shown = memory;
+  shownValid = true;
+  if (memory.cursorShown) {
+    curs_set(1);
+    move(memory.cursorRow, memory.cursorColumn);
+  } else {
+    curs_set(0);
+  }
+  std::fflush(stdout);
+  refresh();
+}
+
+void TerminalConsole::ShowSizeMessage() {
+  erase();
+  curs_set(0);
+  mvprintw(0, 0, SizeMessage, COLS, LINES);
+  refresh();
+  sizeMessageShown = true;
+  shownValid = false;
+}
+
+// The keyboard is gone (the terminal was closed): end as a hangup does.
+void TerminalConsole::TerminalLost() {
+  GiveBackAtExit();
+  std::signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  std::_Exit(1);
+}
+
+KeyEvent TerminalConsole::WaitKey(const TextMemory& memory) {
+  Take();
+  int failures = 0;
+  for (;;) {
+    Show(memory);
+    wint_t code = 0;
+    int status = get_wch(&code);
+    if (status == ERR) {
+      if (errno != EINTR && ++failures > 100) TerminalLost();
+      continue;
+    }
+    failures = 0;
+    if (status == KEY_CODE_YES && code == KEY_RESIZE) {
+      shownValid = false;
+      continue;
+    }
+    // Keys typed while the screen cannot be seen are not taken.
+    if (TooSmall()) continue;
+    return MapTerminalKey(status == KEY_CODE_YES, code);
+  }
+}
+
+// The model already holds the sequence's effect; the terminal shows it before the
+// operation returns. EndFullScreen also gives the terminal back to normal output.
+void TerminalConsole::ControlSequence(const char* sequence) {
+  Take();
+  if (std::strstr(sequence, "\x1b*") != nullptr) {
+    // A clear repaints the whole terminal, so nothing printed over it stays.
+    shownValid = false;
+    clearok(curscr, TRUE);
+  }
+  Show(textMemory);
+  bool endsFullScreen = std::strcmp(sequence, "\x1b[>5l\x1b[>1l\x1b*") == 0;
+  if (endsFullScreen) {
+    terminalTaken = 0;
+    endwin();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Console> MakeTerminalConsole() { return std::make_unique<TerminalConsole>(); }
+
+void InstallTerminalConsole() { InstallConsole(MakeTerminalConsole()); }
+
+}  // namespace screen

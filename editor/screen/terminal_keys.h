@@ -1,0 +1,15 @@
+// How the keys of a terminal keyboard arrive as the PC-9801 KeyEvent codes.
+#pragma once
+
+#include <cwchar>
+
+#include "editor/screen/text_screen.h"
+
+namespace screen {
+
+// The KeyEvent of one key read from ncurses: isKeyCode tells a KEY_* code (get_wch
+// returned KEY_CODE_YES) from a character. Keys without a PC-9801 counterpart come
+// as character 0 with a scan code outside ScanDelete..ScanDown, which every screen ignores.
+KeyEvent MapTerminalKey(bool isKeyCode, wint_t code);
+
+}  // namespace screen
