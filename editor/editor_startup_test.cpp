@@ -1,5 +1,10 @@
 #include "editor/editor_startup.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +130,46 @@ TEST(LoadProjectOrDefaults, ExistingFileKeepsOnlyANonEmptyProfileEditor) {
     EXPECT_STREQ(ProfileEditor(), c.profileEditor) << c.file;
     EXPECT_STREQ(DosPrompt(), "") << c.file;  // no new-file default for an existing file
   }
+}
+
+// Root reads every file, so the reader runs in a child that has become nobody.
+TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\COMMAND.COM", "");
+  drives.WriteFile("A:\\SECRET.PRO", "-NSECRET\r\n+PMYEDIT.EXE\r\n");
+  chmod(drives.Root('A').c_str(), 0755);
+  chmod((drives.Root('A') + "/..").c_str(), 0755);
+  chmod(drives.Host("A:\\SECRET.PRO").c_str(), 0600);
+  ScriptedSession session({});
+  std::strcpy(projectFileName, "SECRET.PRO");
+  std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
+  std::strcpy(projectDefinition.field(GeneralField::projectName), "KEPT");
+
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  std::fflush(stdout);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(output[1], 1);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(10);
+    LoadProjectOrDefaults("PreRead Project Define File");
+    std::fflush(stdout);
+    bool kept = std::strcmp(projectDefinition.field(GeneralField::projectName), "KEPT") == 0;
+    bool noDosPrompt = DosPrompt()[0] == '\0';
+    bool ownEditor = std::strcmp(ProfileEditor(), "Z:\\BIN\\talvo.PIF") == 0;
+    _exit(kept && noDosPrompt && ownEditor ? 0 : 11);
+  }
+  close(output[1]);
+  char printed[64] = "";
+  ssize_t length = read(output[0], printed, sizeof printed - 1);
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: could not become nobody, 11: the record changed";
+  EXPECT_LE(length, 0) << printed;
 }
 
 // From start to Ctrl-Q: after each command the general screen starts over on projectName.
