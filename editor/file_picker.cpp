@@ -16,9 +16,9 @@ constexpr short FolderRow = 23;
 
 void DrawPicker() {
   screen::PutText(0, 0, "File Refine .. Please Select");
-  char folder[PathSize];
+  char folder[FolderSize];
   dos::GetCurrentFolder(folder, sizeof folder);
-  PutLine(0, FolderRow, folder);
+  PutLine(0, FolderRow, folder);  // a long Linux folder must not run into row 24
   screen::PutText(0, 24, "[L]Log Disk");
   for (short r = 0; r < GridRows; ++r) {
     for (short c = 0; c < GridColumns; ++c)

@@ -3,6 +3,10 @@
 
 namespace editor {
 
+// Room for the current folder in MS-DOS form: on Linux it may be as long as any host
+// path, far beyond MS-DOS's 64 characters.
+constexpr int FolderSize = 4096;
+
 // FilePicker's results other than a cell index.
 constexpr short PickerEscape = -1;
 constexpr short PickerLogDisk = -2;

@@ -113,6 +113,20 @@ TEST(FilePicker, DrawsTheGridFolderAndKeyLine) {
   EXPECT_EQ(session.console().sequences.back(), "\x1b[>5l\x1b[>1l\x1b*");
 }
 
+TEST(FilePicker, LongFolderIsCutAtTheEndOfItsRow) {
+  dos::TempDrives drives("A");
+  std::string folder = "A:";
+  for (int level = 0; level < 12; ++level)
+    folder += "\\FOLDER" + std::to_string(10 + level);
+  drives.WriteFile((folder + "\\RUN.EXE").c_str(), "");
+  ASSERT_TRUE(dos::ChangeFolder(folder.c_str()));
+  ASSERT_GT(folder.size(), 80u);
+  ScriptedSession session({KeyEsc});
+  FilePicker(BuildFileList());
+  EXPECT_EQ(RowOf(session.Shown(0), 23), folder.substr(0, 80));
+  EXPECT_EQ(RowOf(session.Shown(0), 24), std::string("[L]Log Disk") + std::string(69, ' '));
+}
+
 TEST(FilePicker, HighlightStopsAtTheGridEdgesAndKeysGiveTheirResults) {
   struct Case {
     const char* name;

@@ -9,9 +9,6 @@ namespace editor {
 
 namespace {
 
-// A folder may be far longer on Linux than on MS-DOS; this holds any host path.
-constexpr int FolderSize = 4096;
-
 // Writes the full path of file in the current folder into destination, with exactly
 // one backslash between folder and name. Returns 0, writing nothing, when it does
 // not fit.
