@@ -1,2 +1,209 @@
+// The real doscmd program running small batch files on temporary drives.
 #include <gtest/gtest.h>
-TEST(Doscmd, Placeholder) {}
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/temp_drives.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct DoscmdRun {
+  std::string output;
+  int status = -1;
+};
+
+// Runs doscmd with args, input on its standard input, and collects what it prints.
+DoscmdRun RunDoscmd(const std::vector<std::string>& args, const std::string& input) {
+  std::string program = std::string(getenv("VORLAN_BIN")) + "/doscmd";
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> words = args;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(in[1]);
+    close(out[0]);
+    execv(argv[0], argv.data());
+    _exit(126);
+  }
+  close(in[0]);
+  close(out[1]);
+  ssize_t written = write(in[1], input.data(), input.size());
+  (void)written;
+  close(in[1]);
+  DoscmdRun run;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+struct FileCheck {
+  const char* path;
+  std::optional<std::string> bytes;  // nullopt: the file must not exist
+};
+
+struct BatchCase {
+  const char* name;
+  std::string batch;                // the text of A:\T.BAT
+  std::vector<std::string> args;    // after "/C A:\T.BAT"
+  std::string input;
+  std::string output;
+  std::vector<FileCheck> files;
+};
+
+const std::string binary = "\0\r\n\x1a\xff tail"s;
+
+// Every case starts with A:\IN.BIN, A:\A.TXT, A:\B.TXT, A:\C.C, A:\SUB, B:\backup,
+// B:\DATA\X.TMP, B:\DATA\Y.TMP and B:\DATA\KEEP.TXT; A: is current.
+void SetUpFiles(const dos::TempDrives& drives) {
+  drives.WriteFile("A:\\IN.BIN", binary);
+  drives.WriteFile("A:\\A.TXT", "a");
+  drives.WriteFile("A:\\B.TXT", "b");
+  drives.WriteFile("A:\\C.C", "c");
+  drives.MakeFolder("A:\\SUB");
+  drives.MakeFolder("B:\\backup");
+  drives.WriteFile("B:\\DATA\\X.TMP", "x");
+  drives.WriteFile("B:\\DATA\\Y.TMP", "y");
+  drives.WriteFile("B:\\DATA\\KEEP.TXT", "k");
+}
+
+std::vector<BatchCase> Cases() {
+  return {
+      {"echo and parameters", "ECHO %1 [%2] %0 100%%\r\n", {"x"}, "",
+       "\nA:\\>ECHO x [] A:\\T.BAT 100%\nx [] A:\\T.BAT 100%\n", {}},
+      {"%1 to %9", "@ECHO %1%2%3%4%5%6%7%8%9\r\n", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+       "", "123456789\n", {}},
+      {"@ and ECHO OFF", "@ECHO OFF\r\nECHO shown\r\nECHO\r\nECHO ON\r\nECHO\r\n", {}, "",
+       "shown\nECHO is off\n\nA:\\>ECHO\nECHO is on\n", {}},
+      {"ECHO.", "@ECHO.\r\n@echo.text\r\n", {}, "", "\ntext\n", {}},
+      {"REM and labels", "@REM a > OUT.TXT | b\r\n:LABEL\r\n\r\n", {}, "", "", {{"A:\\OUT.TXT", std::nullopt}}},
+      {"COPY file to file", "@COPY IN.BIN OUT.BIN\r\n", {}, "", "        1 file(s) copied\n",
+       {{"A:\\OUT.BIN", binary}}},
+      {"COPY into a folder of another drive", "@COPY /B A:\\IN.BIN B:\\BACKUP\r\n", {}, "",
+       "        1 file(s) copied\n", {{"B:\\backup\\IN.BIN", binary}}},
+      {"COPY over an existing file", "@COPY A.TXT B.TXT\r\n", {}, "", "        1 file(s) copied\n",
+       {{"A:\\B.TXT", "a"}}},
+      {"COPY a missing file", "@COPY NOPE.TXT B:\\\r\n", {}, "",
+       "File not found\n        0 file(s) copied\n", {}},
+      {"COPY onto itself", "@COPY A.TXT a.txt\r\n", {}, "",
+       "File cannot be copied onto itself\n        0 file(s) copied\n", {{"A:\\A.TXT", "a"}}},
+      {"COPY into a missing folder", "@COPY A.TXT B:\\NOFOLDER\\A.TXT\r\n", {}, "",
+       "File creation error\n        0 file(s) copied\n", {}},
+      {"DEL with wildcards", "@DEL *.TXT\r\n@ERASE b:\\data\\*.tmp\r\n", {}, "", "",
+       {{"A:\\A.TXT", std::nullopt}, {"A:\\B.TXT", std::nullopt}, {"A:\\C.C", "c"},
+        {"B:\\DATA\\X.TMP", std::nullopt}, {"B:\\DATA\\Y.TMP", std::nullopt}, {"B:\\DATA\\KEEP.TXT", "k"}}},
+      {"DEL nothing found", "@DEL *.XYZ\r\n", {}, "", "File not found\n", {}},
+      {"DEL *.* answered no", "@DEL *.*\r\n", {}, "n\n",
+       "All files in directory will be deleted!\nAre you sure (Y/N)?", {{"A:\\A.TXT", "a"}}},
+      {"DEL of a folder answered yes", "@DEL B:\\DATA\r\n", {}, "y\n",
+       "All files in directory will be deleted!\nAre you sure (Y/N)?", {{"B:\\DATA\\KEEP.TXT", std::nullopt}}},
+      {"REN", "@REN A.TXT Z.TXT\r\n@REN C.C B.TXT\r\n@REN NOPE.TXT Q.TXT\r\n", {}, "",
+       "Duplicate file name or file not found\nDuplicate file name or file not found\n",
+       {{"A:\\A.TXT", std::nullopt}, {"A:\\Z.TXT", "a"}, {"A:\\C.C", "c"}, {"A:\\B.TXT", "b"}}},
+      {"PAUSE", "@PAUSE\r\n@ECHO after\r\n", {}, "x",
+       "Press any key to continue . . .\nafter\n", {}},
+      {"CD", "@CD\r\n@CD SUB\r\n@CD\r\n@CD..\r\n@CD\\SUB\r\n@CD ..\r\n@CD NOPE\r\n@CD B:\r\n", {}, "",
+       "A:\\\nA:\\SUB\nInvalid directory\nB:\\\n", {}},
+      {"drive change", "@B:\r\nCD\r\n@Q:\r\n@CD\r\n", {}, "",
+       "\nB:\\>CD\nB:\\\nInvalid drive specification\nB:\\\n", {}},
+      {"bad command", "@NOSUCHCOMMAND x\r\n@ECHO after\r\n", {}, "",
+       "Bad command or file name\nafter\n", {}},
+      {"programs waited for, in order", "@ECHO one\r\n@/bin/echo two\r\n@ECHO three\r\n", {}, "",
+       "one\ntwo\nthree\n", {}},
+      {"going over to another batch file", "@ECHO first\r\n@NEXT %1\r\n@ECHO never\r\n", {"x"}, "",
+       "first\nnext x\n", {}},
+  };
+}
+
+TEST(Doscmd, BatchFiles) {
+  for (const BatchCase& c : Cases()) {
+    dos::TempDrives drives("AB");
+    SetUpFiles(drives);
+    drives.WriteFile("A:\\T.BAT", c.batch);
+    drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1\r\n");
+    std::vector<std::string> args{"/C", "A:\\T.BAT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    DoscmdRun run = RunDoscmd(args, c.input);
+    EXPECT_EQ(run.output, c.output) << "case: " << c.name;
+    EXPECT_EQ(run.status, 0) << "case: " << c.name;
+    for (const FileCheck& file : c.files) {
+      bool exists = access(drives.Host(file.path).c_str(), F_OK) == 0;
+      if (!file.bytes) {
+        EXPECT_FALSE(exists) << "case: " << c.name << ", file " << file.path;
+      } else {
+        EXPECT_EQ(drives.ReadFile(file.path), *file.bytes) << "case: " << c.name << ", file " << file.path;
+      }
+    }
+  }
+}
+
+TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
+  dos::TempDrives drives("AB");
+  std::string log = drives.Root('B') + "/record.txt";
+  setenv("RECORDER_LOG", log.c_str(), 1);
+  setenv("RECORDER_DELAY_MS", "300", 1);
+  setenv("RECORDER_EXIT", "7", 1);
+  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + " A:\\DATA\\X.LZH -k\r\n");
+  auto begin = std::chrono::steady_clock::now();
+  DoscmdRun run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
+  EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
+  EXPECT_EQ(run.status, 7);
+  std::ifstream record(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(record, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], drives.Root('A'));
+  EXPECT_EQ(lines[3], drives.Root('A') + "/DATA/X.LZH");
+  EXPECT_EQ(lines[4], "-k");
+
+  unsetenv("RECORDER_DELAY_MS");
+  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/usr/bin/true\r\n");
+  EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").status, 0) << "the last program's status";
+  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@ECHO done\r\n");
+  EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").status, 7) << "internal commands keep it";
+  unsetenv("RECORDER_EXIT");
+  unsetenv("RECORDER_LOG");
+}
+
+TEST(Doscmd, CommandLine) {
+  dos::TempDrives drives("AB");
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+    int status;
+  } cases[] = {
+      {{"/C", "NOSUCH.BAT"}, "Bad command or file name\n", 1},
+      {{"/W", "/C", "NOSUCH"}, "Bad command or file name\nPress any key to continue . . .\n", 1},
+      {{"/C", "/bin/echo", "A:\\X", "-k"}, drives.Root('A') + "/X -k\n", 0},
+      {{"/C", "/bin/false"}, "", 1},
+      {{"/C"}, "", 0},
+      {{}, "Usage: doscmd [/W] /C COMMAND [ARG...]\n", 1},
+  };
+  for (const Case& c : cases) {
+    DoscmdRun run = RunDoscmd(c.args, "k");
+    std::string line;
+    for (const std::string& word : c.args) line += word + " ";
+    EXPECT_EQ(run.output, c.output) << "doscmd " << line;
+    EXPECT_EQ(run.status, c.status) << "doscmd " << line;
+  }
+}
+
+}  // namespace
