@@ -82,7 +82,7 @@ void PutField(short column, short row, const char* text, short limitColumn) {
   for (int i = 0; i < Columns; ++i) {
     int target = column + i;
     if (target > Columns - 1 || target >= limitColumn) break;
-    if (text[i] == '\0') ended = true;
+    if (!ended && text[i] == '\0') ended = true;  // never read past the terminator
     PutCharacter(target, row, ended ? ' ' : static_cast<unsigned char>(text[i]));
   }
 }
