@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor_state.h"
-#include "editor/fixed_text.h"
+#include "project/fixed_text.h"
 #include "editor/general_screen.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_search.h"
@@ -19,11 +19,11 @@ namespace {
 const char* const CommandInterpreters[] = {"A:\\COMMAND.COM", "C:\\COMMAND.COM"};
 
 void SetText(project::GeneralField field, const char* value) {
-  CopyText(projectDefinition.field(field), project::TextFieldSize, value);
+  project::CopyText(projectDefinition.field(field), project::TextFieldSize, value);
 }
 
 void ApplyNewFileDefaults() {
-  CopyText(projectDefinition.item(project::ProductItem::ProfileEditor), project::TextFieldSize,
+  project::CopyText(projectDefinition.item(project::ProductItem::ProfileEditor), project::TextFieldSize,
            editorPath);
   for (const char* interpreter : CommandInterpreters) {
     if (dos::FileExists(interpreter)) {
@@ -44,7 +44,7 @@ int TakeCommandLine(int argc, const char* const* argv) {
   }
   if (fileWord == nullptr || fileWord[0] == '\0')
     fileWord = "TEST.PRO";
-  if (CopyText(projectFileName, sizeof projectFileName, fileWord))
+  if (project::CopyText(projectFileName, sizeof projectFileName, fileWord))
     return 1;
   // A cut name could be another file, which a save would overwrite.
   projectFileName[0] = '\0';
@@ -54,11 +54,11 @@ int TakeCommandLine(int argc, const char* const* argv) {
 void SetEditorPath(const char* programFile, const char* fallback) {
   std::string dosPath = programFile[0] != '\0' ? dos::DosPathOf(programFile) : "";
   if (dosPath.empty() || dosPath.size() + 4 >= project::TextFieldSize) {
-    CopyText(editorPath, sizeof editorPath, fallback);
+    project::CopyText(editorPath, sizeof editorPath, fallback);
     return;
   }
   dosPath += ".PIF";
-  CopyText(editorPath, sizeof editorPath, dosPath.c_str());
+  project::CopyText(editorPath, sizeof editorPath, dosPath.c_str());
 }
 
 void LoadProjectOrDefaults(const char* message) {
@@ -73,7 +73,7 @@ void LoadProjectOrDefaults(const char* message) {
   }
   char* profileEditor = projectDefinition.item(project::ProductItem::ProfileEditor);
   if (profileEditor[0] == '\0')
-    CopyText(profileEditor, project::TextFieldSize, editorPath);
+    project::CopyText(profileEditor, project::TextFieldSize, editorPath);
 }
 
 int RunEditor(int argc, const char* const* argv, const char* programFile) {

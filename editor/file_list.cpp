@@ -2,6 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/file_picker.h"
+#include "project/fixed_text.h"
 #include "platform/dos/file_search.h"
 
 namespace editor {
@@ -16,7 +17,7 @@ const char* const ProgramPatterns[] = {"*.EXE", "*.COM", "*.BAT", "*.PIF"};
 void AddEntry(short* count, const char* prefix, const char* name) {
   if (*count >= FileListEntries)
     return;
-  std::snprintf(FileList[*count], FileEntrySize, "%s%s", prefix, name);
+  project::FormatText(FileList[*count], FileEntrySize, "%s%s", prefix, name);
   ++*count;
 }
 

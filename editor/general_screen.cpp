@@ -5,7 +5,7 @@
 #include "editor/edit_field.h"
 #include "editor/editor_startup.h"
 #include "editor/editor_state.h"
-#include "editor/fixed_text.h"
+#include "project/fixed_text.h"
 #include "editor/product_items_screen.h"
 #include "editor/screen/text_screen.h"
 #include "editor/target_files_screen.h"
@@ -56,7 +56,7 @@ void DrawGeneralScreen() {
 
 void LoadBuffer(const char* value) {
   std::memset(editBuffer, 0, sizeof editBuffer);
-  CopyText(editBuffer, sizeof editBuffer, value);
+  project::CopyText(editBuffer, sizeof editBuffer, value);
 }
 
 // Edits the fields until a command key; every result but Esc stores the field.
@@ -71,7 +71,7 @@ short EditGeneralFields() {
     if (r == 0)
       LoadBuffer(value);
     else
-      CopyText(value, project::TextFieldSize, editBuffer);
+      project::CopyText(value, project::TextFieldSize, editBuffer);
     screen::PutField(ValueColumn, FirstFieldRow + current, editBuffer, LimitColumn);
     if (r >= CommandProductItems)
       return r;
@@ -115,12 +115,12 @@ void SaveProject() {
 void RenameAndRead() {
   std::memset(editBuffer, 0, sizeof editBuffer);
   screen::PutText(0, FileNameRow, "Project Define File:");
-  CopyText(editBuffer, sizeof editBuffer, projectFileName);
+  project::CopyText(editBuffer, sizeof editBuffer, projectFileName);
   editMode = Plain;
   short r = EditField(FileNameColumn, FileNameRow, editBuffer, FileNameLength, LimitColumn);
   if (r == 0)
     return;
-  CopyText(projectFileName, sizeof projectFileName, editBuffer);
+  project::CopyText(projectFileName, sizeof projectFileName, editBuffer);
   if (!AskReadConfirm())
     return;
   LoadProjectOrDefaults("Read Project Define File");

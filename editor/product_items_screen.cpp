@@ -5,7 +5,7 @@
 #include "editor/edit_field.h"
 #include "editor/editor_state.h"
 #include "editor/file_picker.h"
-#include "editor/fixed_text.h"
+#include "project/fixed_text.h"
 #include "editor/screen/text_screen.h"
 #include "project/project_keys.h"
 
@@ -27,7 +27,7 @@ char* ItemText(short item) {
 }
 
 void StoreItem(short item) {
-  CopyText(ItemText(item), project::TextFieldSize, editBuffer);
+  project::CopyText(ItemText(item), project::TextFieldSize, editBuffer);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void ProductItemsScreen() {
   short current = 0;
   for (;;) {
     std::memset(editBuffer, 0, sizeof editBuffer);
-    CopyText(editBuffer, sizeof editBuffer, ItemText(current));
+    project::CopyText(editBuffer, sizeof editBuffer, ItemText(current));
     short r = EditField(ValueColumn, FirstItemRow + current, editBuffer, ItemLength,
                         LimitColumn);
     if (r == 0)

@@ -1,6 +1,6 @@
 #include "editor/screen_text.h"
 
-#include "editor/fixed_text.h"
+#include "project/fixed_text.h"
 #include "editor/screen/text_screen.h"
 
 namespace editor {
@@ -9,7 +9,7 @@ void PutLine(short column, short row, const char* text) {
   if (column < 0 || column >= screen::Columns)
     return;
   char line[screen::Columns + 1];
-  CopyText(line, screen::Columns - column + 1, text);
+  project::CopyText(line, screen::Columns - column + 1, text);
   screen::PutText(column, row, line);
 }
 

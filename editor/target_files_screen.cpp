@@ -5,7 +5,7 @@
 
 #include "editor/edit_field.h"
 #include "editor/editor_state.h"
-#include "editor/fixed_text.h"
+#include "project/fixed_text.h"
 #include "editor/screen/text_screen.h"
 #include "project/project_keys.h"
 
@@ -75,10 +75,10 @@ void TargetFilesScreen() {
   for (;;) {
     project::TargetFile& target = projectDefinition.targets[top + row];
     std::memset(editBuffer, 0, sizeof editBuffer);
-    CopyText(editBuffer, sizeof editBuffer, target.name);
+    project::CopyText(editBuffer, sizeof editBuffer, target.name);
     short r = EditField(NameColumn, FirstListRow + row, editBuffer, NameLength, LimitColumn);
     if (r != 0)
-      CopyText(target.name, sizeof target.name, editBuffer);
+      project::CopyText(target.name, sizeof target.name, editBuffer);
     screen::PutField(NameColumn, FirstListRow + row, target.name, LimitColumn);
     if (r >= FirstKindResult) {
       target.kind = static_cast<unsigned char>(r - FirstKindResult);

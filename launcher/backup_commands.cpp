@@ -5,6 +5,7 @@
 #include "launcher/backup_script.h"
 #include "launcher/launch_command.h"
 #include "launcher/launcher_state.h"
+#include "project/fixed_text.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/win/message_box.h"
@@ -35,9 +36,9 @@ short FileExists(const char* path) {
 
 short ArchivePath(char path[128], int generation) {
   const project::ProjectDefinition& p = launcherState.project;
-  int length = std::snprintf(path, 128, "%s\\%s%02d.LZH", p.field(GeneralField::backupFolder),
-                             p.field(GeneralField::projectName), generation);
-  if (length >= 0 && length < 128) return 1;
+  if (project::FormatText(path, 128, "%s\\%s%02d.LZH", p.field(GeneralField::backupFolder),
+                          p.field(GeneralField::projectName), generation))
+    return 1;
   path[0] = '\0';
   return 0;
 }
@@ -51,8 +52,8 @@ void OnBackUp(MainWindow& window) {
       dos::RenameFile(from, to);
   }
   const char* command = launcherState.project.field(GeneralField::backupCommand);
-  std::snprintf(launcherState.commandLine, sizeof launcherState.commandLine, "%s",
-                command[0] != '\0' ? command : BackupScriptName);
+  project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine,
+                    command[0] != '\0' ? command : BackupScriptName);
   LaunchCommand(window);
 }
 
@@ -74,7 +75,7 @@ void RestoreFromBackup(MainWindow& window) {
   if (ArchivePath(archive, launcherState.restoreGeneration) && FileExists(archive)) {
     EnterWorkFolder();
     DeleteTargets();
-    std::snprintf(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
+    project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
                   launcherState.project.item(ProductItem::RepairTool), archive);
     LaunchCommand(window);
   } else {

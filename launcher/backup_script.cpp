@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "launcher/launcher_state.h"
+#include "project/fixed_text.h"
 #include "platform/dos/text_file.h"
 
 namespace launcher {
@@ -15,7 +16,7 @@ constexpr size_t LongestLine = 127;    // the longest archive line that is writt
 void AppendTarget(char line[256]) {
   const char* name = launcherState.project.targets[launcherState.batchCursor].name;
   size_t length = std::strlen(line);
-  std::snprintf(line + length, 256 - length, "%s ", name);
+  project::FormatText(line + length, static_cast<int>(256 - length), "%s ", name);
   ++launcherState.batchCursor;
 }
 
@@ -26,8 +27,8 @@ short BuildArchiveLine(char line[256]) {
   using project::ProductItem;
   if (launcherState.batchCursor >= launcherState.targetCount) return 0;
   std::memset(line, 0, 256);
-  std::snprintf(line, 256, "%s %s ", launcherState.project.item(ProductItem::ArchiveTool),
-                launcherState.project.field(GeneralField::projectName));
+  project::FormatText(line, 256, "%s %s ", launcherState.project.item(ProductItem::ArchiveTool),
+                      launcherState.project.field(GeneralField::projectName));
   size_t head = std::strlen(line);
   if (head > LongestLine) return 0;
   if (head > CloseLineAfter) {
@@ -53,9 +54,9 @@ short WriteBackupScript() {
   }
   const char* name = launcherState.project.field(GeneralField::projectName);
   const char* folder = launcherState.project.field(GeneralField::backupFolder);
-  std::snprintf(line, sizeof line, "COPY %s.LZH %s\\%s00.LZH\n", name, folder, name);
+  project::FormatText(line, sizeof line, "COPY %s.LZH %s\\%s00.LZH\n", name, folder, name);
   file->Write(line);
-  std::snprintf(line, sizeof line, "DEL %s.LZH\n", name);
+  project::FormatText(line, sizeof line, "DEL %s.LZH\n", name);
   file->Write(line);
   file->Close();
   return 1;

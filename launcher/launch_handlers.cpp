@@ -4,6 +4,7 @@
 
 #include "launcher/launch_command.h"
 #include "launcher/launcher_state.h"
+#include "project/fixed_text.h"
 #include "platform/win/list_box.h"
 
 namespace launcher {
@@ -14,7 +15,7 @@ using project::ProductItem;
 
 // Copies a project text (at most 127 characters) into commandLine and starts it.
 void LaunchText(MainWindow& window, const char* text) {
-  std::snprintf(launcherState.commandLine, sizeof launcherState.commandLine, "%s", text);
+  project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine, text);
   LaunchCommand(window);
 }
 
@@ -91,8 +92,8 @@ void OnTargetDoubleClick(MainWindow& window) {
   long index = window.targetList->SendMessage(win::LB_GETCURSEL, 0, 0);
   if (index < 0 || index >= launcherState.targetCount) return;
   const project::TargetFile& target = launcherState.project.targets[index];
-  std::snprintf(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
-                EditorOfKind(target.kind), target.name);
+  project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
+                      EditorOfKind(target.kind), target.name);
   LaunchCommand(window);
 }
 

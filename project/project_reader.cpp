@@ -4,15 +4,10 @@
 #include <cstring>
 
 #include "platform/dos/text_file.h"
+#include "project/fixed_text.h"
 #include "project/project_keys.h"
 
 namespace project {
-
-void CopyValue(char* field, int size, const char* value) {
-  size_t length = strnlen(value, static_cast<size_t>(size - 1));
-  std::memcpy(field, value, length);
-  std::memset(field + length, 0, static_cast<size_t>(size) - length);
-}
 
 namespace {
 
@@ -20,13 +15,13 @@ namespace {
 void TakeMinusLine(char* line, ProjectDefinition* project, int* targetCount) {
   int field = GeneralFieldOfLetter(line[1]);
   if (field >= 0) {
-    CopyValue(project->text[field], TextFieldSize, line + 2);
+    CopyText(project->text[field], TextFieldSize, line + 2);
     return;
   }
   int kind = TargetKindOfLetter(line[1]);
   if (kind < 0 || *targetCount >= MaxTargets) return;
   TargetFile& target = project->targets[*targetCount];
-  CopyValue(target.name, TargetNameSize, line + 2);
+  CopyText(target.name, TargetNameSize, line + 2);
   target.kind = static_cast<unsigned char>(kind);
   ++*targetCount;
 }
@@ -35,7 +30,7 @@ void TakeMinusLine(char* line, ProjectDefinition* project, int* targetCount) {
 void TakePlusLine(char* line, ProjectDefinition* project) {
   int item = ProductItemOfLetter(line[1]);
   if (item < 0) return;
-  CopyValue(project->text[GeneralFieldCount + item], TextFieldSize, line + 2);
+  CopyText(project->text[GeneralFieldCount + item], TextFieldSize, line + 2);
 }
 
 }  // namespace

@@ -20,8 +20,4 @@ constexpr int LinePieceLength = 254;
 // Returns the number of target lines taken, 0 to MaxTargets.
 int ReadProjectLines(dos::TextFile* file, ProjectDefinition* project);
 
-// Copies at most size - 1 bytes of value into field, ends it with NUL and zeroes the
-// rest of the field, so a long value never reaches past its field.
-void CopyValue(char* field, int size, const char* value);
-
 }  // namespace project
