@@ -18,10 +18,6 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
-void Set(char* field, const char* text) {
-  std::snprintf(field, 128, "%s", text);
-}
-
 std::string Generation(const std::string& folder, int g) {
   char name[32];
   std::snprintf(name, sizeof name, "\\SAMPLE%02d.LZH", g);
@@ -35,11 +31,11 @@ class BackupCommandsTest : public ::testing::Test {
     drives_.MakeFolder("B:\\BACKUP");
     ResetLauncherState();
     project::ProjectDefinition& p = launcherState.project;
-    Set(p.field(GeneralField::projectName), "SAMPLE");
-    Set(p.field(GeneralField::workFolder), "A:\\WORK");
-    Set(p.field(GeneralField::backupFolder), "B:\\BACKUP");
-    Set(p.item(ProductItem::ArchiveTool), "LHARC A");
-    Set(p.item(ProductItem::RepairTool), "LHARC X");
+    SetText(p.field(GeneralField::projectName), "SAMPLE");
+    SetText(p.field(GeneralField::workFolder), "A:\\WORK");
+    SetText(p.field(GeneralField::backupFolder), "B:\\BACKUP");
+    SetText(p.item(ProductItem::ArchiveTool), "LHARC A");
+    SetText(p.item(ProductItem::RepairTool), "LHARC X");
     SetProjectLoaded({"MAIN.C", "MAIN.H", "GONE.C"});
     drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
     drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
@@ -98,7 +94,7 @@ TEST_F(BackupCommandsTest, BackUpRotatesThenStartsTheScript) {
 }
 
 TEST_F(BackupCommandsTest, ABackupCommandReplacesTheScriptButTheRotationStays) {
-  Set(launcherState.project.field(GeneralField::backupCommand), "MYBACK.BAT full");
+  SetText(launcherState.project.field(GeneralField::backupCommand), "MYBACK.BAT full");
   MakeGenerations("B:\\BACKUP", {0});
   OnBackUp(window_);
   ASSERT_EQ(starter_.starts.size(), 1u);
@@ -176,7 +172,7 @@ TEST_F(BackupCommandsTest, RepairSkipsAReadOnlyTarget) {
 }
 
 TEST_F(BackupCommandsTest, AnEmptyBackupFolderMeansTheRootOfTheCurrentDrive) {
-  Set(launcherState.project.field(GeneralField::backupFolder), "");
+  SetText(launcherState.project.field(GeneralField::backupFolder), "");
   MakeGenerations("A:", {0});  // A:\SAMPLE00.LZH
   OnBackUp(window_);
   EXPECT_EQ(ContentsOf("A:", 1), "g0");
@@ -193,7 +189,7 @@ TEST_F(BackupCommandsTest, ArchivePathsBeyond127CharactersAreRefused) {
     bool accepted = folder == fits;
     drives_.MakeFolder(folder.c_str());
     MakeGenerations(folder, {0});
-    Set(launcherState.project.field(GeneralField::backupFolder), folder.c_str());
+    SetText(launcherState.project.field(GeneralField::backupFolder), folder.c_str());
     char path[128];
     EXPECT_EQ(ArchivePath(path, 0), accepted ? 1 : 0) << folder.size();
     EXPECT_EQ(std::string(path), accepted ? Generation(folder, 0) : "");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/launcher_doubles.h"
 #include "launcher/launcher_state.h"
 #include "platform/dos/temp_drives.h"
 
@@ -16,25 +17,21 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
-void Set(char* field, const char* text) {
-  std::snprintf(field, 128, "%s", text);
-}
-
 class BackupScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
     launcherState = LauncherState{};
     ResetProject();
-    Set(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
+    SetText(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
     EnterWorkFolder();
   }
 
   void Project(const char* tool, const char* name, const char* backupFolder,
                const std::vector<std::string>& targets) {
-    Set(launcherState.project.item(ProductItem::ArchiveTool), tool);
-    Set(launcherState.project.field(GeneralField::projectName), name);
-    Set(launcherState.project.field(GeneralField::backupFolder), backupFolder);
+    SetText(launcherState.project.item(ProductItem::ArchiveTool), tool);
+    SetText(launcherState.project.field(GeneralField::projectName), name);
+    SetText(launcherState.project.field(GeneralField::backupFolder), backupFolder);
     for (size_t i = 0; i < targets.size(); ++i)
       std::snprintf(launcherState.project.targets[i].name, 25, "%s", targets[i].c_str());
     launcherState.targetCount = static_cast<short>(targets.size());

@@ -16,10 +16,6 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
-void Set(char* field, const char* text) {
-  std::snprintf(field, 128, "%s", text);
-}
-
 class CommandTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,12 +29,12 @@ class CommandTableTest : public ::testing::Test {
   // Every text of the project holds a command and there are targets and a backup
   // archive, so that a handler that forgot to test projectLoaded would start or show.
   void FillProjectButDoNotLoad() {
-    for (auto& text : launcherState.project.text) Set(text, "SOMETHING.EXE");
-    Set(launcherState.project.field(GeneralField::projectName), "P");
-    Set(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
-    Set(launcherState.project.field(GeneralField::backupFolder), "A:\\WORK");
-    Set(launcherState.project.field(GeneralField::backupCommand), "");
-    Set(launcherState.project.targets[0].name, "MAIN.C");
+    for (auto& text : launcherState.project.text) SetText(text, "SOMETHING.EXE");
+    SetText(launcherState.project.field(GeneralField::projectName), "P");
+    SetText(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
+    SetText(launcherState.project.field(GeneralField::backupFolder), "A:\\WORK");
+    SetText(launcherState.project.field(GeneralField::backupCommand), "");
+    SetText(launcherState.project.targets[0].name, "MAIN.C");
     launcherState.targetCount = 1;
     drives_.WriteFile("A:\\WORK\\P00.LZH", "archive");
     list_.selection = 0;

@@ -19,10 +19,6 @@ using project::GeneralField;
 using project::ProductItem;
 using project::TargetKind;
 
-void Set(char* field, const char* text) {
-  std::snprintf(field, 128, "%s", text);
-}
-
 std::string CurrentFolder() {
   char folder[256];
   dos::GetCurrentFolder(folder, sizeof folder);
@@ -34,7 +30,7 @@ class LaunchTest : public ::testing::Test {
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
     ResetLauncherState();
-    Set(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
+    SetText(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
     window_.programStart = &starter_;
     window_.messageBoxes = &boxes_;
     window_.targetList = &list_;
@@ -79,7 +75,7 @@ TEST_F(LaunchTest, EachCommandStartsItsSettingUnchangedInTheWorkFolder) {
       {IDM_MSDOSPROMPT, p.field(GeneralField::dosPrompt), "Z:\\bin\\sh"},
       {IDM_EDITPROJECT, p.item(ProductItem::ProfileEditor), "TALVO.PIF A:\\WORK\\S.PRO"},
   };
-  for (const Case& c : cases) Set(c.field, c.line);
+  for (const Case& c : cases) SetText(c.field, c.line);
   SetProjectLoaded({});
   for (const Case& c : cases) {
     ASSERT_EQ(DispatchCommand(window_, c.command), 1) << c.command;
@@ -140,10 +136,10 @@ TEST_F(LaunchTest, BeforeALoadEditProjectLeavesTheFolderAlone) {
 
 TEST_F(LaunchTest, DoubleClickOpensTheTargetInTheEditorOfItsKind) {
   project::ProjectDefinition& p = launcherState.project;
-  Set(p.item(ProductItem::TextEditor), "TXTED.EXE");
-  Set(p.item(ProductItem::IconEditor), "ICONED.EXE -i");
-  Set(p.item(ProductItem::BitmapPainter), "PAINT.EXE");
-  Set(p.item(ProductItem::OtherEditor), "HEXED");
+  SetText(p.item(ProductItem::TextEditor), "TXTED.EXE");
+  SetText(p.item(ProductItem::IconEditor), "ICONED.EXE -i");
+  SetText(p.item(ProductItem::BitmapPainter), "PAINT.EXE");
+  SetText(p.item(ProductItem::OtherEditor), "HEXED");
   SetProjectLoaded({"MAIN.C", "APP.ICO", "LOGO.BMP", "DATA.BIN", "ODD.X"});
   struct Case {
     unsigned char kind;
@@ -165,7 +161,7 @@ TEST_F(LaunchTest, DoubleClickOpensTheTargetInTheEditorOfItsKind) {
 }
 
 TEST_F(LaunchTest, DoubleClickWithoutAUsableSelectionDoesNothing) {
-  Set(launcherState.project.item(ProductItem::TextEditor), "TXTED.EXE");
+  SetText(launcherState.project.item(ProductItem::TextEditor), "TXTED.EXE");
   SetProjectLoaded({"A.C", "B.C"});
   for (long selection : {-1L, 2L, 199L, 5000L}) {
     list_.selection = selection;

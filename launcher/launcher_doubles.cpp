@@ -4,6 +4,7 @@
 
 #include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
+#include "project/fixed_text.h"
 
 namespace launcher {
 
@@ -29,6 +30,10 @@ long ScriptedListBox::SendMessage(unsigned message, unsigned, long lParam) {
     return static_cast<long>(entries.size()) - 1;
   }
   return win::LB_ERR;
+}
+
+void SetText(char* field, const char* text) {
+  project::CopyText(field, project::TextFieldSize, text);
 }
 
 void ResetLauncherState() {

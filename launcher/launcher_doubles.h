@@ -53,6 +53,9 @@ class ScriptedListBox : public win::ListBox {
   std::vector<std::string> entries;
 };
 
+// Copies text into a 128-byte text field of the project record.
+void SetText(char* field, const char* text);
+
 // The launcher's state as right after start-up: every byte cleared, then ResetProject.
 void ResetLauncherState();
 

@@ -15,20 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/temp_drives.h"
+#include "project/sample_project_file.h"
 
 namespace {
 
 using project::GeneralField;
 using project::ProductItem;
 using project::ProjectDefinition;
+using project::SampleFile;
 using project::TargetKind;
-
-const char SampleFile[] =
-    "[Project Define File for SAMPLE]\r\n-NSAMPLE\r\n-ESAMPLE.EXE\r\n-CSample program\r\n"
-    "-WC:\\SAMPLE\r\n-SA:\\COMMAND.COM\r\n-PC:\\BACKUP\r\n-R\r\n[Command & Tools Define]\r\n"
-    "+AARCHIVE.EXE\r\n+BBUILD.BAT\r\n+C\r\n+D\r\n+EEDIT.EXE\r\n+F\r\n+G\r\n+H\r\n+I\r\n+J\r\n"
-    "+K\r\n+L\r\n+M\r\n+N\r\n+O\r\n+PA:\\TALVO.EXE\r\n+Q\r\n[Target Files]\r\n"
-    "-TSAMPLE.C\r\n-TSAMPLE.RC\r\n-ISAMPLE.ICO\r\n-BLOGO.BMP\r\n";
 
 const char ClearedFile[] =
     "[Project Define File for ]\r\n-N\r\n-E\r\n-C\r\n-W\r\n-S\r\n-P\r\n-R\r\n"

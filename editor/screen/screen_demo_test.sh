@@ -5,16 +5,7 @@
 # an ending signal.
 set -u
 demo="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}/screen_demo"
-work=$(mktemp -d)
-server="screen-demo-test-$$-$RANDOM"
-export TERM=xterm-256color LANG=C.UTF-8
-unset TMUX
-tm() { tmux -L "$server" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/tmux_session.sh"
 
 # Starts the demo (arguments: session, signal-test flag) in a fresh 80 x 25 window; the
 # shell behind it reports the exit status and the terminal modes it was given back.
@@ -22,36 +13,6 @@ start() {
   tm new-session -d -x 80 -y 25 -s "$1" \
     "sh -c 'echo \$\$ > $work/$1.pid; exec env TERM=screen-256color LANG=C.UTF-8 SCREEN_DEMO_DUMP=$work/$1.dump $demo'; \
      echo EXITED \$?; echo MODES \$(stty -a | tr ' ;' '\n\n' | grep -E '^-?(icanon|echo|isig|ixon)\$' | sort); sleep 60"
-}
-
-pane() { tm capture-pane -p -t "$1"; }
-
-# Waits up to 10 seconds for text to show in the pane (wait_line: as a whole line).
-wait_for() { wait_match "$1" "$2" -qF; }
-wait_line() { wait_match "$1" "$2" -qxF; }
-wait_match() {
-  local session=$1 text=$2 how=$3
-  for _ in $(seq 200); do
-    pane "$session" | grep "$how" -- "$text" && return 0
-    sleep 0.05
-  done
-  fail "\"$text\" never showed"; pane "$session"; return 1
-}
-
-# The reversed cells of the pane as row:column, from the attribute escapes of capture -e.
-reversed_cells() {
-  tm capture-pane -p -e -N -t "$1" | perl -CSD -ne '
-    chomp; my ($column, $reverse, @cells) = (0, 0);
-    while (length) {
-      if (s/^\e\[([0-9;]*)m//) {
-        my @p = split /;/, ($1 eq "" ? "0" : $1);
-        while (@p) { my $v = shift @p;
-          if ($v == 38 || $v == 48) { shift @p; shift @p; next; }
-          $reverse = 1 if $v == 7; $reverse = 0 if $v == 0 || $v == 27; }
-      } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
-      } else { s/^(.)//s; push @cells, ($. - 1) . ":$column" if $reverse; $column++; }
-    }
-    print " $_" for @cells; END { print "\n" }'
 }
 
 # Waits until the pane shows the model of the last key wait exactly: every character of
