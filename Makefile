@@ -1,6 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install what is missing (scripts/install-deps), then build with the CMake presets.
 JOBS ?= $(shell nproc)
+# The build tool runs make again below this one; it need not say where it goes.
+unexport MAKEFLAGS MAKELEVEL
 
 .PHONY: run test deps build build-asan clean
 
