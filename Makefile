@@ -1,8 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install what is missing (scripts/install-deps), then build with the CMake presets.
 JOBS ?= $(shell nproc)
-# The build tool runs make again below this one; it need not say where it goes.
-unexport MAKEFLAGS MAKELEVEL
+# CMake runs make again below; as a fresh make it does not report every folder it enters.
+CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
 .PHONY: run test deps build build-asan clean
 
@@ -10,12 +10,12 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS)
+	@$(CMAKE) --preset default >/dev/null
+	@$(CMAKE) --build --preset default -j $(JOBS)
 
 build-asan: deps
-	@cmake --preset asan >/dev/null
-	@cmake --build --preset asan -j $(JOBS)
+	@$(CMAKE) --preset asan >/dev/null
+	@$(CMAKE) --build --preset asan -j $(JOBS)
 
 run: build
 	@scripts/run-main
