@@ -24,8 +24,7 @@ short DrivePrompt() {
       result = 1;
       break;
     }
-    if (ch == 27)
-      break;
+    if (ch == 27) break;
   }
   screen::EndFullScreen();
   return result;

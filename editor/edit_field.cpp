@@ -117,11 +117,26 @@ short EditField(short column, short row, char* buffer, short end, short limitCol
     unsigned char ch = key & 0xFF;
     unsigned char sc = key >> 8;
 
-    if (ch == 27) { result = 0; break; }
-    if (ch == 13) { result = 1; break; }
-    if (short command = CommandResult(ch)) { result = command; break; }
-    if (ch == 0 && sc == screen::ScanUp) { result = -1; break; }
-    if (ch == 0 && sc == screen::ScanDown) { result = 1; break; }
+    if (ch == 27) {
+      result = 0;
+      break;
+    }
+    if (ch == 13) {
+      result = 1;
+      break;
+    }
+    if (short command = CommandResult(ch)) {
+      result = command;
+      break;
+    }
+    if (ch == 0 && sc == screen::ScanUp) {
+      result = -1;
+      break;
+    }
+    if (ch == 0 && sc == screen::ScanDown) {
+      result = 1;
+      break;
+    }
     EditKey(cursor, buffer, end, ch, sc);
   }
   screen::PutText(IndicatorColumn, 0, "      ");

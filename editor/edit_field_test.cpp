@@ -1,11 +1,11 @@
 #include "editor/edit_field.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editor/screen/scripted_console.h"
 
@@ -22,7 +22,9 @@ std::vector<KeyEvent> operator+(std::vector<KeyEvent> a, const std::vector<KeyEv
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-std::vector<KeyEvent> Repeat(KeyEvent key, int count) { return std::vector<KeyEvent>(count, key); }
+std::vector<KeyEvent> Repeat(KeyEvent key, int count) {
+  return std::vector<KeyEvent>(count, key);
+}
 
 std::string Letters(int count) {  // "ABC...ZABC..." of count characters
   std::string text;
@@ -51,14 +53,16 @@ struct FieldRun {
   const screen::TextMemory& Last() const { return console->shownScreens.back(); }
   std::string LastText(int column, int row, int count) const {
     std::string text;
-    for (int i = 0; i < count; ++i) text += static_cast<char>(Last().characters[(row * 80 + column + i) * 2]);
+    for (int i = 0; i < count; ++i)
+      text += static_cast<char>(Last().characters[(row * 80 + column + i) * 2]);
     return text;
   }
   // Columns of the field's row that were reversed at the last key wait.
   std::vector<int> LastReversed() const {
     std::vector<int> columns;
     for (int column = 0; column < 80; ++column)
-      if (Last().attributes[(FieldRow * 80 + column) * 2] & screen::ReverseBit) columns.push_back(column);
+      if (Last().attributes[(FieldRow * 80 + column) * 2] & screen::ReverseBit)
+        columns.push_back(column);
     return columns;
   }
 
@@ -77,57 +81,64 @@ struct EditCase {
   const char* indicator;
 };
 
-std::string Pad(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+std::string Pad(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
 
 TEST(EditField, EditsAndScrollsTheWindow) {
   const std::string hundred = Letters(100);
   const EditCase cases[] = {
-      {"eight keys, the ninth ignored", "", 8, Keys("ABCDEFGHI"), "ABCDEFGH", Pad("ABCDEFGH", 66), 22, "[008]"},
+      {"eight keys, the ninth ignored", "", 8, Keys("ABCDEFGHI"), "ABCDEFGH", Pad("ABCDEFGH", 66),
+       22, "[008]"},
       {"65 characters fill the window", "", 120, Keys(Letters(65).c_str()), Letters(65),
        Pad(Letters(65), 66), 79, "[065]"},
-      {"the 66th scrolls", "", 120, Keys(Letters(66).c_str()), Letters(66), Pad(Letters(66).substr(1), 66),
-       79, "[066]"},
+      {"the 66th scrolls", "", 120, Keys(Letters(66).c_str()), Letters(66),
+       Pad(Letters(66).substr(1), 66), 79, "[066]"},
       {"cursor right scrolls at limitColumn", hundred, 120, Repeat(screen::KeyRight, 70), hundred,
        Pad(hundred.substr(5, 65), 66), 79, "[070]"},
-      {"cursor right stops at the end", "ABC", 120, Repeat(screen::KeyRight, 5), "ABC", Pad("ABC", 66), 17,
-       "[003]"},
-      {"cursor left scrolls back", hundred, 120, Repeat(screen::KeyRight, 70) + Repeat(screen::KeyLeft, 66),
-       hundred, Pad(hundred.substr(4, 65), 66), 14, "[004]"},
-      {"cursor left at the start does nothing", "ABC", 120, Repeat(screen::KeyLeft, 2), "ABC", Pad("ABC", 66),
-       14, "[000]"},
+      {"cursor right stops at the end", "ABC", 120, Repeat(screen::KeyRight, 5), "ABC",
+       Pad("ABC", 66), 17, "[003]"},
+      {"cursor left scrolls back", hundred, 120,
+       Repeat(screen::KeyRight, 70) + Repeat(screen::KeyLeft, 66), hundred,
+       Pad(hundred.substr(4, 65), 66), 14, "[004]"},
+      {"cursor left at the start does nothing", "ABC", 120, Repeat(screen::KeyLeft, 2), "ABC",
+       Pad("ABC", 66), 14, "[000]"},
       {"insert in the middle", "ACD", 120, std::vector<KeyEvent>{screen::KeyRight, 'B'}, "ABCD",
        Pad("ABCD", 66), 16, "[002]"},
       {"backspace removes before the cursor", "ABCD", 120,
-       std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, screen::KeyBackspace}, "ACD", Pad("ACD", 66),
-       15, "[001]"},
-      {"backspace at the start does nothing", "AB", 120, std::vector<KeyEvent>{screen::KeyBackspace}, "AB",
-       Pad("AB", 66), 14, "[000]"},
-      {"delete keeps the cursor", "ABCD", 120, std::vector<KeyEvent>{screen::KeyRight, screen::KeyDelete}, "ACD",
+       std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, screen::KeyBackspace}, "ACD",
        Pad("ACD", 66), 15, "[001]"},
+      {"backspace at the start does nothing", "AB", 120,
+       std::vector<KeyEvent>{screen::KeyBackspace}, "AB", Pad("AB", 66), 14, "[000]"},
+      {"delete keeps the cursor", "ABCD", 120,
+       std::vector<KeyEvent>{screen::KeyRight, screen::KeyDelete}, "ACD", Pad("ACD", 66), 15,
+       "[001]"},
       {"delete at the end does nothing", "AB", 120,
-       std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, screen::KeyDelete}, "AB", Pad("AB", 66), 16,
-       "[002]"},
+       std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, screen::KeyDelete}, "AB",
+       Pad("AB", 66), 16, "[002]"},
       {"a full field takes one after backspace", "ABCDEFGH", 8,
        std::vector<KeyEvent>{'X', screen::KeyRight, screen::KeyBackspace, 'Y', 'Z'}, "YBCDEFGH",
        Pad("YBCDEFGH", 66), 15, "[001]"},
       {"ctrl-e at the start empties the field", "HELLO", 120, std::vector<KeyEvent>{Ctrl('E')}, "",
        Pad("", 66), 14, "[000]"},
-      {"ctrl-e cuts at the cursor", "HELLO", 120, std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, Ctrl('E')},
-       "HE", Pad("HE", 66), 16, "[002]"},
+      {"ctrl-e cuts at the cursor", "HELLO", 120,
+       std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, Ctrl('E')}, "HE", Pad("HE", 66),
+       16, "[002]"},
       {"longer than end on entry", "ABCDEFGHIJ", 8,
-       std::vector<KeyEvent>{'X', screen::KeyRight, screen::KeyRight, screen::KeyBackspace, 'X', screen::KeyDelete,
-                             'X', screen::KeyBackspace, 'X'},
+       std::vector<KeyEvent>{'X', screen::KeyRight, screen::KeyRight, screen::KeyBackspace, 'X',
+                             screen::KeyDelete, 'X', screen::KeyBackspace, 'X'},
        "XDEFGHIJ", Pad("XDEFGHIJ", 66), 15, "[001]"},
       {"keys without a role are ignored", "AB", 120,
-       std::vector<KeyEvent>{0x6200, 0x7F, 0xA5, Ctrl('A'), Ctrl('R'), screen::KeyTab}, "AB", Pad("AB", 66), 14,
-       "[000]"},
+       std::vector<KeyEvent>{0x6200, 0x7F, 0xA5, Ctrl('A'), Ctrl('R'), screen::KeyTab}, "AB",
+       Pad("AB", 66), 14, "[000]"},
   };
   for (const EditCase& c : cases) {
     FieldRun run(Plain, c.initial, c.end, c.keys + std::vector<KeyEvent>{screen::KeyEnter});
     EXPECT_EQ(run.result, 1) << c.name;
     EXPECT_EQ(run.console->overruns, 0) << c.name;
     EXPECT_EQ(std::string(editBuffer), c.text) << c.name;
-    EXPECT_EQ(std::strlen(editBuffer + std::strlen(editBuffer) + 1), 0u) << c.name << ": bytes behind the text";
+    EXPECT_EQ(std::strlen(editBuffer + std::strlen(editBuffer) + 1), 0u)
+        << c.name << ": bytes behind the text";
     EXPECT_EQ(run.LastText(FieldColumn, FieldRow, 66), c.window) << c.name;
     EXPECT_EQ(run.LastReversed(), std::vector<int>{c.cursorColumn}) << c.name;
     EXPECT_EQ(run.LastText(70, 0, 5), c.indicator) << c.name;
@@ -160,15 +171,29 @@ TEST(EditField, ResultOfEachKeyInEachMode) {
     cases.push_back({mode, screen::KeyUp, -1});
   }
   const Case special[] = {
-      {General, Ctrl('P'), 2},      {General, Ctrl('Q'), 3},      {General, Ctrl('R'), 4},
-      {General, Ctrl('S'), 5},      {General, Ctrl('T'), 6},      {General, screen::KeyTab, IGNORED},
-      {General, Ctrl('B'), IGNORED}, {Targets, Ctrl('T'), 2},      {Targets, screen::KeyTab, 3},
-      {Targets, Ctrl('I'), 3},      {Targets, Ctrl('B'), 4},      {Targets, Ctrl('O'), 5},
-      {Targets, Ctrl('R'), IGNORED}, {Targets, Ctrl('P'), IGNORED}, {ProductItems, Ctrl('R'), 2},
-      {ProductItems, screen::KeyTab, IGNORED}, {ProductItems, Ctrl('T'), IGNORED},
-      {ProductItems, Ctrl('S'), IGNORED},      {Plain, Ctrl('R'), IGNORED},
-      {Plain, screen::KeyTab, IGNORED},        {Plain, Ctrl('Q'), IGNORED},
-      {Plain, Ctrl('S'), IGNORED},             {Plain, Ctrl('T'), IGNORED},
+      {General, Ctrl('P'), 2},
+      {General, Ctrl('Q'), 3},
+      {General, Ctrl('R'), 4},
+      {General, Ctrl('S'), 5},
+      {General, Ctrl('T'), 6},
+      {General, screen::KeyTab, IGNORED},
+      {General, Ctrl('B'), IGNORED},
+      {Targets, Ctrl('T'), 2},
+      {Targets, screen::KeyTab, 3},
+      {Targets, Ctrl('I'), 3},
+      {Targets, Ctrl('B'), 4},
+      {Targets, Ctrl('O'), 5},
+      {Targets, Ctrl('R'), IGNORED},
+      {Targets, Ctrl('P'), IGNORED},
+      {ProductItems, Ctrl('R'), 2},
+      {ProductItems, screen::KeyTab, IGNORED},
+      {ProductItems, Ctrl('T'), IGNORED},
+      {ProductItems, Ctrl('S'), IGNORED},
+      {Plain, Ctrl('R'), IGNORED},
+      {Plain, screen::KeyTab, IGNORED},
+      {Plain, Ctrl('Q'), IGNORED},
+      {Plain, Ctrl('S'), IGNORED},
+      {Plain, Ctrl('T'), IGNORED},
   };
   cases.insert(cases.end(), std::begin(special), std::end(special));
   for (const Case& c : cases) {

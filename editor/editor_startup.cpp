@@ -5,10 +5,10 @@
 #include <string>
 
 #include "editor/editor_state.h"
-#include "project/fixed_text.h"
 #include "editor/general_screen.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_search.h"
+#include "project/fixed_text.h"
 #include "project/project_definition.h"
 
 namespace editor {
@@ -23,8 +23,8 @@ void SetText(project::GeneralField field, const char* value) {
 }
 
 void ApplyNewFileDefaults() {
-  project::CopyText(projectDefinition.item(project::ProductItem::ProfileEditor), project::TextFieldSize,
-           editorPath);
+  project::CopyText(projectDefinition.item(project::ProductItem::ProfileEditor),
+                    project::TextFieldSize, editorPath);
   for (const char* interpreter : CommandInterpreters) {
     if (dos::FileExists(interpreter)) {
       SetText(project::GeneralField::dosPrompt, interpreter);
@@ -39,13 +39,10 @@ int TakeCommandLine(int argc, const char* const* argv) {
   std::memset(projectFileName, 0, sizeof projectFileName);
   const char* fileWord = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-')
-      fileWord = argv[i];
+    if (argv[i][0] != '-') fileWord = argv[i];
   }
-  if (fileWord == nullptr || fileWord[0] == '\0')
-    fileWord = "TEST.PRO";
-  if (project::CopyText(projectFileName, sizeof projectFileName, fileWord))
-    return 1;
+  if (fileWord == nullptr || fileWord[0] == '\0') fileWord = "TEST.PRO";
+  if (project::CopyText(projectFileName, sizeof projectFileName, fileWord)) return 1;
   // A cut name could be another file, which a save would overwrite.
   projectFileName[0] = '\0';
   return 0;

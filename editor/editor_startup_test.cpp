@@ -1,5 +1,6 @@
 #include "editor/editor_startup.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editor/editor_state.h"
 #include "editor/editor_test_support.h"
@@ -24,8 +23,12 @@ using project::ProductItem;
 using screen::Ctrl;
 using screen::KeyDown;
 
-const char* ProfileEditor() { return projectDefinition.item(ProductItem::ProfileEditor); }
-const char* DosPrompt() { return projectDefinition.field(GeneralField::dosPrompt); }
+const char* ProfileEditor() {
+  return projectDefinition.item(ProductItem::ProfileEditor);
+}
+const char* DosPrompt() {
+  return projectDefinition.field(GeneralField::dosPrompt);
+}
 
 int TakeWords(std::vector<const char*> words) {
   words.insert(words.begin(), "talvo");
@@ -87,13 +90,12 @@ TEST(LoadProjectOrDefaults, NewFileTakesTheFirstCommandInterpreterFound) {
       {"AC", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},
       {"AC", {"A:\\COMMAND.COM"}, "A:\\COMMAND.COM"},
       {"AC", {}, ""},
-      {"C", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},  // A: not mapped
+      {"C", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},   // A: not mapped
       {"AC", {"A:\\command.com"}, "A:\\COMMAND.COM"},  // found without regard to case
   };
   for (const Case& c : cases) {
     dos::TempDrives drives(c.drives);
-    for (const char* file : c.files)
-      drives.WriteFile(file, "");
+    for (const char* file : c.files) drives.WriteFile(file, "");
     ScriptedSession session({});
     std::strcpy(projectFileName, "NEW.PRO");
     std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
@@ -152,8 +154,7 @@ TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor)
   ASSERT_GE(child, 0);
   if (child == 0) {
     dup2(output[1], 1);
-    if (setgid(65534) != 0 || setuid(65534) != 0)
-      _exit(10);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
     LoadProjectOrDefaults("PreRead Project Define File");
     std::fflush(stdout);
     bool kept = std::strcmp(projectDefinition.field(GeneralField::projectName), "KEPT") == 0;
@@ -176,8 +177,12 @@ TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor)
 TEST(RunEditor, RepeatsTheGeneralScreenUntilCtrlQAndExitsWith3) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\COMMAND.COM", "");
-  ScriptedSession session(Script({{KeyDown}, screen::Keys("RUN.EXE"), {Ctrl('S')},
-                                  screen::Keys("NEW"), {Ctrl('S')}, screen::Keys("X"),
+  ScriptedSession session(Script({{KeyDown},
+                                  screen::Keys("RUN.EXE"),
+                                  {Ctrl('S')},
+                                  screen::Keys("NEW"),
+                                  {Ctrl('S')},
+                                  screen::Keys("X"),
                                   {Ctrl('Q')}}));
   const char* argv[] = {"talvo", "-T", "NEW.PRO"};
   testing::internal::CaptureStdout();

@@ -10,8 +10,7 @@ namespace editor {
 
 std::vector<screen::KeyEvent> Script(std::initializer_list<std::vector<screen::KeyEvent>> parts) {
   std::vector<screen::KeyEvent> keys;
-  for (const auto& part : parts)
-    keys.insert(keys.end(), part.begin(), part.end());
+  for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
   return keys;
 }
 
@@ -27,7 +26,9 @@ ScriptedSession::ScriptedSession(std::vector<screen::KeyEvent> keys) {
   editMode = Plain;
 }
 
-ScriptedSession::~ScriptedSession() { screen::InstallConsole(nullptr); }
+ScriptedSession::~ScriptedSession() {
+  screen::InstallConsole(nullptr);
+}
 
 std::string TextOf(const screen::TextMemory& memory, int column, int row, int count) {
   std::string text;

@@ -25,7 +25,9 @@ class ScriptedSession {
 
   screen::ScriptedConsole& console() { return *console_; }
   // Every key of the script was read and none beyond it.
-  bool UsedExactly() const { return console_->nextKey == console_->keys.size() && console_->overruns == 0; }
+  bool UsedExactly() const {
+    return console_->nextKey == console_->keys.size() && console_->overruns == 0;
+  }
   // The screen as shown at the key wait of index (0 for the first key).
   const screen::TextMemory& Shown(size_t index) const { return console_->shownScreens.at(index); }
   // The screen as shown when the last key was read.

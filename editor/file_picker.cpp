@@ -1,5 +1,6 @@
-#include "editor/editor_state.h"
 #include "editor/file_picker.h"
+
+#include "editor/editor_state.h"
 #include "editor/screen/text_screen.h"
 #include "editor/screen_text.h"
 #include "platform/dos/drives.h"
@@ -42,8 +43,7 @@ void MoveHighlight(unsigned char scan, short* c, short* r) {
 
 short FilePicker(short count) {
   screen::BeginFullScreen();
-  if (count == 0)
-    return PickerLogDisk;
+  if (count == 0) return PickerLogDisk;
   DrawPicker();
 
   short c = 0, r = 0;
@@ -53,16 +53,12 @@ short FilePicker(short count) {
     screen::KeyEvent key = screen::ReadKey();
     screen::MarkSpan(CellWidth * c, FirstGridRow + r, 0, CellWidth);
     ch = static_cast<unsigned char>(key & 0xFF);
-    if (ch == 27 || ch == 13 || ch == 'L' || ch == 'l')
-      break;
-    if (ch == 0)
-      MoveHighlight(static_cast<unsigned char>(key >> 8), &c, &r);
+    if (ch == 27 || ch == 13 || ch == 'L' || ch == 'l') break;
+    if (ch == 0) MoveHighlight(static_cast<unsigned char>(key >> 8), &c, &r);
   }
   screen::EndFullScreen();
-  if (ch == 27)
-    return PickerEscape;
-  if (ch == 13)
-    return r * GridColumns + c;
+  if (ch == 27) return PickerEscape;
+  if (ch == 13) return r * GridColumns + c;
   return PickerLogDisk;
 }
 

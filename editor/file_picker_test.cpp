@@ -1,13 +1,12 @@
 #include "editor/file_picker.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editor/editor_state.h"
 #include "editor/editor_test_support.h"
@@ -26,8 +25,7 @@ using screen::KeyUp;
 
 std::vector<std::string> ListedEntries(short count) {
   std::vector<std::string> entries;
-  for (short i = 0; i < count; ++i)
-    entries.push_back(FileList[i]);
+  for (short i = 0; i < count; ++i) entries.push_back(FileList[i]);
   return entries;
 }
 
@@ -106,8 +104,8 @@ TEST(FilePicker, DrawsTheGridFolderAndKeyLine) {
   EXPECT_EQ(RowOf(first, 23), std::string("A:\\") + std::string(77, ' '));
   EXPECT_EQ(RowOf(first, 24), std::string("[L]Log Disk") + std::string(69, ' '));
   EXPECT_EQ(MarksOf(first, 2), std::string(16, '#') + std::string(64, '.'));
-  EXPECT_EQ(MarksOf(session.Shown(1), 2), std::string(16, '.') + std::string(16, '#') +
-                                              std::string(48, '.'));
+  EXPECT_EQ(MarksOf(session.Shown(1), 2),
+            std::string(16, '.') + std::string(16, '#') + std::string(48, '.'));
   // Leaving clears the screen with the cursor shown again.
   EXPECT_EQ(screen::ScreenRow(2), std::string(80, ' '));
   EXPECT_EQ(session.console().sequences.back(), "\x1b[>5l\x1b[>1l\x1b*");
@@ -116,8 +114,7 @@ TEST(FilePicker, DrawsTheGridFolderAndKeyLine) {
 TEST(FilePicker, LongFolderIsCutAtTheEndOfItsRow) {
   dos::TempDrives drives("A");
   std::string folder = "A:";
-  for (int level = 0; level < 12; ++level)
-    folder += "\\FOLDER" + std::to_string(10 + level);
+  for (int level = 0; level < 12; ++level) folder += "\\FOLDER" + std::to_string(10 + level);
   drives.WriteFile((folder + "\\RUN.EXE").c_str(), "");
   ASSERT_TRUE(dos::ChangeFolder(folder.c_str()));
   ASSERT_GT(folder.size(), 80u);
@@ -140,7 +137,8 @@ TEST(FilePicker, HighlightStopsAtTheGridEdgesAndKeysGiveTheirResults) {
       {"right stops in column 4", Script({Repeat(KeyRight, 7), {KeyEnter}}), 4},
       {"down stops in row 19", Script({Repeat(KeyDown, 25), {KeyEnter}}), 95},
       {"last cell", Script({Repeat(KeyDown, 19), Repeat(KeyRight, 4), {KeyEnter}}), 99},
-      {"back from the corner", Script({Repeat(KeyDown, 19), Repeat(KeyRight, 4), {KeyUp, KeyLeft, KeyEnter}}), 93},
+      {"back from the corner",
+       Script({Repeat(KeyDown, 19), Repeat(KeyRight, 4), {KeyUp, KeyLeft, KeyEnter}}), 93},
       {"other keys do nothing", {otherScan, 'x', ' ', screen::Ctrl('R'), KeyRight, KeyEnter}, 1},
       {"Esc", {KeyRight, KeyEsc}, PickerEscape},
       {"L", {KeyDown, 'L'}, PickerLogDisk},
@@ -216,18 +214,28 @@ TEST(SelectFile, EveryWayOutGivesItsResultAndRestoresDriveAndFolder) {
   };
   const std::vector<Case> cases = {
       {"file in the current folder", {KeyRight, KeyRight, KeyEnter}, 1, "A:\\WORK\\PROG.EXE"},
-      {"file in a drive root", {KeyRight, KeyEnter, KeyRight, KeyRight, KeyRight, KeyEnter}, 1,
+      {"file in a drive root",
+       {KeyRight, KeyEnter, KeyRight, KeyRight, KeyRight, KeyEnter},
+       1,
        "A:\\EDIT.EXE"},
-      {"/. lists the same folder", {KeyEnter, KeyRight, KeyRight, KeyEnter}, 1,
+      {"/. lists the same folder",
+       {KeyEnter, KeyRight, KeyRight, KeyEnter},
+       1,
        "A:\\WORK\\PROG.EXE"},
       {"Esc in the picker after moving", {KeyRight, KeyEnter, KeyEsc}, 0, "untouched"},
-      {"empty cell shows the picker anew", {KeyDown, KeyEnter, KeyRight, KeyRight, KeyEnter}, 1,
+      {"empty cell shows the picker anew",
+       {KeyDown, KeyEnter, KeyRight, KeyRight, KeyEnter},
+       1,
        "A:\\WORK\\PROG.EXE"},
-      {"another drive", {'L', 'd', KeyEnter, KeyRight, KeyRight, KeyEnter}, 1,
+      {"another drive",
+       {'L', 'd', KeyEnter, KeyRight, KeyRight, KeyEnter},
+       1,
        "D:\\TOOLS\\MAKE.EXE"},
       {"Esc in the drive prompt", {KeyRight, KeyEnter, 'l', KeyEsc}, 1, "untouched"},
       {"empty root opens the drive prompt at once", {'L', 'e', KeyEsc}, 1, "untouched"},
-      {"absent drive lists the same drive", {'L', 'q', KeyRight, KeyRight, KeyEnter}, 1,
+      {"absent drive lists the same drive",
+       {'L', 'q', KeyRight, KeyRight, KeyEnter},
+       1,
        "A:\\WORK\\PROG.EXE"},
   };
   for (const Case& c : cases) {

@@ -5,10 +5,10 @@
 #include "editor/edit_field.h"
 #include "editor/editor_startup.h"
 #include "editor/editor_state.h"
-#include "project/fixed_text.h"
 #include "editor/product_items_screen.h"
 #include "editor/screen/text_screen.h"
 #include "editor/target_files_screen.h"
+#include "project/fixed_text.h"
 #include "project/project_keys.h"
 
 namespace editor {
@@ -25,7 +25,7 @@ constexpr short LastField = project::GeneralFieldCount - 1;
 
 // The longest input of each general field, in GeneralField order.
 constexpr short generalFieldMaxLength[project::GeneralFieldCount] = {8,   120, 120, 120,
-                                                                    120, 120, 120};
+                                                                     120, 120, 120};
 
 struct ScreenLine {
   short row;
@@ -45,8 +45,7 @@ constexpr ScreenLine fixedLines[] = {
 };
 
 void DrawGeneralScreen() {
-  for (const ScreenLine& line : fixedLines)
-    screen::PutText(0, line.row, line.text);
+  for (const ScreenLine& line : fixedLines) screen::PutText(0, line.row, line.text);
   for (short i = 0; i < project::GeneralFieldCount; ++i) {
     screen::PutText(0, FirstFieldRow + i, project::GeneralFieldLabels[i]);
     screen::PutField(ValueColumn, FirstFieldRow + i, projectDefinition.text[i], LimitColumn);
@@ -73,8 +72,7 @@ short EditGeneralFields() {
     else
       project::CopyText(value, project::TextFieldSize, editBuffer);
     screen::PutField(ValueColumn, FirstFieldRow + current, editBuffer, LimitColumn);
-    if (r >= CommandProductItems)
-      return r;
+    if (r >= CommandProductItems) return r;
     if (r == 1 && current < LastField)
       ++current;
     else if (r == -1 && current > 0)
@@ -84,11 +82,20 @@ short EditGeneralFields() {
 
 void RunCommand(short command) {
   switch (command) {
-    case CommandProductItems: ProductItemsScreen(); break;
-    case CommandRenameAndRead: RenameAndRead(); break;
-    case CommandSave: SaveProject(); break;
-    case CommandTargetFiles: TargetFilesScreen(); break;
-    default: break;  // CommandExit: the caller ends the editor
+    case CommandProductItems:
+      ProductItemsScreen();
+      break;
+    case CommandRenameAndRead:
+      RenameAndRead();
+      break;
+    case CommandSave:
+      SaveProject();
+      break;
+    case CommandTargetFiles:
+      TargetFilesScreen();
+      break;
+    default:
+      break;  // CommandExit: the caller ends the editor
   }
 }
 
@@ -105,8 +112,7 @@ short GeneralScreen() {
 }
 
 void SaveProject() {
-  if (project::WriteProjectFile(projectFileName, projectDefinition))
-    return;
+  if (project::WriteProjectFile(projectFileName, projectDefinition)) return;
   screen::PutText(0, 18, "Cannot write this file,");
   screen::PutText(0, 19, "Press any key !");
   screen::ReadKey();
@@ -118,11 +124,9 @@ void RenameAndRead() {
   project::CopyText(editBuffer, sizeof editBuffer, projectFileName);
   editMode = Plain;
   short r = EditField(FileNameColumn, FileNameRow, editBuffer, FileNameLength, LimitColumn);
-  if (r == 0)
-    return;
+  if (r == 0) return;
   project::CopyText(projectFileName, sizeof projectFileName, editBuffer);
-  if (!AskReadConfirm())
-    return;
+  if (!AskReadConfirm()) return;
   LoadProjectOrDefaults("Read Project Define File");
 }
 
@@ -132,8 +136,7 @@ bool AskReadConfirm() {
   unsigned char code = 0;
   do {
     code = static_cast<unsigned char>(screen::ReadKey() & 0xFF);
-    if (code > 0x60)
-      code = static_cast<unsigned char>(code - 0x20);
+    if (code > 0x60) code = static_cast<unsigned char>(code - 0x20);
   } while (code != 'Y' && code != 'N');
   screen::HideCursor();
   return code == 'Y';

@@ -7,11 +7,11 @@ namespace editor {
 // The command codes that end a visit of the general screen, as EditField returns
 // them in the General mode (the control key's code minus 14).
 enum GeneralCommand : short {
-  CommandProductItems = 2,  // Ctrl-P
-  CommandExit = 3,          // Ctrl-Q
-  CommandRenameAndRead = 4, // Ctrl-R
-  CommandSave = 5,          // Ctrl-S
-  CommandTargetFiles = 6,   // Ctrl-T
+  CommandProductItems = 2,   // Ctrl-P
+  CommandExit = 3,           // Ctrl-Q
+  CommandRenameAndRead = 4,  // Ctrl-R
+  CommandSave = 5,           // Ctrl-S
+  CommandTargetFiles = 6,    // Ctrl-T
 };
 
 // One visit: draws the screen, edits the fields from projectName on until a command

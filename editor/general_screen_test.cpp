@@ -1,10 +1,10 @@
 #include "editor/general_screen.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editor/edit_field.h"
 #include "editor/editor_state.h"
@@ -23,9 +23,13 @@ using screen::KeyEnter;
 using screen::KeyEsc;
 using screen::KeyUp;
 
-char* Field(GeneralField field) { return projectDefinition.field(field); }
+char* Field(GeneralField field) {
+  return projectDefinition.field(field);
+}
 
-std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+std::string Padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
 
 std::vector<screen::KeyEvent> Repeat(screen::KeyEvent key, int times) {
   return std::vector<screen::KeyEvent>(times, key);
@@ -41,7 +45,7 @@ TEST(GeneralScreen, DrawsTheLayoutWithTheCursorOnProjectName) {
   EXPECT_EQ(GeneralScreen(), CommandExit);
 
   const std::vector<std::string> expected = {
-      Padded("Project Define File Editor version 1.7") .substr(0, 70) + "[000]     ",
+      Padded("Project Define File Editor version 1.7").substr(0, 70) + "[000]     ",
       Padded(""),
       Padded("[Define General]"),
       Padded(""),
@@ -58,9 +62,14 @@ TEST(GeneralScreen, DrawsTheLayoutWithTheCursorOnProjectName) {
       Padded("->[^S] Save Project Define File"),
       Padded("->[^R] Rename & Read Project File"),
       Padded("->[^Q] Exit from PROfile Editor"),
-      Padded(""), Padded(""), Padded(""),
+      Padded(""),
+      Padded(""),
+      Padded(""),
       Padded("Project Define File:  SAMPLE.PRO"),
-      Padded(""), Padded(""), Padded(""), Padded(""),
+      Padded(""),
+      Padded(""),
+      Padded(""),
+      Padded(""),
   };
   const screen::TextMemory& shown = session.Shown(0);
   for (int row = 0; row < screen::Rows; ++row)
@@ -162,19 +171,42 @@ TEST(RenameAndRead, Cases) {
     const char* output;
   };
   const std::vector<Case> cases = {
-      {"Esc keeps name and record", Script({screen::Keys("X"), {KeyEsc}}), "A:\\OLD.PRO", "OLD",
-       "RUN.EXE", "MYED", "X:\\SH", {"T0", "T1", "T2"}, ""},
+      {"Esc keeps name and record",
+       Script({screen::Keys("X"), {KeyEsc}}),
+       "A:\\OLD.PRO",
+       "OLD",
+       "RUN.EXE",
+       "MYED",
+       "X:\\SH",
+       {"T0", "T1", "T2"},
+       ""},
       {"N changes only the name",
        Script({{Ctrl('E')}, screen::Keys("A:\\OTHER.PRO"), {KeyEnter}, screen::Keys("n")}),
-       "A:\\OTHER.PRO", "OLD", "RUN.EXE", "MYED", "X:\\SH", {"T0", "T1", "T2"}, ""},
+       "A:\\OTHER.PRO",
+       "OLD",
+       "RUN.EXE",
+       "MYED",
+       "X:\\SH",
+       {"T0", "T1", "T2"},
+       ""},
       {"Y on an existing file merges it over the record",
        Script({{Ctrl('E')}, screen::Keys("A:\\OTHER.PRO"), {KeyDown}, screen::Keys("Y")}),
-       "A:\\OTHER.PRO", "FROM FILE", "RUN.EXE", "MYED", "X:\\SH", {"NEW.C", "T1", "T2"},
+       "A:\\OTHER.PRO",
+       "FROM FILE",
+       "RUN.EXE",
+       "MYED",
+       "X:\\SH",
+       {"NEW.C", "T1", "T2"},
        "Read Project Define File\n"},
       {"Y on a missing file applies the new-file defaults",
        Script({{Ctrl('E')}, screen::Keys("A:\\NONE.PRO"), {KeyUp}, screen::Keys("y")}),
-       "A:\\NONE.PRO", "OLD", "RUN.EXE", "Z:\\TALVO.PIF", "C:\\COMMAND.COM",
-       {"T0", "T1", "T2"}, ""},
+       "A:\\NONE.PRO",
+       "OLD",
+       "RUN.EXE",
+       "Z:\\TALVO.PIF",
+       "C:\\COMMAND.COM",
+       {"T0", "T1", "T2"},
+       ""},
   };
   for (const Case& c : cases) {
     dos::TempDrives drives("AC");

@@ -5,8 +5,8 @@
 #include "editor/edit_field.h"
 #include "editor/editor_state.h"
 #include "editor/file_picker.h"
-#include "project/fixed_text.h"
 #include "editor/screen/text_screen.h"
+#include "project/fixed_text.h"
 #include "project/project_keys.h"
 
 namespace editor {
@@ -49,10 +49,8 @@ void ProductItemsScreen() {
   for (;;) {
     std::memset(editBuffer, 0, sizeof editBuffer);
     project::CopyText(editBuffer, sizeof editBuffer, ItemText(current));
-    short r = EditField(ValueColumn, FirstItemRow + current, editBuffer, ItemLength,
-                        LimitColumn);
-    if (r == 0)
-      break;
+    short r = EditField(ValueColumn, FirstItemRow + current, editBuffer, ItemLength, LimitColumn);
+    if (r == 0) break;
     if (r == 1 || r == -1) {
       StoreItem(current);
       screen::PutField(ValueColumn, FirstItemRow + current, ItemText(current), LimitColumn);
@@ -62,8 +60,7 @@ void ProductItemsScreen() {
         --current;
     } else if (r == RefineFile) {
       // The path must fit the item as typing would: at most ItemLength characters.
-      if (SelectFile(editBuffer, ItemLength + 1))
-        StoreItem(current);
+      if (SelectFile(editBuffer, ItemLength + 1)) StoreItem(current);
       screen::BeginFullScreen();
       DrawProductItems();
     }

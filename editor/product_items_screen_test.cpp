@@ -1,10 +1,10 @@
 #include "editor/product_items_screen.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editor/edit_field.h"
 #include "editor/editor_state.h"
@@ -24,9 +24,13 @@ using screen::KeyEsc;
 using screen::KeyRight;
 using screen::KeyUp;
 
-char* Item(ProductItem item) { return projectDefinition.item(item); }
+char* Item(ProductItem item) {
+  return projectDefinition.item(item);
+}
 
-std::string Padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+std::string Padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
 
 TEST(DrawProductItems, LabelsValuesAndKeyLine) {
   ScriptedSession session({});
@@ -58,7 +62,10 @@ TEST(DrawProductItems, LabelsValuesAndKeyLine) {
       Padded("Repair Tool   : " + std::string(63, 'v')),  // columns 16 to 78
       Padded(""),
       Padded("[^R]Refine File"),
-      Padded(""), Padded(""), Padded(""), Padded(""),
+      Padded(""),
+      Padded(""),
+      Padded(""),
+      Padded(""),
   };
   for (int row = 0; row < screen::Rows; ++row)
     EXPECT_EQ(screen::ScreenRow(row), expected[row]) << "row " << row;
@@ -76,9 +83,17 @@ TEST(ProductItemsScreen, EscDropsOnlyTheTypingInTheCurrentItem) {
 
 TEST(ProductItemsScreen, CursorStaysOnItemQAndOnItemA) {
   std::vector<screen::KeyEvent> toQ(16, KeyDown);
-  ScriptedSession session(Script({{KeyUp}, screen::Keys("a"), {KeyEnter}, {KeyUp, KeyUp},
-                                  toQ, screen::Keys("q"), {KeyDown}, screen::Keys("r"),
-                                  {KeyEnter}, screen::Keys("s"), {KeyEsc}}));
+  ScriptedSession session(Script({{KeyUp},
+                                  screen::Keys("a"),
+                                  {KeyEnter},
+                                  {KeyUp, KeyUp},
+                                  toQ,
+                                  screen::Keys("q"),
+                                  {KeyDown},
+                                  screen::Keys("r"),
+                                  {KeyEnter},
+                                  screen::Keys("s"),
+                                  {KeyEsc}}));
   std::strcpy(Item(ProductItem::ProfileEditor), "P");
   ProductItemsScreen();
   EXPECT_STREQ(Item(ProductItem::ArchiveTool), "a");
@@ -103,7 +118,8 @@ TEST(ProductItemsScreen, RefineFileOutcomes) {
     const char* buildCommand;  // the item after the screen
   };
   const std::vector<Case> cases = {
-      {"program in D:\\TOOLS", {'L', 'd', KeyEnter, KeyRight, KeyRight, KeyEnter},
+      {"program in D:\\TOOLS",
+       {'L', 'd', KeyEnter, KeyRight, KeyRight, KeyEnter},
        "D:\\TOOLS\\MAKE.EXE"},
       {"program in the root of A", {KeyRight, KeyEnter}, "A:\\EDIT.EXE"},
       {"Esc in the picker keeps the stored value", {KeyRight, KeyEsc}, "OLD"},

@@ -14,15 +14,12 @@ namespace {
 // not fit.
 int ComposeChosenPath(const char* file, char* destination, int size) {
   char folder[FolderSize];
-  if (!dos::GetCurrentFolder(folder, sizeof folder))
-    return 0;
+  if (!dos::GetCurrentFolder(folder, sizeof folder)) return 0;
   size_t length = std::strlen(folder);
-  if (length > 0 && folder[length - 1] == '\\')
-    folder[length - 1] = '\0';
+  if (length > 0 && folder[length - 1] == '\\') folder[length - 1] = '\0';
   char path[FolderSize + FileEntrySize + 1];
   int written = std::snprintf(path, sizeof path, "%s\\%s", folder, file);
-  if (written < 0 || written >= size)
-    return 0;
+  if (written < 0 || written >= size) return 0;
   std::memcpy(destination, path, written + 1);
   return 1;
 }
@@ -34,22 +31,18 @@ Outcome Browse(char* destination, int size) {
   for (;;) {
     short count = BuildFileList();
     short i = FilePicker(count);
-    if (i == PickerEscape)
-      return Outcome::PickerEscape;
+    if (i == PickerEscape) return Outcome::PickerEscape;
     if (i == PickerLogDisk) {
-      if (DrivePrompt())
-        continue;
+      if (DrivePrompt()) continue;
       return Outcome::DriveEscape;
     }
     const char* entry = FileList[i];
-    if (entry[0] == '\0')
-      continue;
+    if (entry[0] == '\0') continue;
     if (entry[0] == '/') {
       dos::ChangeFolder(entry + 1);  // a failure lists the same folder again
       continue;
     }
-    if (ComposeChosenPath(entry, destination, size))
-      return Outcome::FileChosen;
+    if (ComposeChosenPath(entry, destination, size)) return Outcome::FileChosen;
   }
 }
 
@@ -64,8 +57,7 @@ short SelectFile(char* destination, int size) {
 
   // The starting drive first, then its folder, as the editor found them.
   dos::SelectDrive(haveSaved ? saved[0] - 'A' : savedDrive);
-  if (haveSaved)
-    dos::ChangeFolder(saved);
+  if (haveSaved) dos::ChangeFolder(saved);
   return outcome == Outcome::PickerEscape ? 0 : 1;
 }
 

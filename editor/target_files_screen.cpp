@@ -5,8 +5,8 @@
 
 #include "editor/edit_field.h"
 #include "editor/editor_state.h"
-#include "project/fixed_text.h"
 #include "editor/screen/text_screen.h"
+#include "project/fixed_text.h"
 #include "project/project_keys.h"
 
 namespace editor {
@@ -61,8 +61,7 @@ void MoveCursor(short step, short* top, short* row) {
 }  // namespace
 
 void DrawTargetPage(short top) {
-  for (short i = 0; i < PageRows && top + i < project::MaxTargets; ++i)
-    DrawTargetRow(i, top + i);
+  for (short i = 0; i < PageRows && top + i < project::MaxTargets; ++i) DrawTargetRow(i, top + i);
 }
 
 void TargetFilesScreen() {
@@ -77,8 +76,7 @@ void TargetFilesScreen() {
     std::memset(editBuffer, 0, sizeof editBuffer);
     project::CopyText(editBuffer, sizeof editBuffer, target.name);
     short r = EditField(NameColumn, FirstListRow + row, editBuffer, NameLength, LimitColumn);
-    if (r != 0)
-      project::CopyText(target.name, sizeof target.name, editBuffer);
+    if (r != 0) project::CopyText(target.name, sizeof target.name, editBuffer);
     screen::PutField(NameColumn, FirstListRow + row, target.name, LimitColumn);
     if (r >= FirstKindResult) {
       target.kind = static_cast<unsigned char>(r - FirstKindResult);

@@ -1,11 +1,11 @@
 #include "editor/target_files_screen.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "editor/edit_field.h"
 #include "editor/editor_state.h"
@@ -23,7 +23,9 @@ using screen::KeyEsc;
 using screen::KeyTab;
 using screen::KeyUp;
 
-project::TargetFile& Target(int i) { return projectDefinition.targets[i]; }
+project::TargetFile& Target(int i) {
+  return projectDefinition.targets[i];
+}
 
 std::vector<screen::KeyEvent> Repeat(screen::KeyEvent key, int times) {
   return std::vector<screen::KeyEvent>(times, key);
@@ -76,8 +78,12 @@ TEST(TargetFilesScreen, ScrollsOneEntryAtTheBottomRow) {
 }
 
 TEST(TargetFilesScreen, StopsAtEntry199AndAtEntry0) {
-  ScriptedSession session(Script({Repeat(KeyEnter, 199), screen::Keys("Z"), {KeyEnter},
-                                  screen::Keys("Y"), {KeyDown}, {KeyEsc}}));
+  ScriptedSession session(Script({Repeat(KeyEnter, 199),
+                                  screen::Keys("Z"),
+                                  {KeyEnter},
+                                  screen::Keys("Y"),
+                                  {KeyDown},
+                                  {KeyEsc}}));
   TargetFilesScreen();
   EXPECT_STREQ(Target(199).name, "YZ");
   const screen::TextMemory& shown = session.LastShown();
@@ -92,8 +98,8 @@ TEST(TargetFilesScreen, StopsAtEntry199AndAtEntry0) {
 }
 
 TEST(TargetFilesScreen, ScrollsBackOneEntryAtTheTopRow) {
-  ScriptedSession session(Script({Repeat(KeyEnter, 20), Repeat(KeyUp, 20), screen::Keys("x"),
-                                  {KeyEnter, KeyEsc}}));
+  ScriptedSession session(
+      Script({Repeat(KeyEnter, 20), Repeat(KeyUp, 20), screen::Keys("x"), {KeyEnter, KeyEsc}}));
   TargetFilesScreen();
   EXPECT_STREQ(Target(0).name, "x");
   const screen::TextMemory& shown = session.LastShown();
@@ -117,8 +123,8 @@ TEST(TargetFilesScreen, KindKeysStoreTheNameAndSetTheKind) {
   };
   for (const Case& c : cases) {
     // The cursor stays on the entry: the second name is typed into the same one.
-    ScriptedSession session(Script({screen::Keys("LOGO.BMP"), {c.key}, screen::Keys("X"),
-                                    {KeyEnter}, {c.key, KeyEsc}}));
+    ScriptedSession session(Script(
+        {screen::Keys("LOGO.BMP"), {c.key}, screen::Keys("X"), {KeyEnter}, {c.key, KeyEsc}}));
     Target(0).kind = static_cast<unsigned char>(TargetKind::Other);
     Target(1).kind = static_cast<unsigned char>(TargetKind::Bitmap);
     TargetFilesScreen();
@@ -132,8 +138,8 @@ TEST(TargetFilesScreen, KindKeysStoreTheNameAndSetTheKind) {
 }
 
 TEST(TargetFilesScreen, EscDropsOnlyTheCurrentTyping) {
-  ScriptedSession session(Script({screen::Keys("A"), {Ctrl('B')}, {KeyEnter},
-                                  screen::Keys("B"), {KeyEsc}}));
+  ScriptedSession session(
+      Script({screen::Keys("A"), {Ctrl('B')}, {KeyEnter}, screen::Keys("B"), {KeyEsc}}));
   std::strcpy(Target(1).name, "OLD1");
   TargetFilesScreen();
   EXPECT_STREQ(Target(0).name, "A");

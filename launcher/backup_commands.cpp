@@ -5,10 +5,10 @@
 #include "launcher/backup_script.h"
 #include "launcher/launch_command.h"
 #include "launcher/launcher_state.h"
-#include "project/fixed_text.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/win/message_box.h"
+#include "project/fixed_text.h"
 
 namespace launcher {
 namespace {
@@ -76,7 +76,7 @@ void RestoreFromBackup(MainWindow& window) {
     EnterWorkFolder();
     DeleteTargets();
     project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
-                  launcherState.project.item(ProductItem::RepairTool), archive);
+                        launcherState.project.item(ProductItem::RepairTool), archive);
     LaunchCommand(window);
   } else {
     char text[32];

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "launcher/launcher_state.h"
-#include "project/fixed_text.h"
 #include "platform/dos/text_file.h"
+#include "project/fixed_text.h"
 
 namespace launcher {
 namespace {

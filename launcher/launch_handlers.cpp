@@ -4,8 +4,8 @@
 
 #include "launcher/launch_command.h"
 #include "launcher/launcher_state.h"
-#include "project/fixed_text.h"
 #include "platform/win/list_box.h"
+#include "project/fixed_text.h"
 
 namespace launcher {
 namespace {

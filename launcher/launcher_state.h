@@ -17,11 +17,11 @@ struct LauncherState {
   char commandLine[256];    // the command line handed to LaunchCommand
   char projectPath[128];    // the project define file to load
   project::ProjectDefinition project;
-  char settingsText[128];   // scratch text for the settings file
-  char infoText[2048];      // text of the Information box
-  short windowLeft;         // main window position, as read from or written to the settings
+  char settingsText[128];  // scratch text for the settings file
+  char infoText[2048];     // text of the Information box
+  short windowLeft;        // main window position, as read from or written to the settings
   short windowTop;
-  WindowRect windowRect;    // the main window's outer rectangle as last recorded
+  WindowRect windowRect;  // the main window's outer rectangle as last recorded
 };
 
 extern LauncherState launcherState;

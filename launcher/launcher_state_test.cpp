@@ -1,9 +1,9 @@
 #include "launcher/launcher_state.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
@@ -29,7 +29,8 @@ TEST(ResetProject, EmptiesTheProjectAndKeepsTheRest) {
     for (char c : p.text[f]) ASSERT_EQ(0, c) << "field " << f;
   }
   char profileEditor[project::TextFieldSize] = "TALVO.PIF";
-  EXPECT_EQ(0, std::memcmp(profileEditor, p.item(ProductItem::ProfileEditor), sizeof profileEditor));
+  EXPECT_EQ(0,
+            std::memcmp(profileEditor, p.item(ProductItem::ProfileEditor), sizeof profileEditor));
   for (const project::TargetFile& target : p.targets) {
     for (char c : target.name) ASSERT_EQ(0, c);
     ASSERT_EQ(0, target.kind);
@@ -58,15 +59,12 @@ TEST(EnterWorkFolder, SelectsTheDriveThenTheRootThenTheFolder) {
     const char* workFolder;
     const char* current;  // current drive and folder afterwards
   } cases[] = {
-      {"A:\\WORK", "A:\\WORK"},
-      {"A:WORK", "A:\\WORK"},          // from A's root, not from A:\OTHER
-      {"A:\\MISSING", "A:\\"},         // a folder that is not there leaves A's root
-      {"A:", "A:\\"},
-      {"A:\\work", "A:\\WORK"},        // found as on a FAT disk
-      {"a:\\WORK", "B:\\"},            // a lower-case letter selects no drive
-      {"C:\\WORK", "B:\\"},            // nor does an absent drive
-      {"\\SUB", "B:\\SUB"},
-      {"", "B:\\SUB"},                 // nothing at all
+      {"A:\\WORK", "A:\\WORK"}, {"A:WORK", "A:\\WORK"},  // from A's root, not from A:\OTHER
+      {"A:\\MISSING", "A:\\"},  // a folder that is not there leaves A's root
+      {"A:", "A:\\"},           {"A:\\work", "A:\\WORK"},  // found as on a FAT disk
+      {"a:\\WORK", "B:\\"},                                // a lower-case letter selects no drive
+      {"C:\\WORK", "B:\\"},                                // nor does an absent drive
+      {"\\SUB", "B:\\SUB"},     {"", "B:\\SUB"},           // nothing at all
   };
   dos::TempDrives drives("AB");
   drives.MakeFolder("A:\\WORK");

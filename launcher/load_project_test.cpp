@@ -1,10 +1,9 @@
-#include "launcher/launcher_state.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 
@@ -117,11 +116,11 @@ TEST_F(LoadProject, WorkFolderSelectsTheDriveItsRootThenTheFolder) {
     const char* current;
   } cases[] = {
       {"-WA:\\WORK\\", "A:\\WORK"},
-      {"-WA:WORK", "A:\\WORK"},       // from A's root, not A:\OTHER\WORK
-      {"-WA:\\GONE", "A:\\"},          // a missing folder leaves the drive's root
-      {"-WA:\\", "A:\\"},              // A: after the backslash goes
-      {"-WC:\\WORK", "B:\\"},          // an absent drive: the current drive's root
-      {"-Cno folder", "B:\\SUB"},      // no -W: drive and folder stay as they were
+      {"-WA:WORK", "A:\\WORK"},    // from A's root, not A:\OTHER\WORK
+      {"-WA:\\GONE", "A:\\"},      // a missing folder leaves the drive's root
+      {"-WA:\\", "A:\\"},          // A: after the backslash goes
+      {"-WC:\\WORK", "B:\\"},      // an absent drive: the current drive's root
+      {"-Cno folder", "B:\\SUB"},  // no -W: drive and folder stay as they were
       {"-W", "B:\\SUB"},
   };
   for (const Case& c : cases) {

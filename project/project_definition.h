@@ -4,21 +4,42 @@
 namespace project {
 
 constexpr int MaxTargets = 200;
-constexpr int TextFieldSize = 128;   // at most 127 characters and a NUL
-constexpr int TargetNameSize = 25;   // at most 24 characters and a NUL
+constexpr int TextFieldSize = 128;  // at most 127 characters and a NUL
+constexpr int TargetNameSize = 25;  // at most 24 characters and a NUL
 constexpr int GeneralFieldCount = 7;
 constexpr int ProductItemCount = 17;
 constexpr int TextFieldCount = GeneralFieldCount + ProductItemCount;
 
 // Fields 0 to 6 of ProjectDefinition::text, key letters N E C W S P R.
 enum class GeneralField {
-  projectName, executeName, comment, workFolder, dosPrompt, backupFolder, backupCommand
+  projectName,
+  executeName,
+  comment,
+  workFolder,
+  dosPrompt,
+  backupFolder,
+  backupCommand
 };
 
 // Fields 7 to 23 of ProjectDefinition::text, key letters A to Q.
 enum class ProductItem {
-  ArchiveTool, BuildCommand, Clear, Delete, TextEditor, Filer, BitmapPainter, LanguageHelp,
-  IconEditor, Tool1, Tool2, Tool3, Tool4, Tool5, OtherEditor, ProfileEditor, RepairTool
+  ArchiveTool,
+  BuildCommand,
+  Clear,
+  Delete,
+  TextEditor,
+  Filer,
+  BitmapPainter,
+  LanguageHelp,
+  IconEditor,
+  Tool1,
+  Tool2,
+  Tool3,
+  Tool4,
+  Tool5,
+  OtherEditor,
+  ProfileEditor,
+  RepairTool
 };
 
 // The kind byte of a target; letters T I B O. A byte of any other value reads as Text.

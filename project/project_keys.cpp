@@ -13,15 +13,17 @@ const char* const GeneralFieldLabels[GeneralFieldCount] = {
 };
 
 const char* const ProductItemLabels[ProductItemCount] = {
-    "Archive Tool  :", "Build Command :", "Clear         :", "Delete        :",
-    "Text Editor   :", "Filer         :", "Bitmap Editor :", "Language Help :",
-    "Icon Editor   :", "Tool 1        :", "Tool 2        :", "Tool 3        :",
-    "Tool 4        :", "Tool 5        :", "Other Editor  :", "PROfile Editor:",
-    "Repair Tool   :",
+    "Archive Tool  :", "Build Command :", "Clear         :", "Delete        :", "Text Editor   :",
+    "Filer         :", "Bitmap Editor :", "Language Help :", "Icon Editor   :", "Tool 1        :",
+    "Tool 2        :", "Tool 3        :", "Tool 4        :", "Tool 5        :", "Other Editor  :",
+    "PROfile Editor:", "Repair Tool   :",
 };
 
 const char* const TargetKindLabels[4] = {
-    "Text  File:", "Icon  File:", "BitmapFile:", "Other Kind:",
+    "Text  File:",
+    "Icon  File:",
+    "BitmapFile:",
+    "Other Kind:",
 };
 
 namespace {

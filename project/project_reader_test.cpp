@@ -1,12 +1,11 @@
-#include "project/project_definition.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/dos/temp_drives.h"
+#include "project/project_definition.h"
 #include "project/sample_project_file.h"
 
 namespace {
@@ -87,8 +86,7 @@ TEST_F(ProjectReader, EveryKeyLetterInEitherCase) {
   const char* minus = "NECWSPR";
   for (int upper = 0; upper < 2; ++upper) {
     for (int f = 0; f < project::TextFieldCount; ++f) {
-      char letter = f < project::GeneralFieldCount ? minus[f]
-                                                   : static_cast<char>('A' + f - 7);
+      char letter = f < project::GeneralFieldCount ? minus[f] : static_cast<char>('A' + f - 7);
       if (!upper) letter = static_cast<char>(letter - 'A' + 'a');
       char sign = f < project::GeneralFieldCount ? '-' : '+';
       std::string line = std::string(1, sign) + letter + " value " + letter;
@@ -110,9 +108,23 @@ TEST_F(ProjectReader, EveryKeyLetterInEitherCase) {
 }
 
 TEST_F(ProjectReader, LinesWithoutAKnownKeyChangeNothing) {
-  const char* lines[] = {"-X1",   "-AABC",  "+R1",   "+Z1",          "+@1", "+[1",
-                         "-",     "+",      "- Nfoo", " -NLEADING",  "[Target Files]",
-                         "",      "N-foo",  "-\xCE" "KANA", "+\xC1" "KANA"};
+  const char* lines[] = {"-X1",
+                         "-AABC",
+                         "+R1",
+                         "+Z1",
+                         "+@1",
+                         "+[1",
+                         "-",
+                         "+",
+                         "- Nfoo",
+                         " -NLEADING",
+                         "[Target Files]",
+                         "",
+                         "N-foo",
+                         "-\xCE"
+                         "KANA",
+                         "+\xC1"
+                         "KANA"};
   for (const char* line : lines) {
     project::ClearProject(&record_);
     Read(std::string(line) + "\r\n");
@@ -125,12 +137,9 @@ TEST_F(ProjectReader, ValueIsEverythingBehindTheKey) {
     const char* bytes;
     const char* projectName;
   } cases[] = {
-      {"-N foo\r\n", " foo"},
-      {"-Nfoo  \r\n", "foo  "},
-      {"-N\r\n", ""},
-      {"-Nfirst\r\n-Nsecond\r\n", "second"},
-      {"-Nab\tc\r\n", "ab\tc"},
-      {"-N\xB1\xB2\r\n", "\xB1\xB2"},
+      {"-N foo\r\n", " foo"},   {"-Nfoo  \r\n", "foo  "},
+      {"-N\r\n", ""},           {"-Nfirst\r\n-Nsecond\r\n", "second"},
+      {"-Nab\tc\r\n", "ab\tc"}, {"-N\xB1\xB2\r\n", "\xB1\xB2"},
   };
   for (const Case& c : cases) {
     project::ClearProject(&record_);
@@ -147,11 +156,11 @@ TEST_F(ProjectReader, LineEndsCtrlZAndNulLine) {
   } cases[] = {
       {"-Cone\r\n+Btwo\r\n", "one", "two"},
       {"-Cone\n+Btwo\n", "one", "two"},
-      {"-Cone\n+Btwo", "one", "two"},                        // no line end at all
-      {"-Cone\r\n\x1a+Btwo\r\n", "one", ""},                 // nothing after Ctrl-Z
+      {"-Cone\n+Btwo", "one", "two"},         // no line end at all
+      {"-Cone\r\n\x1a+Btwo\r\n", "one", ""},  // nothing after Ctrl-Z
       {"-Cone\x1a\r\n+Btwo\r\n", "one", ""},
-      {Bytes("-Cone\r\n\0+Btwo\r\n-Ethree\r\n"), "one", ""},  // a NUL line ends it
-      {"\r\n-Cone\r\n\r\n+Btwo\r\n", "one", "two"},           // empty lines do not
+      {Bytes("-Cone\r\n\0+Btwo\r\n-Ethree\r\n"), "one", ""},   // a NUL line ends it
+      {"\r\n-Cone\r\n\r\n+Btwo\r\n", "one", "two"},            // empty lines do not
       {"[Target Files]\r\n-Cone\r\n+Btwo\r\n", "one", "two"},  // any order, any section
   };
   for (const Case& c : cases) {

@@ -13,8 +13,7 @@ namespace {
 // Writes a keyed line, "-N..." or "+A...", and its line end (the text file writes LF as
 // CR LF). At most longest bytes of value are read, so a read stays inside its field.
 // Returns 1, or 0 when the write failed.
-int WriteKeyedLine(dos::TextFile* file, char sign, char letter, const char* value,
-                   int longest) {
+int WriteKeyedLine(dos::TextFile* file, char sign, char letter, const char* value, int longest) {
   char line[256];
   std::snprintf(line, sizeof line, "%c%c%.*s\n", sign, letter, longest, value);
   return file->Write(line);
@@ -45,8 +44,7 @@ int WriteTargetPart(dos::TextFile* file, const ProjectDefinition& project) {
   int ok = file->Write("[Target Files]\n");
   for (const TargetFile& target : project.targets) {
     if (target.name[0] == '\0') break;
-    ok &= WriteKeyedLine(file, '-', TargetKindLetter(target.kind), target.name,
-                         TargetNameSize - 1);
+    ok &= WriteKeyedLine(file, '-', TargetKindLetter(target.kind), target.name, TargetNameSize - 1);
   }
   return ok;
 }

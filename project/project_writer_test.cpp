@@ -1,6 +1,5 @@
-#include "project/project_definition.h"
-
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,9 +11,8 @@
 #include <functional>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "platform/dos/temp_drives.h"
+#include "project/project_definition.h"
 #include "project/sample_project_file.h"
 
 namespace {
@@ -88,7 +86,9 @@ TEST_F(ProjectWriter, FittingRecordsReadBackExactly) {
   struct Case {
     const char* name;
     ProjectDefinition record;
-  } cases[] = {{"cleared", Cleared()}, {"full", full}, {"199 targets", lastEmpty},
+  } cases[] = {{"cleared", Cleared()},
+               {"full", full},
+               {"199 targets", lastEmpty},
                {"one item and target", one}};
   for (const Case& c : cases) {
     ASSERT_EQ(1, project::WriteProjectFile("A:\\RT.PRO", c.record)) << c.name;

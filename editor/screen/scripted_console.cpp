@@ -22,7 +22,9 @@ KeyEvent ScriptedConsole::WaitKey(const TextMemory& memory) {
   return keys[nextKey++];
 }
 
-void ScriptedConsole::ControlSequence(const char* sequence) { sequences.push_back(sequence); }
+void ScriptedConsole::ControlSequence(const char* sequence) {
+  sequences.push_back(sequence);
+}
 
 std::string ScreenText(int column, int row, int count) {
   std::string text;
@@ -32,7 +34,9 @@ std::string ScreenText(int column, int row, int count) {
   return text;
 }
 
-std::string ScreenRow(int row) { return ScreenText(0, row, Columns); }
+std::string ScreenRow(int row) {
+  return ScreenText(0, row, Columns);
+}
 
 bool IsReversed(int column, int row) {
   return (textMemory.attributes[(row * Columns + column) * 2] & ReverseBit) != 0;

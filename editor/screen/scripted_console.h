@@ -12,7 +12,9 @@ namespace screen {
 constexpr KeyEvent KeyEnter = 13, KeyEsc = 27, KeyBackspace = 8, KeyTab = 9;
 constexpr KeyEvent KeyUp = ScanUp << 8, KeyDown = ScanDown << 8, KeyLeft = ScanLeft << 8,
                    KeyRight = ScanRight << 8, KeyDelete = ScanDelete << 8;
-constexpr KeyEvent Ctrl(char letter) { return static_cast<KeyEvent>(letter & 0x1F); }
+constexpr KeyEvent Ctrl(char letter) {
+  return static_cast<KeyEvent>(letter & 0x1F);
+}
 // One KeyEvent a character of text.
 std::vector<KeyEvent> Keys(const char* text);
 
@@ -27,12 +29,12 @@ class ScriptedConsole : public Console {
   std::vector<KeyEvent> keys;
   size_t nextKey = 0;
   int overruns = 0;
-  std::vector<std::string> sequences;   // every control sequence printed
-  std::vector<TextMemory> shownScreens; // the model as shown at each key wait
+  std::vector<std::string> sequences;    // every control sequence printed
+  std::vector<TextMemory> shownScreens;  // the model as shown at each key wait
 };
 
 // Helpers for reading the model in tests.
-std::string ScreenRow(int row);                      // 80 characters of a row
+std::string ScreenRow(int row);  // 80 characters of a row
 std::string ScreenText(int column, int row, int count);
 bool IsReversed(int column, int row);
 

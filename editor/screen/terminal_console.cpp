@@ -1,6 +1,9 @@
 // The ncursesw back end: shows the text memory model and reads the keyboard.
 #include "editor/screen/terminal_console.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -8,11 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <termios.h>
-#include <unistd.h>
-
 #include "editor/screen/curses_wide.h"
-
 #include "editor/screen/terminal_cells.h"
 #include "editor/screen/terminal_keys.h"
 
@@ -98,7 +97,8 @@ void TerminalConsole::Take() {
     InstallSignalHandlers();
     if (newterm(nullptr, stdout, stdin) == nullptr) {
       const char* term = std::getenv("TERM");
-      std::fprintf(stderr, "Cannot use the terminal \"%s\" for the full screen.\n", term ? term : "");
+      std::fprintf(stderr, "Cannot use the terminal \"%s\" for the full screen.\n",
+                   term ? term : "");
       std::exit(1);
     }
     raw();  // Ctrl-C, Ctrl-Z, Ctrl-Q and Ctrl-S arrive as keys
@@ -213,8 +213,12 @@ void TerminalConsole::ControlSequence(const char* sequence) {
 
 }  // namespace
 
-std::unique_ptr<Console> MakeTerminalConsole() { return std::make_unique<TerminalConsole>(); }
+std::unique_ptr<Console> MakeTerminalConsole() {
+  return std::make_unique<TerminalConsole>();
+}
 
-void InstallTerminalConsole() { InstallConsole(MakeTerminalConsole()); }
+void InstallTerminalConsole() {
+  InstallConsole(MakeTerminalConsole());
+}
 
 }  // namespace screen

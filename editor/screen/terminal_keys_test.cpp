@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "editor/screen/curses_wide.h"
-
 #include "editor/screen/terminal_cells.h"
 
 namespace screen {
@@ -16,19 +15,32 @@ TEST(TerminalKeys, MapToTheKeyboardCodes) {
     wint_t code;
     KeyEvent expected;
   } cases[] = {
-      {"up", true, KEY_UP, 0x3A00},         {"left", true, KEY_LEFT, 0x3B00},
-      {"right", true, KEY_RIGHT, 0x3C00},   {"down", true, KEY_DOWN, 0x3D00},
-      {"delete", true, KEY_DC, 0x3900},     {"backspace key", true, KEY_BACKSPACE, 8},
-      {"^H", false, 8, 8},                  {"DEL byte", false, 0x7F, 8},
-      {"keypad enter", true, KEY_ENTER, 13}, {"return", false, 13, 13},
-      {"esc", false, 27, 27},               {"tab", false, 9, 9},
-      {"ctrl-a", false, 1, 1},              {"ctrl-c", false, 3, 3},
-      {"ctrl-q", false, 17, 17},            {"ctrl-s", false, 19, 19},
-      {"ctrl-z", false, 26, 26},            {"ctrl-j", false, 10, 10},
-      {"blank", false, ' ', ' '},           {"tilde", false, '~', '~'},
-      {"kana", false, 0xFF71, 0xB1},        {"e acute", false, 0xE9, 0},
-      {"home", true, KEY_HOME, 0x3E00},     {"f1", true, KEY_F(1), 0x6200},
-      {"f20", true, KEY_F(20), 0},          {"mouse", true, KEY_MOUSE, 0},
+      {"up", true, KEY_UP, 0x3A00},
+      {"left", true, KEY_LEFT, 0x3B00},
+      {"right", true, KEY_RIGHT, 0x3C00},
+      {"down", true, KEY_DOWN, 0x3D00},
+      {"delete", true, KEY_DC, 0x3900},
+      {"backspace key", true, KEY_BACKSPACE, 8},
+      {"^H", false, 8, 8},
+      {"DEL byte", false, 0x7F, 8},
+      {"keypad enter", true, KEY_ENTER, 13},
+      {"return", false, 13, 13},
+      {"esc", false, 27, 27},
+      {"tab", false, 9, 9},
+      {"ctrl-a", false, 1, 1},
+      {"ctrl-c", false, 3, 3},
+      {"ctrl-q", false, 17, 17},
+      {"ctrl-s", false, 19, 19},
+      {"ctrl-z", false, 26, 26},
+      {"ctrl-j", false, 10, 10},
+      {"blank", false, ' ', ' '},
+      {"tilde", false, '~', '~'},
+      {"kana", false, 0xFF71, 0xB1},
+      {"e acute", false, 0xE9, 0},
+      {"home", true, KEY_HOME, 0x3E00},
+      {"f1", true, KEY_F(1), 0x6200},
+      {"f20", true, KEY_F(20), 0},
+      {"mouse", true, KEY_MOUSE, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(MapTerminalKey(c.isKeyCode, c.code), c.expected) << c.name;
 }
@@ -37,7 +49,8 @@ TEST(TerminalKeys, KeysWithoutACounterpartAreNoCursorKey) {
   for (int code = KEY_MIN; code <= KEY_MAX; ++code) {
     KeyEvent key = MapTerminalKey(true, code);
     if ((key & 0xFF) != 0) continue;
-    bool cursorKey = code == KEY_UP || code == KEY_DOWN || code == KEY_LEFT || code == KEY_RIGHT || code == KEY_DC;
+    bool cursorKey = code == KEY_UP || code == KEY_DOWN || code == KEY_LEFT || code == KEY_RIGHT ||
+                     code == KEY_DC;
     int scan = key >> 8;
     EXPECT_EQ(scan >= 0x39 && scan <= 0x3D, cursorKey) << "key code " << code;
   }
@@ -48,9 +61,18 @@ TEST(TerminalCells, GlyphOfEachCharacterCode) {
     unsigned char code;
     wchar_t expected;
   } cases[] = {
-      {' ', L' '}, {'A', L'A'}, {'~', L'~'}, {0xA1, 0xFF61}, {0xB1, 0xFF71}, {0xDF, 0xFF9F},
-      {0x00, CellPlaceholder}, {0x1F, CellPlaceholder}, {0x7F, CellPlaceholder},
-      {0x80, CellPlaceholder}, {0xA0, CellPlaceholder}, {0xE0, CellPlaceholder},
+      {' ', L' '},
+      {'A', L'A'},
+      {'~', L'~'},
+      {0xA1, 0xFF61},
+      {0xB1, 0xFF71},
+      {0xDF, 0xFF9F},
+      {0x00, CellPlaceholder},
+      {0x1F, CellPlaceholder},
+      {0x7F, CellPlaceholder},
+      {0x80, CellPlaceholder},
+      {0xA0, CellPlaceholder},
+      {0xE0, CellPlaceholder},
   };
   for (const Case& c : cases) EXPECT_EQ(CellGlyph(c.code), c.expected) << "code " << int(c.code);
 }

@@ -102,7 +102,9 @@ void MarkSpan(short column, short row, short on, short count) {
   }
 }
 
-KeyEvent ReadKey() { return InstalledConsole()->WaitKey(textMemory); }
+KeyEvent ReadKey() {
+  return InstalledConsole()->WaitKey(textMemory);
+}
 
 void BeginFullScreen() {
   textMemory.cursorShown = false;

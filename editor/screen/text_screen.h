@@ -27,9 +27,9 @@ constexpr unsigned char ScanDown = 0x3D;
 struct TextMemory {
   unsigned char characters[PlaneBytes];
   unsigned char attributes[PlaneBytes];
-  bool cursorShown;        // the console's own cursor
+  bool cursorShown;  // the console's own cursor
   short cursorColumn, cursorRow;
-  bool functionKeyLine;    // the console's function-key line on row 24
+  bool functionKeyLine;  // the console's function-key line on row 24
 };
 
 // The process-wide text memory, as the hardware's is. It starts as the console leaves

@@ -1,9 +1,9 @@
 #include "editor/screen/text_screen.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "editor/screen/scripted_console.h"
 
@@ -44,8 +44,8 @@ TEST_F(TextScreenTest, PutFieldWritesTextThenBlanksUpToItsLimit) {
     Fill(2, '#');
     Fill(3, '#');
     PutField(c.column, 2, c.text, c.limit);
-    EXPECT_EQ(ScreenRow(2), c.expected) << "column " << c.column << " limit " << c.limit
-                                        << " text \"" << c.text << "\"";
+    EXPECT_EQ(ScreenRow(2), c.expected)
+        << "column " << c.column << " limit " << c.limit << " text \"" << c.text << "\"";
     EXPECT_EQ(ScreenRow(1), std::string(80, '#')) << "column " << c.column;
     EXPECT_EQ(ScreenRow(3), std::string(80, '#')) << "column " << c.column;
   }
@@ -110,7 +110,8 @@ TEST_F(TextScreenTest, MarkCellChangesOnlyTheReverseBit) {
     textMemory.attributes[offset] = c.before;
     textMemory.attributes[offset + 1] = 0x99;
     MarkCell(20, 10, c.on);
-    EXPECT_EQ(textMemory.attributes[offset], c.after) << "before " << int(c.before) << " on " << c.on;
+    EXPECT_EQ(textMemory.attributes[offset], c.after)
+        << "before " << int(c.before) << " on " << c.on;
     EXPECT_EQ(textMemory.attributes[offset + 1], 0x99) << "before " << int(c.before);
   }
 }
@@ -138,9 +139,8 @@ TEST_F(TextScreenTest, ConsoleSequencesChangeTheConsoleState) {
   HideCursor();
   EXPECT_FALSE(textMemory.cursorShown);
 
-  std::vector<std::string> expected = {
-      "\x1b[>5h\x1b[>1h\x1b*", "\x1b[>5l\x1b[>1l\x1b*", "\x1b[>5h\x1b[>1h\x1b*",
-      "\x1b[>5l\x1b[22;13H", "\x1b[>5h"};
+  std::vector<std::string> expected = {"\x1b[>5h\x1b[>1h\x1b*", "\x1b[>5l\x1b[>1l\x1b*",
+                                       "\x1b[>5h\x1b[>1h\x1b*", "\x1b[>5l\x1b[22;13H", "\x1b[>5h"};
   EXPECT_EQ(console->sequences, expected);
 }
 

@@ -2,11 +2,11 @@
 
 #include <stdio.h>
 
+#include "platform/dos/drives.h"
+#include "platform/dos/text_file.h"
 #include "platform/doscmd/console_keys.h"
 #include "platform/doscmd/external_command.h"
 #include "platform/doscmd/internal_commands.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/text_file.h"
 #include "platform/win/command_words.h"
 #include "platform/win/program_lookup.h"
 

@@ -3,11 +3,11 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
-#include "platform/doscmd/console_keys.h"
-#include "platform/doscmd/file_copy.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
+#include "platform/doscmd/console_keys.h"
+#include "platform/doscmd/file_copy.h"
 
 namespace doscmd {
 

@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/dos/drives.h"
 #include "platform/doscmd/console_keys.h"
 #include "platform/doscmd/file_commands.h"
-#include "platform/dos/drives.h"
 #include "platform/win/command_words.h"
 
 namespace doscmd {
@@ -20,11 +20,10 @@ struct InternalCommand {
 };
 
 constexpr InternalCommand internalCommands[] = {
-    {"COPY", Command::Copy},     {"DEL", Command::Delete},
-    {"ERASE", Command::Delete},  {"REN", Command::Rename},
-    {"RENAME", Command::Rename}, {"ECHO", Command::Echo},
-    {"REM", Command::Remark},    {"PAUSE", Command::Pause},
-    {"CD", Command::ChangeFolder}, {"CHDIR", Command::ChangeFolder},
+    {"COPY", Command::Copy},          {"DEL", Command::Delete},    {"ERASE", Command::Delete},
+    {"REN", Command::Rename},         {"RENAME", Command::Rename}, {"ECHO", Command::Echo},
+    {"REM", Command::Remark},         {"PAUSE", Command::Pause},   {"CD", Command::ChangeFolder},
+    {"CHDIR", Command::ChangeFolder},
 };
 
 // Characters that end a command word besides the end of the line.

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/doscmd/batch_run.h"
 #include "platform/dos/drives.h"
+#include "platform/doscmd/batch_run.h"
 
 namespace {
 

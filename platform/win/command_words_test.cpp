@@ -34,16 +34,16 @@ TEST(HostArgument, DosPathsBecomeHostPathsOthersStay) {
     const char* word;
     std::string host;
   } cases[] = {
-      {"A:\\DATA\\X.LZH", a + "/data/X.LZH"},      // folder found in its own case
+      {"A:\\DATA\\X.LZH", a + "/data/X.LZH"},  // folder found in its own case
       {"A:\\DATA\\OLD.TXT", a + "/data/old.txt"},
       {"B:\\BACKUP\\SAMPLE00.LZH", drives.Root('B') + "/BACKUP/SAMPLE00.LZH"},
-      {"WORK\\MAIN.C", a + "/WORK/MAIN.C"},        // a backslash, no drive
+      {"WORK\\MAIN.C", a + "/WORK/MAIN.C"},  // a backslash, no drive
       {"a:work", a + "/WORK"},
       {"MAIN.C", "MAIN.C"},
       {"-k", "-k"},
       {"/C", "/C"},
       {"-W/home/me", "-W/home/me"},
-      {"Q:\\ABSENT.TXT", "Q:\\ABSENT.TXT"},       // no drive Q: it stays as written
+      {"Q:\\ABSENT.TXT", "Q:\\ABSENT.TXT"},  // no drive Q: it stays as written
   };
   for (const Case& c : cases) {
     EXPECT_EQ(win::HostArgument(c.word), c.host) << "word: " << c.word;

@@ -12,8 +12,7 @@ class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   // Shows text in a modal box titled caption, owned by owner; returns the button pressed.
-  virtual int MessageBox(Window* owner, const char* text, const char* caption,
-                         unsigned style) = 0;
+  virtual int MessageBox(Window* owner, const char* text, const char* caption, unsigned style) = 0;
 };
 
 }  // namespace win

@@ -7,8 +7,8 @@
 namespace win {
 
 enum class StartMode {
-  Detached,     // its own session, standard input from /dev/null
-  OwnConsole,   // keeps the caller's standard input, output and error
+  Detached,    // its own session, standard input from /dev/null
+  OwnConsole,  // keeps the caller's standard input, output and error
 };
 
 // Starts argv[0] (a host path) with argv and does not wait for it. The program is a

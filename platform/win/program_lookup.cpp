@@ -53,7 +53,8 @@ unsigned MissingReason(const std::string& host) {
   size_t slash = host.rfind('/');
   std::string folder = slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0) return errno == EACCES ? ErrorAccessDenied : ErrorPathNotFound;
+  if (stat(folder.c_str(), &st) != 0)
+    return errno == EACCES ? ErrorAccessDenied : ErrorPathNotFound;
   if (!S_ISDIR(st.st_mode)) return ErrorPathNotFound;
   if (access(folder.c_str(), X_OK) != 0 && errno == EACCES) return ErrorAccessDenied;
   return ErrorFileNotFound;

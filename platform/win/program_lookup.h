@@ -22,8 +22,8 @@ enum class ProgramKind {
 struct ProgramFile {
   unsigned error = ErrorFileNotFound;  // 0 when found, else one of the values above
   ProgramKind kind = ProgramKind::Linux;
-  bool dosBox = false;                 // a batch file or a .PIF name: runs in a DOS box
-  std::string host;                    // host path of the program or batch file
+  bool dosBox = false;  // a batch file or a .PIF name: runs in a DOS box
+  std::string host;     // host path of the program or batch file
 };
 
 // Looks up the program word of a command line. A word with a drive or a separator is a

@@ -32,8 +32,8 @@ class ProgramLookupTest : public ::testing::Test {
 
 TEST_F(ProgramLookupTest, FindsAsDosAndWindowsDo) {
   Program("A:\\bin\\tool.exe");
-  Program("A:\\make");                 // a Linux program in the current folder
-  Program("B:\\PATHBIN\\make");        // found later along PATH
+  Program("A:\\make");           // a Linux program in the current folder
+  Program("B:\\PATHBIN\\make");  // found later along PATH
   Program("B:\\PATHBIN\\pathtool");
   Program("A:\\box");
   drives_.WriteFile("A:\\run.bat", "ECHO\r\n");

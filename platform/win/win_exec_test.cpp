@@ -74,8 +74,10 @@ class WinExecTest : public ::testing::Test {
     unsetenv("RECORDER_LOG");
     unsetenv("RECORDER_DELAY_MS");
     for (const auto& [name, value] : saved_) {
-      if (had_[name]) setenv(name.c_str(), value.c_str(), 1);
-      else unsetenv(name.c_str());
+      if (had_[name])
+        setenv(name.c_str(), value.c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   void Save(const char* name) {
@@ -123,12 +125,31 @@ TEST_F(WinExecTest, StartsInTheCurrentFolderWithWordsAsPlainArguments) {
   drives_.WriteFile("A:\\data\\old.txt", "x");
   ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
   std::string a = drives_.Root('A');
-  std::vector<std::string> words = {"one", "two;three", "a|b", "$(touch", "pwned)", "'q'",
-                                    "A:\\DATA\\X.LZH", "A:\\DATA\\OLD.TXT", "SUB\\F.TXT",
-                                    "MAIN.C", "-k", "/C"};
-  std::vector<std::string> expected = {RECORDER, "one", "two;three", "a|b", "$(touch",
-                                       "pwned)", "'q'", a + "/data/X.LZH", a + "/data/old.txt",
-                                       a + "/WORK/SUB/F.TXT", "MAIN.C", "-k", "/C"};
+  std::vector<std::string> words = {"one",
+                                    "two;three",
+                                    "a|b",
+                                    "$(touch",
+                                    "pwned)",
+                                    "'q'",
+                                    "A:\\DATA\\X.LZH",
+                                    "A:\\DATA\\OLD.TXT",
+                                    "SUB\\F.TXT",
+                                    "MAIN.C",
+                                    "-k",
+                                    "/C"};
+  std::vector<std::string> expected = {RECORDER,
+                                       "one",
+                                       "two;three",
+                                       "a|b",
+                                       "$(touch",
+                                       "pwned)",
+                                       "'q'",
+                                       a + "/data/X.LZH",
+                                       a + "/data/old.txt",
+                                       a + "/WORK/SUB/F.TXT",
+                                       "MAIN.C",
+                                       "-k",
+                                       "/C"};
   std::string line = std::string(RECORDER) + " ";
   for (const std::string& word : words) line += word + (word == "a|b" ? "\t" : "  ");
 
@@ -208,18 +229,16 @@ TEST_F(WinExecTest, DosBoxIsATerminalRunningDoscmd) {
   Record record;
   ASSERT_TRUE(WaitForRecord(&record));
   std::string doscmd = std::string(getenv("VORLAN_BIN")) + "/doscmd";
-  EXPECT_EQ(record.argv, (std::vector<std::string>{RECORDER, "--fake-terminal", "-e", doscmd,
-                                                   "/W", "/C",
-                                                   win::RunningProgramFolder() + "/talvo",
-                                                   "X.PRO"}));
+  EXPECT_EQ(record.argv,
+            (std::vector<std::string>{RECORDER, "--fake-terminal", "-e", doscmd, "/W", "/C",
+                                      win::RunningProgramFolder() + "/talvo", "X.PRO"}));
 
   drives_.WriteFile("A:\\GO.BAT", "ECHO\r\n");
   EXPECT_GT(win::WinExec("GO 1", win::SW_RESTORE), 32u);
   Record batch;
   ASSERT_TRUE(WaitForRecord(&batch));
-  EXPECT_EQ(batch.argv, (std::vector<std::string>{RECORDER, "--fake-terminal", "-e", doscmd,
-                                                  "/W", "/C", drives_.Root('A') + "/GO.BAT",
-                                                  "1"}));
+  EXPECT_EQ(batch.argv, (std::vector<std::string>{RECORDER, "--fake-terminal", "-e", doscmd, "/W",
+                                                  "/C", drives_.Root('A') + "/GO.BAT", "1"}));
 }
 
 TEST_F(WinExecTest, BatchFileRunsInDoscmd) {
