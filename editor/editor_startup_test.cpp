@@ -134,14 +134,15 @@ TEST(LoadProjectOrDefaults, ExistingFileKeepsOnlyANonEmptyProfileEditor) {
   }
 }
 
-// Root reads every file, so the reader runs in a child that has become nobody.
+// No one may read the file; root reads it all the same, so as root the reader runs in a
+// child that has become nobody.
 TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\COMMAND.COM", "");
   drives.WriteFile("A:\\SECRET.PRO", "-NSECRET\r\n+PMYEDIT.EXE\r\n");
   chmod(drives.Root('A').c_str(), 0755);
   chmod((drives.Root('A') + "/..").c_str(), 0755);
-  chmod(drives.Host("A:\\SECRET.PRO").c_str(), 0600);
+  chmod(drives.Host("A:\\SECRET.PRO").c_str(), 0);
   ScriptedSession session({});
   std::strcpy(projectFileName, "SECRET.PRO");
   std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
@@ -154,7 +155,7 @@ TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor)
   ASSERT_GE(child, 0);
   if (child == 0) {
     dup2(output[1], 1);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     LoadProjectOrDefaults("PreRead Project Define File");
     std::fflush(stdout);
     bool kept = std::strcmp(projectDefinition.field(GeneralField::projectName), "KEPT") == 0;
