@@ -130,6 +130,16 @@ TEST(GeneralScreen, EscShowsTheRestoredValue) {
   EXPECT_EQ(TextOf(session.LastShown(), 14, 4, 8), "NAME    ");
 }
 
+// Typing 66 characters scrolls the window; the row left behind shows the value anew
+// from its first character.
+TEST(GeneralScreen, FieldLeftIsRedrawnFromItsFirstCharacter) {
+  std::string typed;
+  for (int i = 0; i < 66; ++i) typed += static_cast<char>('A' + i % 26);
+  ScriptedSession session(Script({{KeyDown}, screen::Keys(typed.c_str()), {KeyDown, Ctrl('Q')}}));
+  GeneralScreen();
+  EXPECT_EQ(TextOf(session.LastShown(), 14, 5, 66), typed.substr(0, 65) + " ");
+}
+
 TEST(GeneralScreen, CtrlSSavesTheTypedValue) {
   dos::TempDrives drives("A");
   ScriptedSession session(Script({screen::Keys("NEW"), {Ctrl('S')}}));
