@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "launcher/launcher_doubles.h"
 #include "launcher/launcher_state.h"
@@ -83,9 +84,16 @@ TEST_F(BackupCommandsTest, BackUpRotatesThenStartsTheScript) {
       std::filesystem::remove(drives_.Host(Generation("B:\\BACKUP", g).c_str()));
     MakeGenerations("B:\\BACKUP", c.present);
     starter_.starts.clear();
+    std::vector<std::string> atStart;  // the rotation is done before the backup starts
+    starter_.atStart = [&] {
+      for (int g = 0; g <= 5; ++g) atStart.push_back(ContentsOf("B:\\BACKUP", g));
+    };
     OnBackUp(window_);
-    for (int g = 0; g <= 5; ++g)
+    ASSERT_EQ(atStart.size(), 6u) << present;
+    for (int g = 0; g <= 5; ++g) {
+      EXPECT_EQ(atStart[g], c.after[g]) << "present " << present << "gen " << g;
       EXPECT_EQ(ContentsOf("B:\\BACKUP", g), c.after[g]) << "present " << present << "gen " << g;
+    }
     ASSERT_EQ(starter_.starts.size(), 1u) << present;
     EXPECT_EQ(starter_.starts[0].commandLine, "_B_A_C_K.BAT");
     EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK");
@@ -148,7 +156,12 @@ TEST_F(BackupCommandsTest, RepairDeletesTheTargetsAndStartsTheRepairTool) {
     drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
     dos::SelectDrive(1);  // somewhere else: Repair enters the work folder first
     starter_.starts.clear();
+    std::string targetsAtStart = "<not started>";  // the targets go before the tool starts
+    starter_.atStart = [&] {
+      targetsAtStart = drives_.ReadFile("A:\\WORK\\MAIN.C") + drives_.ReadFile("A:\\WORK\\MAIN.H");
+    };
     c.command(window_);
+    EXPECT_EQ(targetsAtStart, "") << c.line;
     EXPECT_EQ(launcherState.restoreGeneration, c.generation);
     ASSERT_EQ(starter_.starts.size(), 1u) << c.line;
     EXPECT_EQ(starter_.starts[0].commandLine, c.line);

@@ -3,6 +3,7 @@
 // records what it shows, and a list box whose selection a test sets.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,15 @@ class RecordingProgramStart : public win::ProgramStart {
     std::string folder;  // the current DOS folder at the start, "A:\WORK"
   };
 
-  // Records the start and returns result. When wanderTo is set, the start leaves the
-  // process in that folder, as if something had moved it while the program started.
+  // Records the start, runs atStart and returns result. When wanderTo is set, the start
+  // leaves the process in that folder, as if something had moved it while the program
+  // started.
   unsigned WinExec(const char* commandLine, int showState) override;
 
   std::vector<Start> starts;
   unsigned result = 33;
   std::string wanderTo;
+  std::function<void()> atStart;  // sees the files as the started program would find them
 };
 
 class RecordingMessageBoxes : public win::MessageBoxes {
