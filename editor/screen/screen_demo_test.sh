@@ -49,6 +49,9 @@ wait_line main "Kana: ﾃﾞﾓ"
 wait_line main "Other: ····"
 
 step "typing"          006F "Field:        hello" -l hello
+# Under TERM=screen the terminal does not know Shift-Left: its "\e[1;2D" is one key
+# without a role, neither Esc nor typed text.
+step "unknown sequence"  0000 "Field:        hello" S-Left
 step "cursor left"     3B00 "Field:        hello" Left
 step "backspace (DEL)" 0008 "Field:        helo" BSpace
 step "cursor right"    3C00 "Field:        helo" Right

@@ -62,6 +62,31 @@ void GiveBackAtExit() {
   }
 }
 
+// A key that the terminal's description does not know (Shift-Left under TERM=screen
+// sends "\x1b[1;2D") reaches ncurses as Esc with the rest of its sequence already read.
+// Called after an Esc: drops such a sequence whole and tells whether there was one, so
+// that the key neither ends a field as Esc nor types its tail. Anything else that stood
+// behind the Esc is put back for the next read.
+bool DropUnknownSequence() {
+  nodelay(stdscr, TRUE);
+  wint_t next = 0;
+  int status = get_wch(&next);
+  bool sequence = status == OK && (next == '[' || next == 'O');
+  if (sequence && next == 'O') {
+    get_wch(&next);  // SS3: one final byte
+  } else if (sequence) {
+    // CSI: parameter and intermediate bytes (0x20 to 0x3F), then one final byte.
+    while (get_wch(&next) == OK && next >= 0x20 && next <= 0x3F) {
+    }
+  } else if (status == OK) {
+    unget_wch(static_cast<wchar_t>(next));
+  } else if (status == KEY_CODE_YES) {
+    ungetch(static_cast<int>(next));
+  }
+  nodelay(stdscr, FALSE);
+  return sequence;
+}
+
 const char* const SizeMessage =
     "This window is too small: %d columns by %d lines. Please make it at least "
     "80 columns by 25 lines.";
@@ -190,6 +215,7 @@ KeyEvent TerminalConsole::WaitKey(const TextMemory& memory) {
     }
     // Keys typed while the screen cannot be seen are not taken.
     if (TooSmall()) continue;
+    if (status == OK && code == 27 && DropUnknownSequence()) return UnknownKey;
     return MapTerminalKey(status == KEY_CODE_YES, code);
   }
 }

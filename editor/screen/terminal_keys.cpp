@@ -51,9 +51,6 @@ const CharacterEntry characters[] = {
     {0x7F, 8},  // most terminals send DEL for the Backspace key
 };
 
-// What every key that has no entry gives: character 0, scan code 0.
-constexpr KeyEvent UnknownKey = 0;
-
 constexpr wint_t FirstKana = 0xFF61, LastKana = 0xFF9F;  // half-width katakana
 
 }  // namespace

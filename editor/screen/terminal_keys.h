@@ -12,4 +12,7 @@ namespace screen {
 // as character 0 with a scan code outside ScanDelete..ScanDown, which every screen ignores.
 KeyEvent MapTerminalKey(bool isKeyCode, wint_t code);
 
+// What every key without a counterpart gives: character 0, scan code 0.
+constexpr KeyEvent UnknownKey = 0;
+
 }  // namespace screen
