@@ -103,6 +103,11 @@ TEST(EditField, EditsAndScrollsTheWindow) {
        Pad(hundred.substr(4, 65), 66), 14, "[004]"},
       {"cursor left at the start does nothing", "ABC", 120, Repeat(screen::KeyLeft, 2), "ABC",
        Pad("ABC", 66), 14, "[000]"},
+      {"blank and tilde are typed", "", 120, Keys(" ~"), " ~", Pad(" ~", 66), 16, "[002]"},
+      {"backspace in the first column scrolls back", "", 120,
+       Keys(Letters(66).c_str()) + Repeat(screen::KeyLeft, 65) +
+           std::vector<KeyEvent>{screen::KeyBackspace},
+       Letters(66).substr(1), Pad(Letters(66).substr(1), 66), 14, "[000]"},
       {"insert in the middle", "ACD", 120, std::vector<KeyEvent>{screen::KeyRight, 'B'}, "ABCD",
        Pad("ABCD", 66), 16, "[002]"},
       {"backspace removes before the cursor", "ABCD", 120,
