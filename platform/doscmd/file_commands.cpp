@@ -86,9 +86,14 @@ void CopyCommand(const std::vector<std::string>& arguments) {
   if (paths.size() > 2) return Say("Too many parameters");
   if (!dos::FileExists(paths[0].c_str())) return ReportCopy(CopyResult::ReadError);
   std::string source = dos::HostPathOf(paths[0].c_str());
-  std::string target = dos::HostPathOf(paths.size() > 1 ? paths[1].c_str() : ".");
+  std::string named = paths.size() > 1 ? paths[1] : ".";
+  std::string target = dos::HostPathOf(named.c_str());
   if (target.empty()) return ReportCopy(CopyResult::CreateError);
-  if (IsHostFolder(target)) target = (target == "/" ? "" : target) + "/" + HostName(source);
+  // A target ending in a separator is a folder even when it is missing: the copy then
+  // fails instead of making a file of the folder's name.
+  if (IsHostFolder(target) || named.back() == '\\' || named.back() == '/') {
+    target = (target == "/" ? "" : target) + "/" + HostName(source);
+  }
   if (IsOwnerReadOnly(target) && !IsHostFolder(target)) {
     Say("Access denied");
     printf("        0 file(s) copied\n");
