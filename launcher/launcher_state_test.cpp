@@ -65,11 +65,13 @@ TEST(EnterWorkFolder, SelectsTheDriveThenTheRootThenTheFolder) {
       {"a:\\WORK", "B:\\"},                                // a lower-case letter selects no drive
       {"C:\\WORK", "B:\\"},                                // nor does an absent drive
       {"\\SUB", "B:\\SUB"},     {"", "B:\\SUB"},           // nothing at all
+      {"ALPHA", "A:\\ALPHA"},  // the first character alone names the drive, colon or not
   };
   dos::TempDrives drives("AB");
   drives.MakeFolder("A:\\WORK");
   drives.MakeFolder("A:\\OTHER\\WORK");
   drives.MakeFolder("B:\\SUB");
+  drives.MakeFolder("A:\\ALPHA");
   for (const Case& c : cases) {
     ASSERT_EQ(1, dos::ChangeFolder("A:\\OTHER"));
     dos::SelectDrive(1);
