@@ -159,7 +159,8 @@ TEST_F(WinExecTest, StartsInTheCurrentFolderWithWordsAsPlainArguments) {
   ASSERT_TRUE(WaitForRecord(&record));
   EXPECT_EQ(record.cwd, a + "/WORK");
   EXPECT_EQ(record.argv, expected);
-  EXPECT_NE(access((a + "/WORK/pwned)").c_str(), F_OK), 0);
+  // A shell would have run "touch pwned" in the work folder.
+  EXPECT_NE(access((a + "/WORK/pwned").c_str(), F_OK), 0);
 }
 
 TEST_F(WinExecTest, LinuxPathProgramStartsWhateverDriveIsCurrent) {
