@@ -44,8 +44,11 @@ void DumpModel(const char* path, const screen::TextMemory& memory) {
     for (int column = 0; column < screen::Columns; ++column) {
       int offset = (row * screen::Columns + column) * 2;
       AppendUtf8(text, screen::CellGlyph(memory.characters[offset]));
-      if (memory.attributes[offset] & screen::ReverseBit)
-        reversed += " " + std::to_string(row) + ":" + std::to_string(column);
+      if (memory.attributes[offset] & screen::ReverseBit) {
+        char cell[16];
+        std::snprintf(cell, sizeof cell, " %d:%d", row, column);
+        reversed += cell;
+      }
     }
     text += '\n';
   }
