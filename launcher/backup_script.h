@@ -13,8 +13,9 @@ short WriteBackupScript();
 // Builds the next archive line, "ArchiveTool projectName " and target names from
 // batchCursor on, each followed by a blank, closed once it exceeds 95 characters.
 // When the tool and the name alone already exceed 95 characters (but not 127), the line
-// takes exactly one target, so that every target is still archived. Returns 1 when a
-// line is in line; 0 when no target is left or the line would not fit 127 characters.
+// takes exactly one target, so that every target is still archived, and may then run
+// past 127 characters (a line of several targets never does). Returns 1 when a line is
+// in line; 0 when no target is left or the tool and the name exceed 127 characters.
 short BuildArchiveLine(char line[256]);
 
 }  // namespace launcher
