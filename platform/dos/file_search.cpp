@@ -49,10 +49,10 @@ std::vector<Entry> ListFolder(const std::string& folder, bool isRoot) {
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
   if (!isRoot) {
-    Entry self{".", 0, false}, parent{"..", 0, false};
-    if (Describe(prefix + ".", &self) && Describe(prefix + "..", &parent)) {
-      entries.insert(entries.begin(), {self, parent});
-    }
+    // As on a FAT disk, "." and ".." are plain folders (0x10), whatever the folder's
+    // own bits: the file picker lists only such entries, and must offer the way up.
+    Entry self{".", AttrDirectory, false}, parent{"..", AttrDirectory, false};
+    entries.insert(entries.begin(), {self, parent});
   }
   return entries;
 }

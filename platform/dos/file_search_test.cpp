@@ -67,6 +67,8 @@ TEST_F(FileSearchTest, Patterns) {
       {"A:\\WORK\\*", 0x10, "./10 ../10 Locked/11 README/00 TOOLS/10 talvo/00"},
       {"A:\\WORK\\T*.*", 0x10, "TOOLS/10 talvo/00"},
       {"A:\\WORK\\TOOLS\\*.*", 0x10, "./10 ../10"},
+      // "." and ".." are plain folders, as on a FAT disk, even in a read-only folder.
+      {"A:\\WORK\\Locked\\*.*", 0x10, "./10 ../10"},
       {"A:\\*.*", 0x10, "ROOT.BAT/00 WORK/10"},  // no . and .. in a root
       {"A:*.BAT", 0, "ROOT.BAT/00"},
       {"\\*.BAT", 0, "ROOT.BAT/00"},
