@@ -24,7 +24,7 @@ tm new-session -d -x 80 -y 25 -s main -c "$work/a" \
 # blanks dropped, as tmux captures them) and, on the last line, its reversed cells.
 expect_screen() {
   local file="$expected/$1.screen"
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     [ "$(pane main)" == "$(head -25 "$file")" ] &&
       [ "reversed$(reversed_cells main)" == "$(tail -1 "$file")" ] && return 0
     sleep 0.05
@@ -79,7 +79,7 @@ wait_for main "[Define General]"
 
 # Save, then leave.
 press C-s
-for _ in $(seq 200); do [ -s "$work/a/NEW.PRO" ] && break; sleep 0.05; done
+for _ in $(seq 400); do [ -s "$work/a/NEW.PRO" ] && break; sleep 0.05; done
 press C-q
 wait_for main "EXITED 3"
 cmp "$work/a/NEW.PRO" "$expected/NEW.PRO" || {

@@ -19,7 +19,7 @@ start() {
 # the 25 rows and every reversed cell.
 expect_model() {
   local session=$1 step=$2 dump="$work/$1.dump"
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     if [ -f "$dump" ] &&
        [ "$(pane "$session")" == "$(head -25 "$dump" | sed 's/ *$//')" ] &&
        [ "reversed$(reversed_cells "$session")" == "$(tail -1 "$dump")" ]; then

@@ -1,6 +1,8 @@
 // The scripted keyboard and the model readers used by tests.
 #include "editor/screen/scripted_console.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace screen {
@@ -16,7 +18,12 @@ ScriptedConsole::ScriptedConsole(std::vector<KeyEvent> keys) : keys(std::move(ke
 KeyEvent ScriptedConsole::WaitKey(const TextMemory& memory) {
   shownScreens.push_back(memory);
   if (nextKey >= keys.size()) {
-    ++overruns;
+    // A screen that Esc does not end (the Y/N question) would otherwise ask for ever.
+    if (++overruns > MaxOverruns) {
+      std::fprintf(stderr, "ScriptedConsole: the keys ran out %d times; the screen never ends\n",
+                   MaxOverruns);
+      std::abort();
+    }
     return KeyEsc;
   }
   return keys[nextKey++];

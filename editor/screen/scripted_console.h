@@ -22,8 +22,10 @@ class ScriptedConsole : public Console {
  public:
   explicit ScriptedConsole(std::vector<KeyEvent> keys);
   // Hands out the next key; when the script is used up it returns Esc and counts an
-  // overrun, so a loop that never ends fails its test instead of hanging.
+  // overrun, so a loop that never ends fails its test instead of hanging. Past
+  // MaxOverruns (a screen that Esc does not end) it stops the test program.
   KeyEvent WaitKey(const TextMemory& memory) override;
+  static constexpr int MaxOverruns = 1000;
   void ControlSequence(const char* sequence) override;
 
   std::vector<KeyEvent> keys;

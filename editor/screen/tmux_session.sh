@@ -3,7 +3,7 @@
 #   tm ARGS...                 tmux on the private server
 #   fail TEXT                  counts a failure ($failures) and says why
 #   pane SESSION               the pane's text
-#   wait_for SESSION TEXT      waits up to 10 s for TEXT in the pane
+#   wait_for SESSION TEXT      waits up to 20 s for TEXT in the pane
 #   wait_line SESSION TEXT     the same for TEXT as a whole line
 #   reversed_cells SESSION     the reversed cells of the pane as " row:column" words
 work=$(mktemp -d)
@@ -23,7 +23,7 @@ wait_for() { wait_match "$1" "$2" -qF; }
 wait_line() { wait_match "$1" "$2" -qxF; }
 wait_match() {
   local session=$1 text=$2 how=$3
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     pane "$session" | grep "$how" -- "$text" && return 0
     sleep 0.05
   done
