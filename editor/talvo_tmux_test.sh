@@ -20,7 +20,7 @@ drives="A=$work/a;C=$work/c;D=$work/d;T=$work/t"
 tm new-session -d -x 80 -y 25 -s main -c "$work/a" \
   "env DOS_DRIVES='$drives' '$work/t/talvo' -T NEW.PRO; echo EXITED \$?; sleep 60"
 
-# Waits up to 10 seconds until the pane is the expected screen: its 25 rows (trailing
+# Waits up to 20 seconds until the pane is the expected screen: its 25 rows (trailing
 # blanks dropped, as tmux captures them) and, on the last line, its reversed cells.
 expect_screen() {
   local file="$expected/$1.screen"
