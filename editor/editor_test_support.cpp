@@ -50,4 +50,8 @@ std::string MarksOf(const screen::TextMemory& memory, int row) {
   return marks;
 }
 
+std::string Padded(const std::string& text) {
+  return text + std::string(80 - text.size(), ' ');
+}
+
 }  // namespace editor

@@ -27,10 +27,6 @@ char* Field(GeneralField field) {
   return projectDefinition.field(field);
 }
 
-std::string Padded(const std::string& text) {
-  return text + std::string(80 - text.size(), ' ');
-}
-
 std::vector<screen::KeyEvent> Repeat(screen::KeyEvent key, int times) {
   return std::vector<screen::KeyEvent>(times, key);
 }

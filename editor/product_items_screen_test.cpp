@@ -28,10 +28,6 @@ char* Item(ProductItem item) {
   return projectDefinition.item(item);
 }
 
-std::string Padded(const std::string& text) {
-  return text + std::string(80 - text.size(), ' ');
-}
-
 TEST(DrawProductItems, LabelsValuesAndKeyLine) {
   ScriptedSession session({});
   std::strcpy(Item(ProductItem::ArchiveTool), "LHA A SAMPLE");
