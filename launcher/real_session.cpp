@@ -1,0 +1,62 @@
+#include "launcher/real_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace launcher {
+
+std::string RunShell(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+bool Exists(const std::string& host) {
+  return std::filesystem::exists(host);
+}
+
+std::string ReadHost(const std::string& host) {
+  std::string bytes;
+  FILE* file = std::fopen(host.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  std::fclose(file);
+  return bytes;
+}
+
+SessionEnvironment::SessionEnvironment() {
+  const char* path = std::getenv("PATH");
+  const char* display = std::getenv("DISPLAY");
+  savedPath_ = path ? path : "";
+  hadDisplay_ = display != nullptr;
+  if (display) savedDisplay_ = display;
+  const char* bin = std::getenv("VORLAN_BIN");
+  setenv("PATH", (std::string(bin ? bin : "") + ":" + savedPath_).c_str(), 1);
+  unsetenv("DISPLAY");
+}
+
+SessionEnvironment::~SessionEnvironment() {
+  setenv("PATH", savedPath_.c_str(), 1);
+  if (hadDisplay_) setenv("DISPLAY", savedDisplay_.c_str(), 1);
+}
+
+}  // namespace launcher

@@ -1,0 +1,36 @@
+// For tests that start real programs: a user's session without a display, with the
+// build's programs first on PATH, and small helpers to wait for and read what the
+// started programs leave behind.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace launcher {
+
+// The output of a shell command (for checking with outside tools such as lha).
+std::string RunShell(const std::string& command);
+
+// Waits up to seconds for done() to hold; returns whether it did.
+bool WaitFor(const std::function<bool()>& done, int seconds = 20);
+
+bool Exists(const std::string& host);
+
+// The bytes of a host file; "" when missing.
+std::string ReadHost(const std::string& host);
+
+// While it lives: VORLAN_BIN first on PATH and no DISPLAY, so batch files and .PIF
+// programs run without a terminal window, on the test's own output.
+class SessionEnvironment {
+ public:
+  SessionEnvironment();
+  ~SessionEnvironment();
+  SessionEnvironment(const SessionEnvironment&) = delete;
+  SessionEnvironment& operator=(const SessionEnvironment&) = delete;
+
+ private:
+  std::string savedPath_, savedDisplay_;
+  bool hadDisplay_ = false;
+};
+
+}  // namespace launcher
