@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # CMake runs make again below; as a fresh make it does not report every folder it enters.
 CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
-.PHONY: run test deps build build-asan clean
+.PHONY: run test package deps build build-asan clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,10 @@ run: build
 test: build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The Debian package, build/vorlan_VERSION_ARCH.deb.
+package: build
+	@$(CMAKE) --build --preset default --target package
 
 clean:
 	rm -rf build build-asan

@@ -6,6 +6,7 @@
 #include "editor/editor_startup.h"
 #include "editor/screen/terminal_console.h"
 #include "platform/dos/drives.h"
+#include "version.h"
 
 namespace {
 
@@ -17,9 +18,20 @@ std::string ProgramFile() {
   return error ? std::string() : file.string();
 }
 
+const char kUsage[] =
+    "Usage: talvo [FILE.PRO]\n"
+    "Edits a project define file full screen (TEST.PRO when none is named).\n"
+    "Ctrl-P product items, Ctrl-T target files, Ctrl-S save, Ctrl-R rename and read,\n"
+    "Ctrl-Q leave. Other words that begin with - are skipped.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (AnswerHelpOrVersion(argv[i], "talvo", kUsage)) return 0;
+  }
   dos::InitDrives();
   screen::InstallTerminalConsole();
   std::string programFile = ProgramFile();

@@ -11,6 +11,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
+#include "version.h"
 
 namespace {
 
@@ -18,9 +19,17 @@ bool IsSwitch(const char* word, char letter) {
   return word[0] == '/' && (word[1] == letter || word[1] == letter + 32) && word[2] == '\0';
 }
 
+const char kUsage[] =
+    "Usage: doscmd [/W] /C COMMAND [ARG...]\n"
+    "Runs a batch file (its arguments are %1 to %9) or a program, as COMMAND.COM did.\n"
+    "  /W         when COMMAND cannot be started, wait for a key\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && AnswerHelpOrVersion(argv[1], "doscmd", kUsage)) return 0;
   dos::InitDrives();
   bool waitOnFailure = false;
   int i = 1;

@@ -1,0 +1,18 @@
+# The Debian package that `make package` builds from the install rules.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vorlan)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "VORLAN developers <vorlan@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "project launcher and project file editor")
+set(CPACK_PACKAGE_DESCRIPTION
+  "VORLAN shows a project define file (.PRO) in a small window and starts its build,\n\
+its program, its tools and editors; it keeps six generations of LZH backups of the\n\
+target files. TALVO edits project define files full screen in a terminal.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+# The libraries come from dpkg-shlibdeps; the sample project's tools are recommended.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xterm | x-terminal-emulator, make, vim-tiny | vim, imagemagick")
+include(CPack)

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# What a user installs: `cmake --install` into a DESTDIR under another prefix, and the
+# Debian package built by CPack, each run from the paths it put the programs in.
+#   install_test.sh BUILD_FOLDER
+set -euo pipefail
+build="$(realpath "${1:?usage: install_test.sh BUILD_FOLDER}")"
+work="$(mktemp -d /tmp/install_test.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+programs=(vorlan talvo doscmd lharc)
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+# Every program answers --version with its name and the build's version.
+check_programs() {  # BIN_FOLDER
+  for program in "${programs[@]}"; do
+    if [ ! -x "$1/$program" ]; then
+      fail "$1/$program is not installed"
+    elif [ "$("$1/$program" --version </dev/null)" != "$program $version" ]; then
+      fail "$1/$program --version does not print '$program $version'"
+    fi
+  done
+}
+
+check_data() {  # SHARE_FOLDER
+  for page in "${programs[@]}"; do
+    [ -f "$1/man/man1/$page.1" ] || fail "no manual page $page.1 in $1"
+  done
+  desktop-file-validate "$1/applications/vorlan.desktop" || fail "the desktop entry is not valid"
+  for size in 32x32 128x128; do
+    [ -f "$1/icons/hicolor/$size/apps/vorlan.png" ] || fail "no $size icon in $1"
+  done
+  # The file type, as the desktop's MIME database sees it.
+  mkdir -p "$work/mime/packages"
+  cp "$1/mime/packages/vorlan-project.xml" "$work/mime/packages/"
+  update-mime-database "$work/mime" || fail "update-mime-database refuses the file type"
+  for glob in '*.pro' '*.PRO'; do
+    grep -qF "application/x-vorlan-project:$glob" "$work/mime/globs2" ||
+      fail "the file type does not claim $glob"
+  done
+}
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /opt/vorlan >"$work/install.log" ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+check_programs "$work/root/opt/vorlan/bin"
+check_data "$work/root/opt/vorlan/share"
+
+# The .deb: its dependencies come from the programs' libraries, and it unpacks to /usr.
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log") ||
+  { cat "$work/cpack.log"; fail "cpack failed"; }
+deb="$(ls "$work"/package/vorlan_"$version"_*.deb 2>/dev/null | head -n 1)"
+if [ -z "$deb" ]; then
+  fail "no vorlan_${version}_*.deb was built"
+else
+  depends="$(dpkg-deb -f "$deb" Depends)"
+  for library in libc6 libfltk1.3 libncursesw6 libarchive13; do
+    grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
+  done
+  dpkg-deb -x "$deb" "$work/deb"
+  check_programs "$work/deb/usr/bin"
+  check_data "$work/deb/usr/share"
+fi
+[ "$failed" = 0 ] && echo "install: cmake --install and the .deb pass"
+exit "$failed"
