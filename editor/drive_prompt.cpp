@@ -12,19 +12,15 @@ short DrivePrompt() {
     screen::MarkCell(9, 1, 1);
     screen::KeyEvent key = screen::ReadKey();
     screen::MarkCell(9, 1, 0);
-    unsigned char ch = static_cast<unsigned char>(key & 0xFF);
+    unsigned char ch = screen::CharacterOf(key);
     // The letter is not checked against the drives present: the platform decides.
-    if (ch >= 'A' && ch <= 'Z') {
-      dos::SelectDrive(ch - 'A');
+    int drive = dos::DriveOfLetter(static_cast<char>(ch));
+    if (drive >= 0) {
+      dos::SelectDrive(drive);
       result = 1;
       break;
     }
-    if (ch >= 'a' && ch <= 'z') {
-      dos::SelectDrive(ch - 'a');
-      result = 1;
-      break;
-    }
-    if (ch == 27) break;
+    if (ch == screen::KeyEsc) break;
   }
   screen::EndFullScreen();
   return result;

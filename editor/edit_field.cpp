@@ -9,31 +9,33 @@
 
 namespace editor {
 
-EditMode editMode = Plain;
+EditMode editMode = EditMode::Plain;
 char editBuffer[256];
 
 namespace {
 
 constexpr short IndicatorColumn = 70;
 
-// The result of a key that ends the edit as a command in the current mode, or 0 when
-// it is no command there. Esc and Enter are handled by the caller.
+// The keys that end an edit as commands, by mode, with their results.
+struct CommandKey {
+  EditMode mode;
+  screen::KeyEvent key;
+  short result;
+};
+constexpr CommandKey commandKeys[] = {
+    {EditMode::General, screen::Ctrl('P'), 2}, {EditMode::General, screen::Ctrl('Q'), 3},
+    {EditMode::General, screen::Ctrl('R'), 4}, {EditMode::General, screen::Ctrl('S'), 5},
+    {EditMode::General, screen::Ctrl('T'), 6}, {EditMode::Targets, screen::Ctrl('T'), 2},
+    {EditMode::Targets, screen::KeyTab, 3},    {EditMode::Targets, screen::Ctrl('B'), 4},
+    {EditMode::Targets, screen::Ctrl('O'), 5}, {EditMode::ProductItems, screen::Ctrl('R'), 2},
+};
+
+// The result of a character that ends the edit as a command in the current mode, or 0
+// when it is no command there. Esc and Enter are handled by the caller.
 short CommandResult(unsigned char ch) {
-  switch (editMode) {
-    case General:
-      if (ch >= 16 && ch <= 20) return static_cast<short>(ch - 14);
-      return 0;
-    case Targets:
-      if (ch == 20) return 2;
-      if (ch == 9) return 3;
-      if (ch == 2) return 4;
-      if (ch == 15) return 5;
-      return 0;
-    case ProductItems:
-      return ch == 18 ? 2 : 0;
-    default:
-      return 0;
-  }
+  for (const CommandKey& command : commandKeys)
+    if (command.mode == editMode && command.key == ch) return command.result;
+  return 0;
 }
 
 struct Cursor {
@@ -84,12 +86,12 @@ void EditKey(Cursor& cursor, char* buffer, short end, unsigned char ch, unsigned
     Insert(buffer, cursor.P(), static_cast<char>(ch));
     ch = 0;
     sc = screen::ScanRight;
-  } else if (ch == 8) {
+  } else if (ch == screen::KeyBackspace) {
     if (cursor.P() == 0) return;
     Remove(buffer, static_cast<short>(cursor.P() - 1));
     ch = 0;
     sc = screen::ScanLeft;
-  } else if (ch == 5) {
+  } else if (ch == screen::Ctrl('E')) {
     std::memset(buffer + cursor.P(), 0, length - cursor.P());
     return;
   }
@@ -107,22 +109,22 @@ void EditKey(Cursor& cursor, char* buffer, short end, unsigned char ch, unsigned
 
 short EditField(short column, short row, char* buffer, short end, short limitColumn) {
   Cursor cursor{column, limitColumn, 0, 0};
-  short result = 0;
+  short result = FieldEscaped;
   for (;;) {
     ShowPosition(cursor.P());
     screen::PutField(column, row, buffer + cursor.w, limitColumn);
     screen::MarkCell(static_cast<short>(column + cursor.k), row, 1);
     screen::KeyEvent key = screen::ReadKey();
     screen::MarkCell(static_cast<short>(column + cursor.k), row, 0);
-    unsigned char ch = key & 0xFF;
-    unsigned char sc = key >> 8;
+    unsigned char ch = screen::CharacterOf(key);
+    unsigned char sc = screen::ScanOf(key);
 
-    if (ch == 27) {
-      result = 0;
+    if (ch == screen::KeyEsc) {
+      result = FieldEscaped;
       break;
     }
-    if (ch == 13) {
-      result = 1;
+    if (ch == screen::KeyEnter) {
+      result = FieldNext;
       break;
     }
     if (short command = CommandResult(ch)) {
@@ -130,11 +132,11 @@ short EditField(short column, short row, char* buffer, short end, short limitCol
       break;
     }
     if (ch == 0 && sc == screen::ScanUp) {
-      result = -1;
+      result = FieldPrevious;
       break;
     }
     if (ch == 0 && sc == screen::ScanDown) {
-      result = 1;
+      result = FieldNext;
       break;
     }
     EditKey(cursor, buffer, end, ch, sc);

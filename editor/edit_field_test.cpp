@@ -15,6 +15,7 @@ namespace {
 using screen::Ctrl;
 using screen::KeyEvent;
 using screen::Keys;
+using enum EditMode;
 
 constexpr short FieldColumn = 14, FieldRow = 3, Limit = 79;
 
@@ -203,12 +204,14 @@ TEST(EditField, ResultOfEachKeyInEachMode) {
   cases.insert(cases.end(), std::begin(special), std::end(special));
   for (const Case& c : cases) {
     // Esc behind the key ends an edit that the key did not end.
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " key " +
+                 std::to_string(c.key));
     FieldRun run(c.mode, "AB", 120, {c.key, screen::KeyEsc});
     short expected = c.result == IGNORED ? 0 : c.result;
     size_t waits = c.result == IGNORED ? 2 : 1;
-    EXPECT_EQ(run.result, expected) << "mode " << c.mode << " key " << c.key;
-    EXPECT_EQ(run.console->shownScreens.size(), waits) << "mode " << c.mode << " key " << c.key;
-    EXPECT_STREQ(editBuffer, "AB") << "mode " << c.mode << " key " << c.key;
+    EXPECT_EQ(run.result, expected);
+    EXPECT_EQ(run.console->shownScreens.size(), waits);
+    EXPECT_STREQ(editBuffer, "AB");
   }
 }
 

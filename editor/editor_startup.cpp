@@ -81,7 +81,7 @@ int RunEditor(int argc, const char* const* argv, const char* programFile) {
   }
   project::ClearProject(&projectDefinition);
   LoadProjectOrDefaults("PreRead Project Define File");
-  while (GeneralScreen() != CommandExit) {
+  while (GeneralScreen() != GeneralCommand::Exit) {
   }
   return ExitStatus;
 }

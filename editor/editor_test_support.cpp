@@ -23,7 +23,7 @@ ScriptedSession::ScriptedSession(std::vector<screen::KeyEvent> keys) {
   std::memset(editorPath, 0, sizeof editorPath);
   std::memset(FileList, 0, sizeof FileList);
   std::memset(editBuffer, 0, sizeof editBuffer);
-  editMode = Plain;
+  editMode = EditMode::Plain;
 }
 
 ScriptedSession::~ScriptedSession() {

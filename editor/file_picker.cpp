@@ -52,13 +52,13 @@ short FilePicker(short count) {
     screen::MarkSpan(CellWidth * c, FirstGridRow + r, 1, CellWidth);
     screen::KeyEvent key = screen::ReadKey();
     screen::MarkSpan(CellWidth * c, FirstGridRow + r, 0, CellWidth);
-    ch = static_cast<unsigned char>(key & 0xFF);
-    if (ch == 27 || ch == 13 || ch == 'L' || ch == 'l') break;
-    if (ch == 0) MoveHighlight(static_cast<unsigned char>(key >> 8), &c, &r);
+    ch = screen::CharacterOf(key);
+    if (ch == screen::KeyEsc || ch == screen::KeyEnter || ch == 'L' || ch == 'l') break;
+    if (ch == 0) MoveHighlight(screen::ScanOf(key), &c, &r);
   }
   screen::EndFullScreen();
-  if (ch == 27) return PickerEscape;
-  if (ch == 13) return r * GridColumns + c;
+  if (ch == screen::KeyEsc) return PickerEscape;
+  if (ch == screen::KeyEnter) return r * GridColumns + c;
   return PickerLogDisk;
 }
 

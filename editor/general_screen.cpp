@@ -59,53 +59,53 @@ void LoadBuffer(const char* value) {
 }
 
 // Edits the fields until a command key; every result but Esc stores the field.
-short EditGeneralFields() {
-  editMode = General;
+GeneralCommand EditGeneralFields() {
+  editMode = EditMode::General;
   short current = 0;
   for (;;) {
     char* value = projectDefinition.text[current];
     LoadBuffer(value);
     short r = EditField(ValueColumn, FirstFieldRow + current, editBuffer,
                         generalFieldMaxLength[current], LimitColumn);
-    if (r == 0)
+    if (r == FieldEscaped)
       LoadBuffer(value);
     else
       project::CopyText(value, project::TextFieldSize, editBuffer);
     screen::PutField(ValueColumn, FirstFieldRow + current, editBuffer, LimitColumn);
-    if (r >= CommandProductItems) return r;
-    if (r == 1 && current < LastField)
+    if (r >= FirstCommandResult) return static_cast<GeneralCommand>(r);
+    if (r == FieldNext && current < LastField)
       ++current;
-    else if (r == -1 && current > 0)
+    else if (r == FieldPrevious && current > 0)
       --current;
   }
 }
 
-void RunCommand(short command) {
+void RunCommand(GeneralCommand command) {
   switch (command) {
-    case CommandProductItems:
+    case GeneralCommand::ProductItems:
       ProductItemsScreen();
       break;
-    case CommandRenameAndRead:
+    case GeneralCommand::RenameAndRead:
       RenameAndRead();
       break;
-    case CommandSave:
+    case GeneralCommand::Save:
       SaveProject();
       break;
-    case CommandTargetFiles:
+    case GeneralCommand::TargetFiles:
       TargetFilesScreen();
       break;
-    default:
-      break;  // CommandExit: the caller ends the editor
+    case GeneralCommand::Exit:
+      break;  // the caller ends the editor
   }
 }
 
 }  // namespace
 
-short GeneralScreen() {
+GeneralCommand GeneralScreen() {
   std::memset(editBuffer, 0, sizeof editBuffer);
   screen::BeginFullScreen();
   DrawGeneralScreen();
-  short command = EditGeneralFields();
+  GeneralCommand command = EditGeneralFields();
   RunCommand(command);
   screen::EndFullScreen();
   return command;
@@ -122,9 +122,9 @@ void RenameAndRead() {
   std::memset(editBuffer, 0, sizeof editBuffer);
   screen::PutText(0, FileNameRow, "Project Define File:");
   project::CopyText(editBuffer, sizeof editBuffer, projectFileName);
-  editMode = Plain;
+  editMode = EditMode::Plain;
   short r = EditField(FileNameColumn, FileNameRow, editBuffer, FileNameLength, LimitColumn);
-  if (r == 0) return;
+  if (r == FieldEscaped) return;
   project::CopyText(projectFileName, sizeof projectFileName, editBuffer);
   if (!AskReadConfirm()) return;
   LoadProjectOrDefaults("Read Project Define File");
@@ -135,7 +135,7 @@ bool AskReadConfirm() {
   screen::ShowPromptCursor();
   unsigned char code = 0;
   do {
-    code = static_cast<unsigned char>(screen::ReadKey() & 0xFF);
+    code = screen::CharacterOf(screen::ReadKey());
     if (code > 0x60) code = static_cast<unsigned char>(code - 0x20);
   } while (code != 'Y' && code != 'N');
   screen::HideCursor();

@@ -4,19 +4,19 @@
 
 namespace editor {
 
-// The command codes that end a visit of the general screen, as EditField returns
-// them in the General mode (the control key's code minus 14).
-enum GeneralCommand : short {
-  CommandProductItems = 2,   // Ctrl-P
-  CommandExit = 3,           // Ctrl-Q
-  CommandRenameAndRead = 4,  // Ctrl-R
-  CommandSave = 5,           // Ctrl-S
-  CommandTargetFiles = 6,    // Ctrl-T
+// The commands that end a visit of the general screen, numbered as EditField returns
+// them in the General mode.
+enum class GeneralCommand : short {
+  ProductItems = 2,   // Ctrl-P
+  Exit = 3,           // Ctrl-Q
+  RenameAndRead = 4,  // Ctrl-R
+  Save = 5,           // Ctrl-S
+  TargetFiles = 6,    // Ctrl-T
 };
 
 // One visit: draws the screen, edits the fields from projectName on until a command
-// key, carries the command out and returns its code (2 to 6).
-short GeneralScreen();
+// key, carries the command out and returns it.
+GeneralCommand GeneralScreen();
 
 // Ctrl-S: writes the project file; on failure shows two lines and waits for a key.
 void SaveProject();

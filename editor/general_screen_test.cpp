@@ -38,7 +38,7 @@ TEST(GeneralScreen, DrawsTheLayoutWithTheCursorOnProjectName) {
   std::string longComment(70, 'c');
   std::strcpy(Field(GeneralField::comment), longComment.c_str());
   std::strcpy(projectFileName, "SAMPLE.PRO");
-  EXPECT_EQ(GeneralScreen(), CommandExit);
+  EXPECT_EQ(GeneralScreen(), GeneralCommand::Exit);
 
   const std::vector<std::string> expected = {
       Padded("Project Define File Editor version 1.7").substr(0, 70) + "[000]     ",
@@ -112,7 +112,7 @@ TEST(GeneralScreen, FieldEditingCases) {
     ScriptedSession session(c.keys);
     for (int i = 0; i < project::GeneralFieldCount; ++i)
       std::strcpy(projectDefinition.text[i], before[i].c_str());
-    EXPECT_EQ(GeneralScreen(), CommandExit) << c.name;
+    EXPECT_EQ(GeneralScreen(), GeneralCommand::Exit) << c.name;
     for (int i = 0; i < project::GeneralFieldCount; ++i)
       EXPECT_EQ(projectDefinition.text[i], c.fields[i]) << c.name << ", field " << i;
     EXPECT_TRUE(session.UsedExactly()) << c.name;
@@ -141,7 +141,7 @@ TEST(GeneralScreen, CtrlSSavesTheTypedValue) {
   ScriptedSession session(Script({screen::Keys("NEW"), {Ctrl('S')}}));
   std::strcpy(projectFileName, "A:\\P.PRO");
   std::strcpy(projectDefinition.item(ProductItem::ArchiveTool), "LHA");
-  EXPECT_EQ(GeneralScreen(), CommandSave);
+  EXPECT_EQ(GeneralScreen(), GeneralCommand::Save);
   EXPECT_STREQ(Field(GeneralField::projectName), "NEW");
 
   ASSERT_EQ(project::WriteProjectFile("A:\\EXPECTED.PRO", projectDefinition), 1);
@@ -155,7 +155,7 @@ TEST(GeneralScreen, FailedSaveShowsBothLinesAndWaitsForOneKey) {
   dos::TempDrives drives("A");
   ScriptedSession session({Ctrl('S'), 'x'});
   std::strcpy(projectFileName, "A:\\NOFOLDER\\P.PRO");
-  EXPECT_EQ(GeneralScreen(), CommandSave);
+  EXPECT_EQ(GeneralScreen(), GeneralCommand::Save);
   const screen::TextMemory& shown = session.LastShown();
   EXPECT_EQ(RowOf(shown, 18), Padded("Cannot write this file,"));
   EXPECT_EQ(RowOf(shown, 19), Padded("Press any key !"));
@@ -229,7 +229,7 @@ TEST(RenameAndRead, Cases) {
       std::snprintf(projectDefinition.targets[i].name, project::TargetNameSize, "T%d", i);
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(GeneralScreen(), CommandRenameAndRead) << c.name;
+    EXPECT_EQ(GeneralScreen(), GeneralCommand::RenameAndRead) << c.name;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
     EXPECT_STREQ(projectFileName, c.fileName) << c.name;
     EXPECT_STREQ(Field(GeneralField::comment), c.comment) << c.name;
@@ -239,14 +239,14 @@ TEST(RenameAndRead, Cases) {
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(projectDefinition.targets[i].name, c.targets[i]) << c.name << ", target " << i;
     EXPECT_TRUE(session.UsedExactly()) << c.name;
-    EXPECT_EQ(editMode, Plain) << c.name;
+    EXPECT_EQ(editMode, EditMode::Plain) << c.name;
   }
 }
 
 TEST(RenameAndRead, EditsTheNameInItsRowWithoutCommandKeys) {
   ScriptedSession session({Ctrl('R'), Ctrl('S'), Ctrl('Q'), KeyEsc});
   std::strcpy(projectFileName, "TEST.PRO");
-  EXPECT_EQ(GeneralScreen(), CommandRenameAndRead);
+  EXPECT_EQ(GeneralScreen(), GeneralCommand::RenameAndRead);
   const screen::TextMemory& shown = session.Shown(1);
   EXPECT_EQ(RowOf(shown, 20), Padded("Project Define File:  TEST.PRO"));
   EXPECT_EQ(MarksOf(shown, 20), std::string(22, '.') + "#" + std::string(57, '.'));

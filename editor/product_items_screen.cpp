@@ -20,7 +20,7 @@ constexpr short ItemLength = 120;
 constexpr short LastItem = project::ProductItemCount - 1;
 
 // The EditField result of Ctrl-R on this screen.
-constexpr short RefineFile = 2;
+constexpr short RefineFile = FirstCommandResult;
 
 char* ItemText(short item) {
   return projectDefinition.text[project::GeneralFieldCount + item];
@@ -44,19 +44,19 @@ void DrawProductItems() {
 void ProductItemsScreen() {
   screen::BeginFullScreen();
   DrawProductItems();
-  editMode = ProductItems;
+  editMode = EditMode::ProductItems;
   short current = 0;
   for (;;) {
     std::memset(editBuffer, 0, sizeof editBuffer);
     project::CopyText(editBuffer, sizeof editBuffer, ItemText(current));
     short r = EditField(ValueColumn, FirstItemRow + current, editBuffer, ItemLength, LimitColumn);
-    if (r == 0) break;
-    if (r == 1 || r == -1) {
+    if (r == FieldEscaped) break;
+    if (r == FieldNext || r == FieldPrevious) {
       StoreItem(current);
       screen::PutField(ValueColumn, FirstItemRow + current, ItemText(current), LimitColumn);
-      if (r == 1 && current < LastItem)
+      if (r == FieldNext && current < LastItem)
         ++current;
-      else if (r == -1 && current > 0)
+      else if (r == FieldPrevious && current > 0)
         --current;
     } else if (r == RefineFile) {
       // The path must fit the item as typing would: at most ItemLength characters.

@@ -74,7 +74,7 @@ TEST(ProductItemsScreen, EscDropsOnlyTheTypingInTheCurrentItem) {
   EXPECT_STREQ(Item(ProductItem::ArchiveTool), "abc");
   EXPECT_STREQ(Item(ProductItem::BuildCommand), "OLD");
   EXPECT_TRUE(session.UsedExactly());
-  EXPECT_EQ(editMode, ProductItems);
+  EXPECT_EQ(editMode, EditMode::ProductItems);
 }
 
 TEST(ProductItemsScreen, CursorStaysOnItemQAndOnItemA) {

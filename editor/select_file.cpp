@@ -56,7 +56,7 @@ short SelectFile(char* destination, int size) {
   Outcome outcome = Browse(destination, size);
 
   // The starting drive first, then its folder, as the editor found them.
-  dos::SelectDrive(haveSaved ? saved[0] - 'A' : savedDrive);
+  dos::SelectDrive(haveSaved ? dos::DriveOfLetter(saved[0]) : savedDrive);
   if (haveSaved) dos::ChangeFolder(saved);
   return outcome == Outcome::PickerEscape ? 0 : 1;
 }

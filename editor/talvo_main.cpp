@@ -1,30 +1,27 @@
 // TALVO, the project define file editor, in a terminal.
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "editor/editor_startup.h"
 #include "editor/screen/terminal_console.h"
 #include "platform/dos/drives.h"
+#include "platform/win/program_lookup.h"
 #include "version.h"
 
 namespace {
 
-// The host path of this program's file, for the editor's own command; "" when the
-// system does not tell.
-std::string ProgramFile() {
-  std::error_code error;
-  std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : file.string();
-}
-
 const char kUsage[] =
-    "Usage: talvo [FILE.PRO]\n"
-    "Edits a project define file full screen (TEST.PRO when none is named).\n"
-    "Ctrl-P product items, Ctrl-T target files, Ctrl-S save, Ctrl-R rename and read,\n"
-    "Ctrl-Q leave. Other words that begin with - are skipped.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "Usage: talvo [FILE.PRO]
+"
+    "Edits a project define file full screen (TEST.PRO when none is named).
+"
+    "Ctrl-P product items, Ctrl-T target files, Ctrl-S save, Ctrl-R rename and read,
+"
+    "Ctrl-Q leave. Other words that begin with - are skipped.
+"
+    "  --help     show this text
+"
+    "  --version  show the version
+";
 
 }  // namespace
 
@@ -34,6 +31,6 @@ int main(int argc, char** argv) {
   }
   dos::InitDrives();
   screen::InstallTerminalConsole();
-  std::string programFile = ProgramFile();
+  std::string programFile = win::RunningProgramFile();
   return editor::RunEditor(argc, argv, programFile.c_str());
 }

@@ -21,8 +21,8 @@ constexpr short LimitColumn = 79;
 constexpr short NameLength = project::TargetNameSize - 1;
 constexpr short LastTop = project::MaxTargets - PageRows;
 
-// EditField results of this screen from 2 on are the kinds: result - 2.
-constexpr short FirstKindResult = 2;
+// EditField's command results on this screen are the kinds, from FirstCommandResult on.
+constexpr short FirstKindResult = FirstCommandResult;
 
 const char* KindLabel(unsigned char kind) {
   // A kind byte of an unknown value is taken as Text, as the file writer does.
@@ -40,10 +40,10 @@ void DrawTargetRow(short row, short index) {
   screen::PutField(NameColumn, FirstListRow + row, target.name, LimitColumn);
 }
 
-// Moves the cursor by one entry for Enter / cursor down (step 1) or cursor up
-// (step -1), scrolling the page at its top and bottom rows.
+// Moves the cursor by one entry for FieldNext (Enter, cursor down) or FieldPrevious
+// (cursor up), scrolling the page at its top and bottom rows.
 void MoveCursor(short step, short* top, short* row) {
-  if (step == 1) {
+  if (step == FieldNext) {
     if (*row < PageRows - 1) {
       ++*row;
     } else if (*top < LastTop) {
@@ -70,18 +70,18 @@ void TargetFilesScreen() {
   screen::PutText(0, 24, "[^T]Normal [^I]Icon file  [^B]Bitmap  [^O]Other Type");
   DrawTargetPage(0);
   short top = 0, row = 0;
-  editMode = Targets;
+  editMode = EditMode::Targets;
   for (;;) {
     project::TargetFile& target = projectDefinition.targets[top + row];
     std::memset(editBuffer, 0, sizeof editBuffer);
     project::CopyText(editBuffer, sizeof editBuffer, target.name);
     short r = EditField(NameColumn, FirstListRow + row, editBuffer, NameLength, LimitColumn);
-    if (r != 0) project::CopyText(target.name, sizeof target.name, editBuffer);
+    if (r != FieldEscaped) project::CopyText(target.name, sizeof target.name, editBuffer);
     screen::PutField(NameColumn, FirstListRow + row, target.name, LimitColumn);
     if (r >= FirstKindResult) {
       target.kind = static_cast<unsigned char>(r - FirstKindResult);
       DrawTargetPage(top);
-    } else if (r == 1 || r == -1) {
+    } else if (r == FieldNext || r == FieldPrevious) {
       MoveCursor(r, &top, &row);
     } else {
       break;

@@ -63,7 +63,7 @@ TEST(TargetFilesScreen, OpensOnTheFirstPageWithTheCursorOnEntryZero) {
   EXPECT_EQ(RowOf(shown, 24), std::string("[^T]Normal [^I]Icon file  [^B]Bitmap  [^O]Other Type") +
                                   std::string(28, ' '));
   EXPECT_EQ(MarksOf(shown, 2), std::string(17, '.') + "#" + std::string(62, '.'));
-  EXPECT_EQ(editMode, Targets);
+  EXPECT_EQ(editMode, EditMode::Targets);
 }
 
 TEST(TargetFilesScreen, ScrollsOneEntryAtTheBottomRow) {

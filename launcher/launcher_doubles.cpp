@@ -13,7 +13,7 @@ unsigned RecordingProgramStart::WinExec(const char* commandLine, int showState) 
   dos::GetCurrentFolder(folder, sizeof folder);
   starts.push_back({commandLine, showState, folder});
   if (atStart) atStart();
-  if (wanderTo.size() >= 2 && wanderTo[1] == ':') dos::SelectDrive(wanderTo[0] - 'A');
+  if (wanderTo.size() >= 2 && wanderTo[1] == ':') dos::SelectDrive(dos::DriveOfLetter(wanderTo[0]));
   if (!wanderTo.empty()) dos::ChangeFolder(wanderTo.c_str());
   return result;
 }

@@ -26,9 +26,10 @@ void ResetProject() {
 void EnterWorkFolder() {
   const char* workFolder = launcherState.project.field(project::GeneralField::workFolder);
   if (workFolder[0] == '\0') return;
-  // Drive number 1 is A; a character that names no drive leaves the drive as it is.
-  int driveNumber = static_cast<unsigned char>(workFolder[0]) - 64;
-  if (driveNumber >= 1 && driveNumber <= dos::DriveCount) dos::SelectDrive(driveNumber - 1);
+  // Only an upper-case letter names a drive; any other character (a lower-case letter
+  // among them) leaves the drive as it is, and so does an absent drive.
+  char letter = workFolder[0];
+  if (letter >= 'A' && letter <= 'Z') dos::SelectDrive(dos::DriveOfLetter(letter));
   // From the root first, so "A:WORK" means A:\WORK whatever A's folder was.
   dos::ChangeFolder("\\");
   dos::ChangeFolder(workFolder);

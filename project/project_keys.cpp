@@ -1,6 +1,8 @@
 // Key letters and screen labels of the project record.
 #include "project/project_keys.h"
 
+#include "platform/dos/ascii_case.h"
+
 namespace project {
 
 const char GeneralFieldLetters[GeneralFieldCount + 1] = "NECWSPR";
@@ -28,14 +30,9 @@ const char* const TargetKindLabels[4] = {
 
 namespace {
 
-// Folds a-z to A-Z and leaves every other byte (8-bit ones included) as it is.
-char UpperLetter(char letter) {
-  return (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
-}
-
 // The index of letter in letters (either case); -1 when it is not there or is NUL.
 int IndexOfLetter(const char* letters, char letter) {
-  char upper = UpperLetter(letter);
+  char upper = dos::UpperAscii(letter);
   for (int i = 0; letters[i] != '\0'; ++i) {
     if (letters[i] == upper) return i;
   }

@@ -80,10 +80,10 @@ class DemoConsole : public screen::Console {
 };
 
 editor::EditMode ModeNamed(const char* name) {
-  if (std::strcmp(name, "plain") == 0) return editor::Plain;
-  if (std::strcmp(name, "targets") == 0) return editor::Targets;
-  if (std::strcmp(name, "products") == 0) return editor::ProductItems;
-  return editor::General;
+  if (std::strcmp(name, "plain") == 0) return editor::EditMode::Plain;
+  if (std::strcmp(name, "targets") == 0) return editor::EditMode::Targets;
+  if (std::strcmp(name, "products") == 0) return editor::EditMode::ProductItems;
+  return editor::EditMode::General;
 }
 
 void DrawScreen() {
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     std::snprintf(line, sizeof line, "Result %d", result);
     screen::PutField(0, 10, line, 79);
     if (result == 0) break;
-    if (mode == editor::General && result == 4) AskYesNo();
+    if (mode == editor::EditMode::General && result == 4) AskYesNo();
   }
   screen::EndFullScreen();
   std::printf("Demo ended with \"%s\"\n", editor::editBuffer);

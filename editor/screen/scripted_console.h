@@ -8,13 +8,6 @@
 
 namespace screen {
 
-// KeyEvents of named keys, for scripts.
-constexpr KeyEvent KeyEnter = 13, KeyEsc = 27, KeyBackspace = 8, KeyTab = 9;
-constexpr KeyEvent KeyUp = ScanUp << 8, KeyDown = ScanDown << 8, KeyLeft = ScanLeft << 8,
-                   KeyRight = ScanRight << 8, KeyDelete = ScanDelete << 8;
-constexpr KeyEvent Ctrl(char letter) {
-  return static_cast<KeyEvent>(letter & 0x1F);
-}
 // One KeyEvent a character of text.
 std::vector<KeyEvent> Keys(const char* text);
 

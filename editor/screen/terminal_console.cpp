@@ -215,7 +215,7 @@ KeyEvent TerminalConsole::WaitKey(const TextMemory& memory) {
     }
     // Keys typed while the screen cannot be seen are not taken.
     if (TooSmall()) continue;
-    if (status == OK && code == 27 && DropUnknownSequence()) return UnknownKey;
+    if (status == OK && code == KeyEsc && DropUnknownSequence()) return UnknownKey;
     return MapTerminalKey(status == KEY_CODE_YES, code);
   }
 }

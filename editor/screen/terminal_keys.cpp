@@ -7,10 +7,6 @@ namespace screen {
 
 namespace {
 
-constexpr KeyEvent Scan(unsigned char scanCode) {
-  return static_cast<KeyEvent>(scanCode << 8);
-}
-
 struct KeyCodeEntry {
   int keyCode;  // a KEY_* value of ncurses
   KeyEvent event;
@@ -18,28 +14,28 @@ struct KeyCodeEntry {
 
 // Keys that have a scan code of their own on the PC-9801 keyboard, or a character.
 const KeyCodeEntry keyCodes[] = {
-    {KEY_UP, Scan(ScanUp)},
-    {KEY_LEFT, Scan(ScanLeft)},
-    {KEY_RIGHT, Scan(ScanRight)},
-    {KEY_DOWN, Scan(ScanDown)},
-    {KEY_DC, Scan(ScanDelete)},
-    {KEY_BACKSPACE, 8},
-    {KEY_ENTER, 13},
-    {KEY_IC, Scan(0x38)},
-    {KEY_HOME, Scan(0x3E)},
-    {KEY_NPAGE, Scan(0x36)},
-    {KEY_PPAGE, Scan(0x37)},
-    {KEY_HELP, Scan(0x3F)},
-    {KEY_F(1), Scan(0x62)},
-    {KEY_F(2), Scan(0x63)},
-    {KEY_F(3), Scan(0x64)},
-    {KEY_F(4), Scan(0x65)},
-    {KEY_F(5), Scan(0x66)},
-    {KEY_F(6), Scan(0x67)},
-    {KEY_F(7), Scan(0x68)},
-    {KEY_F(8), Scan(0x69)},
-    {KEY_F(9), Scan(0x6A)},
-    {KEY_F(10), Scan(0x6B)},
+    {KEY_UP, KeyUp},
+    {KEY_LEFT, KeyLeft},
+    {KEY_RIGHT, KeyRight},
+    {KEY_DOWN, KeyDown},
+    {KEY_DC, KeyDelete},
+    {KEY_BACKSPACE, KeyBackspace},
+    {KEY_ENTER, KeyEnter},
+    {KEY_IC, ScanKey(ScanInsert)},
+    {KEY_HOME, ScanKey(ScanHomeClear)},
+    {KEY_NPAGE, ScanKey(ScanRollUp)},
+    {KEY_PPAGE, ScanKey(ScanRollDown)},
+    {KEY_HELP, ScanKey(ScanHelp)},
+    {KEY_F(1), ScanKey(ScanF1)},
+    {KEY_F(2), ScanKey(ScanF1 + 1)},
+    {KEY_F(3), ScanKey(ScanF1 + 2)},
+    {KEY_F(4), ScanKey(ScanF1 + 3)},
+    {KEY_F(5), ScanKey(ScanF1 + 4)},
+    {KEY_F(6), ScanKey(ScanF1 + 5)},
+    {KEY_F(7), ScanKey(ScanF1 + 6)},
+    {KEY_F(8), ScanKey(ScanF1 + 7)},
+    {KEY_F(9), ScanKey(ScanF1 + 8)},
+    {KEY_F(10), ScanKey(ScanF1 + 9)},
 };
 
 // Characters that a terminal sends differently from the PC-9801 keyboard.
@@ -48,7 +44,7 @@ struct CharacterEntry {
   KeyEvent event;
 };
 const CharacterEntry characters[] = {
-    {0x7F, 8},  // most terminals send DEL for the Backspace key
+    {0x7F, KeyBackspace},  // most terminals send DEL for the Backspace key
 };
 
 constexpr wint_t FirstKana = 0xFF61, LastKana = 0xFF9F;  // half-width katakana

@@ -13,7 +13,7 @@ namespace {
 // with Esc at once, so a program without a console never blocks.
 class NullConsole : public Console {
  public:
-  KeyEvent WaitKey(const TextMemory&) override { return 27; }
+  KeyEvent WaitKey(const TextMemory&) override { return KeyEsc; }
   void ControlSequence(const char*) override {}
 };
 

@@ -17,12 +17,43 @@ constexpr unsigned char ReverseBit = 0x04;
 // The attribute the console gives every cell it clears: white, shown, not reversed.
 constexpr unsigned char NormalAttribute = 0xE1;
 
+// The character code of a key (0 for a key without one) and its scan code.
+constexpr unsigned char CharacterOf(KeyEvent key) {
+  return static_cast<unsigned char>(key & 0xFF);
+}
+constexpr unsigned char ScanOf(KeyEvent key) {
+  return static_cast<unsigned char>(key >> 8);
+}
+
 // Scan codes of the keys without a character (character code 0).
 constexpr unsigned char ScanDelete = 0x39;
 constexpr unsigned char ScanUp = 0x3A;
 constexpr unsigned char ScanLeft = 0x3B;
 constexpr unsigned char ScanRight = 0x3C;
 constexpr unsigned char ScanDown = 0x3D;
+// Keys without a character that no screen acts on; F1 to F10 run on from ScanF1.
+constexpr unsigned char ScanRollUp = 0x36;
+constexpr unsigned char ScanRollDown = 0x37;
+constexpr unsigned char ScanInsert = 0x38;
+constexpr unsigned char ScanHomeClear = 0x3E;
+constexpr unsigned char ScanHelp = 0x3F;
+constexpr unsigned char ScanF1 = 0x62;
+
+// The KeyEvent of a key without a character: its scan code in the high byte.
+constexpr KeyEvent ScanKey(unsigned char scanCode) {
+  return static_cast<KeyEvent>(scanCode << 8);
+}
+
+// Named keys. The screens compare the character code (CharacterOf) with the character
+// keys and the scan code (ScanOf) with the others.
+constexpr KeyEvent KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27;
+constexpr KeyEvent KeyUp = ScanKey(ScanUp), KeyDown = ScanKey(ScanDown),
+                   KeyLeft = ScanKey(ScanLeft), KeyRight = ScanKey(ScanRight),
+                   KeyDelete = ScanKey(ScanDelete);
+// The control character of a letter: Ctrl('E') is 5, either case alike.
+constexpr KeyEvent Ctrl(char letter) {
+  return static_cast<KeyEvent>(letter & 0x1F);
+}
 
 struct TextMemory {
   unsigned char characters[PlaneBytes];

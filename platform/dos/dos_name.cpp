@@ -2,16 +2,14 @@
 
 #include <string.h>
 
+#include "platform/dos/ascii_case.h"
+
 namespace dos {
 
 namespace {
 
 bool IsShortNameCharacter(char c) {
   return static_cast<unsigned char>(c) > ' ' && c != 0x7F && !strchr("\"*+,/:;<=>?[\\]|", c);
-}
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
 // One field of the directory entry: text cut or padded with blanks to width; "*" fills
@@ -24,7 +22,7 @@ std::string Field(const std::string& text, size_t width) {
       out.append(width - out.size(), '?');
       break;
     }
-    out += Upper(c);
+    out += UpperAscii(c);
   }
   out.append(width - out.size(), ' ');
   return out;

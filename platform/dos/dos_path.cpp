@@ -14,10 +14,6 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 void AllRoots(std::string roots[DriveCount]) {
   for (int d = 0; d < DriveCount; ++d) roots[d] = DriveRoot(d);
 }
@@ -79,8 +75,8 @@ int ResolveDosPath(const char* path, ResolvedPath* out) {
   int drive = CurrentDrive();
   const char* rest = path;
   if (path[0] != '\0' && path[1] == ':') {
-    if (!IsLetter(path[0])) return 0;
-    drive = (path[0] | 0x20) - 'a';
+    drive = DriveOfLetter(path[0]);
+    if (drive < 0) return 0;
     rest = path + 2;
   }
   if (!DriveExists(drive)) return 0;
@@ -113,12 +109,12 @@ std::string HostPathOf(const char* path) {
 std::string DosPathOf(const char* hostPath) {
   ResolvedPath place;
   if (!hostPath || hostPath[0] != '/' || !ResolvePath(hostPath, &place)) return "";
-  return std::string(1, static_cast<char>('A' + place.drive)) + ":" + place.folder;
+  return std::string(1, DriveLetter(place.drive)) + ":" + place.folder;
 }
 
 int IsDosPath(const char* word) {
   if (!word || word[0] == '\0') return 0;
-  if (IsLetter(word[0]) && word[1] == ':') return 1;
+  if (DriveOfLetter(word[0]) >= 0 && word[1] == ':') return 1;
   for (const char* c = word; *c; ++c) {
     if (*c == '\\') return 1;
   }

@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   printf("current %s\n", current);
   for (int d = 0; d < dos::DriveCount; ++d) {
     if (dos::DriveExists(d)) {
-      printf("%c %s %s\n", 'A' + d, dos::DriveRoot(d).c_str(), dos::DriveFolder(d).c_str());
+      printf("%c %s %s\n", dos::DriveLetter(d), dos::DriveRoot(d).c_str(),
+             dos::DriveFolder(d).c_str());
     }
   }
   return 0;

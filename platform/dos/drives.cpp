@@ -18,19 +18,15 @@ struct DriveTable {
   bool initialised = false;
   std::string root[DriveCount];    // "" for an absent drive
   std::string folder[DriveCount];  // "\" or "\WORK\SUB", names as on disk
-  int current = DriveCount - 1;
+  int current = DriveCount - 1;    // Z:
 };
 
 DriveTable table;
 
+constexpr int LastDrive = DriveCount - 1;  // Z:, the host root unless DOS_DRIVES maps it
+
 void EnsureDrives() {
   if (!table.initialised) InitDrives();
-}
-
-int DriveOfLetter(char letter) {
-  if (letter >= 'a' && letter <= 'z') return letter - 'a';
-  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-  return -1;
 }
 
 // The working folder as the shell knows it ($PWD, keeping symbolic links) when that is
@@ -69,7 +65,7 @@ void ReadDriveTable(const std::string& start) {
     std::string absolute = folder[0] == '/' ? folder : start + "/" + folder;
     table.root[drive] = NormalHostPath(absolute);
   });
-  if (table.root[25].empty()) table.root[25] = "/";
+  if (table.root[LastDrive].empty()) table.root[LastDrive] = "/";
 }
 
 // Takes the inherited current folders of the drives other than the current one; a
@@ -78,7 +74,7 @@ void ReadInheritedFolders() {
   ForEachEntry(getenv("DOS_FOLDERS"), [](int drive, const std::string& folder) {
     if (drive == table.current || table.root[drive].empty()) return;
     ResolvedPath place;
-    std::string path = std::string(1, static_cast<char>('A' + drive)) + ":" + folder;
+    std::string path = std::string(1, DriveLetter(drive)) + ":" + folder;
     if (folder[0] != '\\' || !ResolvePath(path.c_str(), &place)) return;
     struct stat info;
     if (stat(place.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -92,7 +88,7 @@ void ExportDrives() {
   std::string drives, folders;
   for (int d = 0; d < DriveCount; ++d) {
     if (table.root[d].empty()) continue;
-    std::string letter(1, static_cast<char>('A' + d));
+    std::string letter(1, DriveLetter(d));
     drives += (drives.empty() ? "" : ";") + letter + "=" + table.root[d];
     folders += (folders.empty() ? "" : ";") + letter + "=" + table.folder[d];
   }
@@ -109,6 +105,16 @@ int EnterHostFolder(int drive, const std::string& folder) {
 }
 
 }  // namespace
+
+int DriveOfLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+char DriveLetter(int drive) {
+  return static_cast<char>('A' + drive);
+}
 
 void InitDrives() {
   table = DriveTable();
@@ -177,8 +183,7 @@ int ChangeFolder(const char* path) {
 int GetCurrentFolder(char* out, int size) {
   EnsureDrives();
   if (!out || size <= 0) return 0;
-  std::string text =
-      std::string(1, static_cast<char>('A' + table.current)) + ":" + table.folder[table.current];
+  std::string text = std::string(1, DriveLetter(table.current)) + ":" + table.folder[table.current];
   if (text.size() + 1 > static_cast<size_t>(size)) {
     out[0] = '\0';
     return 0;

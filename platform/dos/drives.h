@@ -13,6 +13,12 @@ namespace dos {
 
 constexpr int DriveCount = 26;
 
+// The drive number (0 = A) of a letter in either case; -1 for any other character.
+int DriveOfLetter(char letter);
+
+// The upper-case letter of drive (0 = A), which must be 0 to DriveCount - 1.
+char DriveLetter(int drive);
+
 // Reads DOS_DRIVES, DOS_FOLDERS and the host working folder and sets up the table.
 // Called once at program start; tests call it again after changing the environment.
 void InitDrives();

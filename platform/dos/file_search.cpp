@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_path.h"
@@ -69,7 +70,7 @@ const Entry* ExactEntry(const std::vector<Entry>& entries, const std::string& na
     if (entry.name == name) return &entry;
   }
   for (const Entry& entry : entries) {
-    if (SameNameNoCase(entry.name, name)) return &entry;
+    if (SameIgnoringCase(entry.name, name)) return &entry;
   }
   return nullptr;
 }

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "platform/dos/ascii_case.h"
+#include "platform/dos/drives.h"
+
 namespace dos {
 
 std::string NormalHostPath(const std::string& path) {
@@ -30,7 +33,7 @@ std::string NormalHostPath(const std::string& path) {
 int LongestPrefixDrive(const std::string roots[], const std::string& host, std::string* rest) {
   int best = -1;
   size_t bestLength = 0;
-  for (int d = 0; d < 26; ++d) {
+  for (int d = 0; d < DriveCount; ++d) {
     const std::string& root = roots[d];
     if (root.empty()) continue;
     size_t length = root == "/" ? 0 : root.size();
@@ -65,18 +68,6 @@ std::string DosFolderOf(const std::string& rest) {
   return out;
 }
 
-static char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-int SameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return 0;
-  }
-  return 1;
-}
-
 std::string FindOnDisk(const std::string& folder, const std::string& name) {
   struct stat info;
   std::string exact = (folder == "/" ? "" : folder) + "/" + name;
@@ -86,7 +77,7 @@ std::string FindOnDisk(const std::string& folder, const std::string& name) {
   std::string best;
   while (struct dirent* entry = readdir(dir)) {
     std::string candidate = entry->d_name;
-    if (SameNameNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    if (SameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
   }
   closedir(dir);
   return best;

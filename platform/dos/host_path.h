@@ -19,9 +19,6 @@ std::string HostPathBelow(const std::string& root, const std::string& folder);
 // The MS-DOS form of a remainder from LongestPrefixDrive: "" is "\", "/a/b" is "\a\b".
 std::string DosFolderOf(const std::string& rest);
 
-// 1 when a and b are equal without regard to the case of A to Z.
-int SameNameNoCase(const std::string& a, const std::string& b);
-
 // The entry of host folder named name as a FAT disk finds it: the exact name when it
 // exists, else the first name in byte order that equals it without regard to case.
 // "" when there is none or the folder cannot be read.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/drives.h"
 
 namespace dos {
@@ -42,14 +43,10 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
   return 0;
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 }  // namespace
 
 TempDrives::TempDrives(const char* letters) {
-  for (const char* c = letters; c && *c; ++c) letters_ += Upper(*c);
+  for (const char* c = letters; c && *c; ++c) letters_ += UpperAscii(*c);
   savedDrives_ = SavedVariable("DOS_DRIVES", &hadDrives_);
   savedFolders_ = SavedVariable("DOS_FOLDERS", &hadFolders_);
   char cwd[PATH_MAX];
@@ -83,7 +80,7 @@ TempDrives::~TempDrives() {
 }
 
 std::string TempDrives::Root(char letter) const {
-  return base_ + "/" + std::string(1, Upper(letter));
+  return base_ + "/" + std::string(1, UpperAscii(letter));
 }
 
 std::string TempDrives::Host(const char* dosPath) const {

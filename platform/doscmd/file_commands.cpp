@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
@@ -17,13 +18,10 @@ void Say(const char* message) {
   printf("%s\n", message);
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 bool IsSwitch(const std::string& word) {
   return word.size() == 2 && word[0] == '/' &&
-         (Upper(word[1]) == 'A' || Upper(word[1]) == 'B' || Upper(word[1]) == 'V');
+         (dos::UpperAscii(word[1]) == 'A' || dos::UpperAscii(word[1]) == 'B' ||
+          dos::UpperAscii(word[1]) == 'V');
 }
 
 // The folder part of a path, as a prefix for names in it: "A:\DATA\" of "A:\DATA\*.C",
@@ -114,7 +112,7 @@ void DeleteCommand(const std::vector<std::string>& arguments) {
     fputs("Are you sure (Y/N)?", stdout);
     int answer = ReadAnswer();
     if (answer == -1) fputs("\n", stdout);
-    if (Upper(static_cast<char>(answer)) != 'Y') return;
+    if (dos::UpperAscii(static_cast<char>(answer)) != 'Y') return;
   }
   dos::FindRecord record;
   if (!dos::FindFirst(pattern.c_str(), 0, &record)) return Say("File not found");

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/console_keys.h"
 #include "platform/doscmd/file_commands.h"
@@ -29,21 +30,10 @@ constexpr InternalCommand internalCommands[] = {
 // Characters that end a command word besides the end of the line.
 constexpr const char* wordEnds = " \t.\\/;,=+";
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool IsLetter(char c) {
-  return Upper(c) >= 'A' && Upper(c) <= 'Z';
-}
-
 // 1 when line begins with name (any case) followed by the end or a word end.
 bool BeginsWithCommand(const std::string& line, const char* name) {
   size_t length = strlen(name);
-  if (line.size() < length) return false;
-  for (size_t i = 0; i < length; ++i) {
-    if (Upper(line[i]) != name[i]) return false;
-  }
+  if (!dos::StartsIgnoringCase(line, name)) return false;
   return line.size() == length || strchr(wordEnds, line[length]) != nullptr;
 }
 
@@ -54,14 +44,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool EqualsNoCase(const std::string& text, const char* word) {
-  if (text.size() != strlen(word)) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (Upper(text[i]) != word[i]) return false;
-  }
-  return true;
-}
-
 // rest is what follows the word ECHO, its first character the one that ended the word.
 void Echo(const std::string& rest, BatchState* state) {
   bool dotted = !rest.empty() && rest[0] != ' ' && rest[0] != '\t';
@@ -69,9 +51,9 @@ void Echo(const std::string& rest, BatchState* state) {
   std::string word = Trimmed(text);
   if (!dotted && word.empty()) {
     printf("ECHO is %s\n", state->echoOn ? "on" : "off");
-  } else if (!dotted && EqualsNoCase(word, "ON")) {
+  } else if (!dotted && dos::SameIgnoringCase(word, "ON")) {
     state->echoOn = true;
-  } else if (!dotted && EqualsNoCase(word, "OFF")) {
+  } else if (!dotted && dos::SameIgnoringCase(word, "OFF")) {
     state->echoOn = false;
   } else {
     printf("%s\n", text.c_str());
@@ -83,25 +65,25 @@ void ShowFolder(int drive) {
     printf("Invalid drive specification\n");
     return;
   }
-  printf("%c:%s\n", 'A' + drive, dos::DriveFolder(drive).c_str());
+  printf("%c:%s\n", dos::DriveLetter(drive), dos::DriveFolder(drive).c_str());
 }
 
 void ChangeFolder(const std::string& rest) {
   std::string path = Trimmed(rest);
   if (path.empty()) return ShowFolder(dos::CurrentDrive());
-  if (path.size() == 2 && path[1] == ':' && IsLetter(path[0])) {
-    return ShowFolder(Upper(path[0]) - 'A');
+  if (path.size() == 2 && path[1] == ':' && dos::DriveOfLetter(path[0]) >= 0) {
+    return ShowFolder(dos::DriveOfLetter(path[0]));
   }
   if (!dos::ChangeFolder(path.c_str())) printf("Invalid directory\n");
 }
 
 // "A:" alone on the line: a drive change.
 bool IsDriveChange(const std::string& line) {
-  return Trimmed(line).size() == 2 && IsLetter(line[0]) && line[1] == ':';
+  return Trimmed(line).size() == 2 && dos::DriveOfLetter(line[0]) >= 0 && line[1] == ':';
 }
 
 void ChangeDrive(char letter) {
-  int drive = Upper(letter) - 'A';
+  int drive = dos::DriveOfLetter(letter);
   if (!dos::DriveExists(drive)) {
     printf("Invalid drive specification\n");
     return;

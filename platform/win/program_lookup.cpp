@@ -6,24 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 
 namespace win {
 
 namespace {
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool EndsWithNoCase(const std::string& text, const char* tail) {
-  std::string t(tail);
-  if (text.size() < t.size()) return false;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (Upper(text[text.size() - t.size() + i]) != t[i]) return false;
-  }
-  return true;
-}
 
 // The last component of a DOS or Linux path ("X.EXE" of "A:\BIN\X.EXE").
 std::string LastComponent(const std::string& word) {
@@ -41,7 +29,8 @@ std::vector<std::string> CandidateNames(const std::string& word) {
   if (last.find('.') == std::string::npos) {
     return {word, word + ".COM", word + ".EXE", word + ".BAT"};
   }
-  if (last.size() > 4 && (EndsWithNoCase(word, ".EXE") || EndsWithNoCase(word, ".COM"))) {
+  if (last.size() > 4 &&
+      (dos::EndsIgnoringCase(word, ".EXE") || dos::EndsIgnoringCase(word, ".COM"))) {
     return {word, word.substr(0, word.size() - 4)};
   }
   return {word};
@@ -98,7 +87,7 @@ ProgramFile Classify(const std::string& host, bool dosBox) {
   ProgramFile program;
   program.host = host;
   program.dosBox = dosBox;
-  if (EndsWithNoCase(host, ".BAT")) {
+  if (dos::EndsIgnoringCase(host, ".BAT")) {
     program.kind = ProgramKind::Batch;
     program.dosBox = true;
     program.error = 0;
@@ -153,7 +142,7 @@ bool IsExecutableFile(const std::string& host) {
 ProgramFile FindProgram(const char* word) {
   ProgramFile none;
   std::string name = word ? word : "";
-  bool pif = EndsWithNoCase(name, ".PIF") && LastComponent(name).size() > 4;
+  bool pif = dos::EndsIgnoringCase(name, ".PIF") && LastComponent(name).size() > 4;
   if (pif) name.resize(name.size() - 4);
   if (name.empty()) return none;
 
@@ -180,11 +169,15 @@ ProgramFile FindProgram(const char* word) {
   return none;
 }
 
-std::string RunningProgramFolder() {
+std::string RunningProgramFile() {
   char self[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return "";
-  std::string path(self, static_cast<size_t>(length));
+  return std::string(self, static_cast<size_t>(length));
+}
+
+std::string RunningProgramFolder() {
+  std::string path = RunningProgramFile();
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);

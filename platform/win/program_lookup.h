@@ -37,7 +37,10 @@ struct ProgramFile {
 // neither executable nor a batch file).
 ProgramFile FindProgram(const char* word);
 
-// The folder of the running program's file ("" when /proc/self/exe cannot be read).
+// The host path of the running program's file ("" when the system does not tell).
+std::string RunningProgramFile();
+
+// The folder of the running program's file ("" when the system does not tell).
 std::string RunningProgramFolder();
 
 // One of our own programs (exact name, such as "doscmd"): beside the running program,
