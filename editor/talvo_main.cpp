@@ -10,18 +10,12 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: talvo [FILE.PRO]
-"
-    "Edits a project define file full screen (TEST.PRO when none is named).
-"
-    "Ctrl-P product items, Ctrl-T target files, Ctrl-S save, Ctrl-R rename and read,
-"
-    "Ctrl-Q leave. Other words that begin with - are skipped.
-"
-    "  --help     show this text
-"
-    "  --version  show the version
-";
+    "Usage: talvo [FILE.PRO]\n"
+    "Edits a project define file full screen (TEST.PRO when none is named).\n"
+    "Ctrl-P product items, Ctrl-T target files, Ctrl-S save, Ctrl-R rename and read,\n"
+    "Ctrl-Q leave. Other words that begin with - are skipped.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 }  // namespace
 
