@@ -3,17 +3,21 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <system_error>
+#include <thread>
+
 #include "platform/win/program_lookup.h"
+
+extern char** environ;
 
 namespace win {
 
 namespace {
 
-// Everything a child needs is made before fork; after it only async-signal-safe calls
-// are made.
 std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
   std::vector<char*> pointers;
   for (const std::string& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
@@ -21,110 +25,90 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
   return pointers;
 }
 
-// The started program gets a clean slate: default signal handling, nothing blocked,
-// none of the caller's descriptors but 0 to 2.
-void PrepareForExec() {
-  struct sigaction standard = {};
-  standard.sa_handler = SIG_DFL;
-  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-}
-
-[[noreturn]] void ReportAndExit(int pipe, int error) {
-  ssize_t written = write(pipe, &error, sizeof error);
-  (void)written;
-  _exit(127);
-}
-
-// Reads the errno a failed exec sends; 0 when the pipe closes empty (the exec worked).
-int ReadStartError(int pipe) {
-  int error = 0;
-  size_t got = 0;
-  char* bytes = reinterpret_cast<char*>(&error);
-  while (got < sizeof error) {
-    ssize_t n = read(pipe, bytes + got, sizeof error - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got == sizeof error ? error : 0;
-}
-
-void WaitFor(pid_t child, int* status) {
-  while (waitpid(child, status, 0) < 0) {
-    if (errno != EINTR) {
-      *status = 0;
-      return;
+// The settings of one start: the program gets default signal handling, nothing blocked
+// and none of the caller's descriptors but 0 to 2; a detached one also gets its own
+// session and standard input from /dev/null.
+class SpawnSettings {
+ public:
+  explicit SpawnSettings(bool detached) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawn_file_actions_init(&actions_);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (detached) {
+      flags |= POSIX_SPAWN_SETSID;
+      posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
     }
+    posix_spawnattr_setflags(&attributes_, flags);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+  }
+  ~SpawnSettings() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  posix_spawn_file_actions_t actions_;
+};
+
+// Starts argv[0] with the caller's environment. posix_spawn shares the caller's memory
+// until the exec instead of copying its page tables, so a large caller starts a program
+// as fast as a small one, and it reports a failed exec by its errno.
+// Returns 0 and *child, else the errno of the failed start.
+int Spawn(const std::vector<std::string>& argv, bool detached, pid_t* child) {
+  if (argv.empty()) return ENOENT;
+  std::vector<char*> args = ArgumentPointers(argv);
+  SpawnSettings settings(detached);
+  return posix_spawn(child, args[0], settings.actions(), settings.attributes(), args.data(),
+                     environ);
+}
+
+int WaitFor(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return 0;
+  }
+  return status;
+}
+
+// The program stays our child; a thread of its own waits for its end, so that it never
+// lingers as a zombie and the caller never waits. A program whose thread could not be
+// made is reaped, once it has ended, by a later start. Starts come from one thread.
+void ReapWhenItEnds(pid_t child) {
+  static std::vector<pid_t> unwatched;
+  std::erase_if(unwatched, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+  try {
+    std::thread([child] { WaitFor(child); }).detach();
+  } catch (const std::system_error&) {
+    unwatched.push_back(child);
   }
 }
 
 }  // namespace
 
 int StartProgram(const std::vector<std::string>& argv, StartMode mode) {
-  if (argv.empty()) return ENOENT;
-  std::vector<char*> args = ArgumentPointers(argv);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return errno;
-  int input = -1;
-  if (mode == StartMode::Detached) input = open("/dev/null", O_RDONLY | O_CLOEXEC);
-
-  pid_t child = fork();
-  if (child < 0) {
-    int error = errno;
-    close(report[0]);
-    close(report[1]);
-    if (input >= 0) close(input);
-    return error;
-  }
-  if (child == 0) {
-    close(report[0]);
-    if (mode == StartMode::Detached) setsid();
-    pid_t program = fork();
-    if (program < 0) ReportAndExit(report[1], errno);
-    if (program > 0) _exit(0);  // the program is left to init: no zombie of ours
-    if (input >= 0) dup2(input, 0);
-    PrepareForExec();
-    execv(args[0], args.data());
-    ReportAndExit(report[1], errno);
-  }
-  close(report[1]);
-  if (input >= 0) close(input);
-  int status = 0;
-  WaitFor(child, &status);
-  int error = ReadStartError(report[0]);
-  close(report[0]);
+  pid_t child = 0;
+  int error = Spawn(argv, mode == StartMode::Detached, &child);
+  if (error == 0) ReapWhenItEnds(child);
   return error;
 }
 
 int RunProgram(const std::vector<std::string>& argv, int* exitStatus) {
   *exitStatus = 0;
-  if (argv.empty()) return ENOENT;
-  std::vector<char*> args = ArgumentPointers(argv);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return errno;
-  pid_t child = fork();
-  if (child < 0) {
-    int error = errno;
-    close(report[0]);
-    close(report[1]);
-    return error;
-  }
-  if (child == 0) {
-    close(report[0]);
-    PrepareForExec();
-    execv(args[0], args.data());
-    ReportAndExit(report[1], errno);
-  }
-  close(report[1]);
-  int error = ReadStartError(report[0]);
-  close(report[0]);
-  int status = 0;
-  WaitFor(child, &status);
+  pid_t child = 0;
+  int error = Spawn(argv, false, &child);
   if (error != 0) return error;
+  int status = WaitFor(child);
   if (WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) *exitStatus = 128 + WTERMSIG(status);
   return 0;

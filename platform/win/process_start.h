@@ -11,14 +11,14 @@ enum class StartMode {
   OwnConsole,  // keeps the caller's standard input, output and error
 };
 
-// Starts argv[0] (a host path) with argv and does not wait for it. The program is a
-// grandchild, so it never becomes the caller's zombie. Returns 0 once the program is
-// running (its exec succeeded), else the errno of the failed fork or exec.
+// Starts argv[0] (a host path) with argv and does not wait for it; it is reaped when it
+// ends, so it never stays the caller's zombie. Returns 0 once the program is running
+// (its exec succeeded), else the errno of the failed start.
 int StartProgram(const std::vector<std::string>& argv, StartMode mode);
 
 // Runs argv[0] (a host path) with argv on the caller's console and waits for it.
 // Returns 0 and *exitStatus (128 + the signal for a program killed by one), else the
-// errno of the failed fork or exec.
+// errno of the failed start.
 int RunProgram(const std::vector<std::string>& argv, int* exitStatus);
 
 // The WinExec result for an errno of a failed start: 2, 3, 5, 8 or 11.

@@ -57,6 +57,18 @@ bool IsRunning(pid_t pid) {
   return line.substr(line.rfind(')') + 2, 1) != "Z";
 }
 
+// The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
+std::string StatusLine(pid_t pid, const std::string& key) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(file, line);) {
+    if (line.compare(0, key.size(), key) == 0) {
+      size_t value = line.find_first_not_of(" \t", key.size());
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+  }
+  return "";
+}
+
 class WinExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -255,12 +267,24 @@ TEST_F(WinExecTest, BatchFileRunsInDoscmd) {
 
 TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
   setenv("RECORDER_DELAY_MS", "1500", 1);
+  // The caller's ignored and blocked signals are not the program's.
+  auto oldPipe = signal(SIGPIPE, SIG_IGN);
+  sigset_t usr1, oldMask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &usr1, &oldMask);
   auto begin = Clock::now();
   EXPECT_GT(win::WinExec(RECORDER, win::SW_RESTORE), 32u);
   EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(700));
+  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+  signal(SIGPIPE, oldPipe);
   Record record;
   ASSERT_TRUE(WaitForRecord(&record));
   EXPECT_TRUE(IsRunning(record.pid)) << "the slow program should still run";
+  // Signals 32 and 33 are the C library's own, which posix_spawn leaves ignored.
+  const unsigned long long ownSignals = 3ULL << 31;
+  EXPECT_EQ(std::stoull(StatusLine(record.pid, "SigIgn:"), nullptr, 16) & ~ownSignals, 0u);
+  EXPECT_EQ(std::stoull(StatusLine(record.pid, "SigBlk:"), nullptr, 16), 0u);
   EXPECT_NE(getsid(record.pid), getsid(0)) << "a started program has its own session";
   char input[PATH_MAX] = {};
   std::string fd0 = "/proc/" + std::to_string(record.pid) + "/fd/0";
@@ -273,6 +297,10 @@ TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_FALSE(IsRunning(record.pid));
+  // Each ended program is reaped as soon as it ends, by nothing the caller does.
+  for (int i = 0; i < 500 && !ZombieChildren().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(ZombieChildren(), std::vector<std::string>{});
 }
 
