@@ -109,6 +109,15 @@ TEST_F(LoadProject, TargetsAreCountedAndCut) {
   EXPECT_STREQ("F199", launcherState.project.targets[199].name);
 }
 
+TEST_F(LoadProject, EmptyTargetLinesTakeNoEntry) {
+  ASSERT_EQ(1, Load("A:\\GAPS.PRO", "-T\r\n-TA.C\r\n-I\r\n-T\r\n-BC.BMP\r\n-O\r\n"));
+  EXPECT_EQ(2, launcherState.targetCount);
+  EXPECT_STREQ("A.C", launcherState.project.targets[0].name);
+  EXPECT_STREQ("C.BMP", launcherState.project.targets[1].name);
+  EXPECT_EQ(static_cast<unsigned char>(TargetKind::Bitmap), launcherState.project.targets[1].kind);
+  EXPECT_STREQ("", launcherState.project.targets[2].name);
+}
+
 TEST_F(LoadProject, WorkFolderSelectsTheDriveItsRootThenTheFolder) {
   drives_.MakeFolder("A:\\OTHER\\WORK");
   struct Case {

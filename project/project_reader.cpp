@@ -18,8 +18,9 @@ void TakeMinusLine(char* line, ProjectDefinition* project, int* targetCount) {
     CopyText(project->text[field], TextFieldSize, line + 2);
     return;
   }
+  // An empty name is no target: it takes no entry.
   int kind = TargetKindOfLetter(line[1]);
-  if (kind < 0 || *targetCount >= MaxTargets) return;
+  if (kind < 0 || line[2] == '\0' || *targetCount >= MaxTargets) return;
   TargetFile& target = project->targets[*targetCount];
   CopyText(target.name, TargetNameSize, line + 2);
   target.kind = static_cast<unsigned char>(kind);
@@ -40,10 +41,8 @@ int ReadProjectLines(dos::TextFile* file, ProjectDefinition* project) {
   int targetCount = 0;
   std::memset(line, 0, sizeof line);
   while (file->ReadLine(line, LinePieceLength + 1) && line[0] != '\0') {
-    // The line ends before its LF; bytes behind the piece's NUL are never looked at.
-    for (char& c : line) {
-      if (c == '\n') c = '\0';
-    }
+    // The line ends before its LF, or at a NUL inside it; the piece's NUL bounds the scan.
+    if (char* end = std::strchr(line, '\n')) *end = '\0';
     if (line[0] == '-') {
       TakeMinusLine(line, project, &targetCount);
     } else if (line[0] == '+') {

@@ -217,11 +217,11 @@ TEST_F(ProjectReader, ReadsOverTheRecordWithoutClearing) {
     record_.targets[i].kind = static_cast<unsigned char>(TargetKind::Icon);
   }
   std::strcpy(record_.field(GeneralField::comment), "old comment");
-  Read("-TNEW0\r\n-T\r\n-TNEW2\r\n-NNAME\r\n");
+  Read("-TNEW0\r\n-T\r\n-BNEW1\r\n-NNAME\r\n");
   EXPECT_STREQ("NEW0", record_.targets[0].name);
-  EXPECT_STREQ("", record_.targets[1].name);  // "-T" alone takes an entry
-  EXPECT_EQ(static_cast<unsigned char>(TargetKind::Text), record_.targets[1].kind);
-  EXPECT_STREQ("NEW2", record_.targets[2].name);
+  EXPECT_STREQ("NEW1", record_.targets[1].name);  // "-T" alone takes no entry
+  EXPECT_EQ(static_cast<unsigned char>(TargetKind::Bitmap), record_.targets[1].kind);
+  EXPECT_STREQ("OLD2", record_.targets[2].name);
   EXPECT_STREQ("OLD3", record_.targets[3].name);
   EXPECT_STREQ("OLD4", record_.targets[4].name);
   EXPECT_EQ(static_cast<unsigned char>(TargetKind::Icon), record_.targets[4].kind);

@@ -39,11 +39,12 @@ int WriteProductPart(dos::TextFile* file, const ProjectDefinition& project) {
   return ok;
 }
 
-// The target list: the entries before the first empty name.
+// The target list: every entry that has a name, in order. A name cleared on the screen
+// removes its entry, so the entries behind it are still written.
 int WriteTargetPart(dos::TextFile* file, const ProjectDefinition& project) {
   int ok = file->Write("[Target Files]\n");
   for (const TargetFile& target : project.targets) {
-    if (target.name[0] == '\0') break;
+    if (target.name[0] == '\0') continue;
     ok &= WriteKeyedLine(file, '-', TargetKindLetter(target.kind), target.name, TargetNameSize - 1);
   }
   return ok;

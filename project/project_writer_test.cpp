@@ -98,26 +98,25 @@ TEST_F(ProjectWriter, FittingRecordsReadBackExactly) {
   }
 }
 
-TEST_F(ProjectWriter, TargetListEndsAtTheFirstEmptyName) {
+TEST_F(ProjectWriter, EveryNamedTargetIsWrittenInOrder) {
   ProjectDefinition record = Cleared();
   const char* names[] = {"A.C", "B.ICO", "C.BMP", "", "E.C"};
   for (int i = 0; i < 5; ++i) {
     std::strcpy(record.targets[i].name, names[i]);
     record.targets[i].kind = static_cast<unsigned char>(i % 3);
   }
-  record.targets[5].kind = 0x7F;  // an unknown kind writes as Text
+  std::strcpy(record.targets[199].name, "LAST.X");
+  record.targets[199].kind = 0x7F;  // an unknown kind writes as Text
   ASSERT_EQ(1, project::WriteProjectFile("A:\\T.PRO", record));
   std::string bytes = drives_.ReadFile("A:\\T.PRO");
-  EXPECT_EQ(std::string(ClearedFile) + "-TA.C\r\n-IB.ICO\r\n-BC.BMP\r\n", bytes);
+  EXPECT_EQ(std::string(ClearedFile) + "-TA.C\r\n-IB.ICO\r\n-BC.BMP\r\n-IE.C\r\n-TLAST.X\r\n",
+            bytes);
 
+  // A name cleared in the middle removes only its own entry.
   ProjectDefinition back = Cleared();
   project::ReadProjectFile("A:\\T.PRO", &back);
-  EXPECT_STREQ("", back.targets[4].name);
-
-  std::strcpy(record.targets[3].name, "D.X");
-  record.targets[3].kind = 0x7F;
-  project::WriteProjectFile("A:\\T.PRO", record);
-  EXPECT_NE(std::string::npos, drives_.ReadFile("A:\\T.PRO").find("-BC.BMP\r\n-TD.X\r\n-IE.C\r\n"));
+  const char* expected[] = {"A.C", "B.ICO", "C.BMP", "E.C", "LAST.X", ""};
+  for (int i = 0; i < 6; ++i) EXPECT_STREQ(expected[i], back.targets[i].name) << i;
 }
 
 TEST_F(ProjectWriter, ReplacesALongerFile) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_path.h"
 
@@ -15,15 +16,27 @@ namespace dos {
 struct TextFile::Impl {
   FILE* file = nullptr;
   bool reading = false;
-  bool ended = false;     // a Ctrl-Z byte or the end of the file was met
-  bool failed = false;    // a write went wrong
-  std::string replacing;  // the file a successful Close() replaces, else ""
-  std::string temporary;  // the file written in its place meanwhile
+  bool ended = false;       // a Ctrl-Z byte or the end of the file was met
+  bool failed = false;      // a write went wrong
+  std::string replacing;    // the file a successful Close() replaces, else ""
+  std::string temporary;    // the file written in its place meanwhile
+  std::vector<char> block;  // reading: the bytes of the last block read
+  size_t blockNext = 0;     // the first of them not yet taken
+  size_t blockEnd = 0;
 };
 
 namespace {
 
 constexpr int CtrlZ = 0x1A;
+constexpr size_t ReadBlockSize = 16384;
+
+// Reads the next block of a file open for reading. Returns false at its end.
+bool ReadBlock(TextFile::Impl* impl) {
+  if (impl->block.empty()) impl->block.resize(ReadBlockSize);
+  impl->blockNext = 0;
+  impl->blockEnd = fread(impl->block.data(), 1, impl->block.size(), impl->file);
+  return impl->blockEnd > 0;
+}
 
 // 1 when host names an existing file that its owner may not write: MS-DOS refuses to
 // create over a read-only file, and root's writes would not stop on their own.
@@ -108,15 +121,31 @@ std::unique_ptr<TextFile> TextFile::CreateReplacing(const char* path) {
 int TextFile::ReadLine(char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   int count = 0;
-  while (impl_->file && impl_->reading && !impl_->ended && count < size - 1) {
-    int c = getc(impl_->file);
-    if (c == EOF || c == CtrlZ) {
-      impl_->ended = true;
+  Impl& in = *impl_;
+  while (in.file && in.reading && !in.ended && count < size - 1) {
+    if (in.blockNext == in.blockEnd && !ReadBlock(&in)) {
+      in.ended = true;
       break;
     }
-    if (c == '\r') continue;
-    buffer[count++] = static_cast<char>(c);
-    if (c == '\n') break;
+    // Copies from the block up to the line end, a Ctrl-Z or a full buffer.
+    const char* bytes = in.block.data();
+    size_t next = in.blockNext;
+    bool lineEnded = false;
+    while (next < in.blockEnd && count < size - 1) {
+      char c = bytes[next++];
+      if (c == CtrlZ) {
+        in.ended = true;
+        break;
+      }
+      if (c == '\r') continue;
+      buffer[count++] = c;
+      if (c == '\n') {
+        lineEnded = true;
+        break;
+      }
+    }
+    in.blockNext = next;
+    if (lineEnded) break;
   }
   buffer[count] = '\0';
   return count > 0 ? 1 : 0;
