@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "platform/dos/drives.h"
-#include "platform/dos/text_file.h"
+#include "platform/doscmd/batch_reader.h"
 #include "platform/doscmd/console_keys.h"
 #include "platform/doscmd/external_command.h"
 #include "platform/doscmd/internal_commands.h"
@@ -18,23 +18,6 @@ void ShowPrompt(const std::string& text) {
   char folder[1024];
   if (!dos::GetCurrentFolder(folder, sizeof folder)) folder[0] = '\0';
   printf("\n%s>%s\n", folder, text.c_str());
-}
-
-// The lines of a text file, without their line ends. 0 when it cannot be read.
-int ReadLines(const std::string& host, std::vector<std::string>* lines) {
-  std::unique_ptr<dos::TextFile> file = dos::TextFile::OpenForRead(host.c_str());
-  if (!file) return 0;
-  char buffer[1024];
-  std::string line;
-  while (file->ReadLine(buffer, sizeof buffer)) {
-    line += buffer;
-    if (line.back() != '\n') continue;  // a long line comes in pieces
-    line.pop_back();
-    lines->push_back(line);
-    line.clear();
-  }
-  if (!line.empty()) lines->push_back(line);
-  return 1;
 }
 
 }  // namespace
@@ -76,13 +59,14 @@ int RunBatchFile(const std::string& host, const std::vector<std::string>& parame
   std::string file = host;
   state->parameters = parameters;
   for (;;) {
-    std::vector<std::string> lines;
-    if (!ReadLines(file, &lines)) {
-      printf("Batch file missing\n");
-      return 0;
-    }
     state->chained = false;
-    for (const std::string& line : lines) {
+    off_t offset = 0;
+    std::string line;
+    for (BatchRead read; (read = ReadBatchLine(file, &offset, &line)) != BatchRead::End;) {
+      if (read == BatchRead::Missing) {
+        printf("Batch file missing\n");
+        return 0;
+      }
       RunBatchLine(line, state);
       if (state->chained) break;
     }

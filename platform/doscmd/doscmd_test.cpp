@@ -223,27 +223,30 @@ std::vector<BatchCase> Cases() {
   };
 }
 
-TEST(Doscmd, BatchFiles) {
-  for (const BatchCase& c : Cases()) {
-    dos::TempDrives drives("AB");
-    SetUpFiles(drives);
-    drives.WriteFile("A:\\T.BAT", c.batch);
-    drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1\r\n");
-    std::vector<std::string> args{"/C", "A:\\T.BAT"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    DoscmdRun run = RunDoscmd(args, c.input);
-    EXPECT_EQ(run.output, c.output) << "case: " << c.name;
-    EXPECT_EQ(run.status, 0) << "case: " << c.name;
-    for (const FileCheck& file : c.files) {
-      bool exists = access(drives.Host(file.path).c_str(), F_OK) == 0;
-      if (!file.bytes) {
-        EXPECT_FALSE(exists) << "case: " << c.name << ", file " << file.path;
-      } else {
-        EXPECT_EQ(drives.ReadFile(file.path), *file.bytes)
-            << "case: " << c.name << ", file " << file.path;
-      }
+// Runs c's batch as A:\T.BAT on fresh drives and checks its output, status and files.
+void CheckBatch(const BatchCase& c, int status = 0) {
+  dos::TempDrives drives("AB");
+  SetUpFiles(drives);
+  drives.WriteFile("A:\\T.BAT", c.batch);
+  drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1\r\n");
+  std::vector<std::string> args{"/C", "A:\\T.BAT"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  DoscmdRun run = RunDoscmd(args, c.input);
+  EXPECT_EQ(run.output, c.output) << "case: " << c.name;
+  EXPECT_EQ(run.status, status) << "case: " << c.name;
+  for (const FileCheck& file : c.files) {
+    bool exists = access(drives.Host(file.path).c_str(), F_OK) == 0;
+    if (!file.bytes) {
+      EXPECT_FALSE(exists) << "case: " << c.name << ", file " << file.path;
+    } else {
+      EXPECT_EQ(drives.ReadFile(file.path), *file.bytes)
+          << "case: " << c.name << ", file " << file.path;
     }
   }
+}
+
+TEST(Doscmd, BatchFiles) {
+  for (const BatchCase& c : Cases()) CheckBatch(c);
 }
 
 TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
@@ -295,6 +298,49 @@ TEST(Doscmd, CommandLine) {
     EXPECT_EQ(run.output, c.output) << "doscmd " << line;
     EXPECT_EQ(run.status, c.status) << "doscmd " << line;
   }
+}
+
+TEST(Doscmd, NulEndsTheTextOfItsLine) {
+  BatchCase cases[] = {
+      {"a line that begins with NUL",
+       "\0ECHO FIRST\r\nECHO SECOND\r\n"s,
+       {},
+       "",
+       "\nA:\\>ECHO SECOND\nSECOND\n",
+       {}},
+      {"a NUL inside a line", "@ECHO T\0WO\r\n@ECHO THREE\r\n"s, {}, "", "T\nTHREE\n", {}},
+      {"a NUL keeps DEL to its own name",
+       "@DEL A.TXT\0\r\nB.TXT\r\n@DEL C.C\0B.TXT\r\n"s,
+       {},
+       "",
+       "\nA:\\>B.TXT\nBad command or file name\n",
+       {{"A:\\A.TXT", std::nullopt}, {"A:\\B.TXT", "b"}, {"A:\\C.C", std::nullopt}}},
+      {"NUL lines and a last line without its end",
+       "\0\r\n\0\0\n@ECHO ONE\0\r\n@ECHO TWO"s,
+       {},
+       "",
+       "ONE\nTWO\n",
+       {}},
+  };
+  for (const BatchCase& c : cases) CheckBatch(c);
+}
+
+TEST(Doscmd, BatchFileIsReadALineAtATime) {
+  // Each line is read from the file as it is when the line's turn comes.
+  BatchCase deleted{"a batch file that deletes itself",
+                    "@ECHO one\r\n@DEL T.BAT\r\n@ECHO never\r\n",
+                    {},
+                    "",
+                    "one\nBatch file missing\n",
+                    {{"A:\\T.BAT", std::nullopt}}};
+  CheckBatch(deleted, 1);
+  // C.C becomes the batch file: its second line stands where T.BAT's second line stood.
+  dos::TempDrives drives("AB");
+  SetUpFiles(drives);
+  std::string copy = "@COPY C.C T.BAT\r\n";
+  drives.WriteFile("A:\\T.BAT", copy + "@ECHO old\r\n");
+  drives.WriteFile("A:\\C.C", "@REM" + std::string(copy.size() - 6, '-') + "\r\n@ECHO new\r\n");
+  EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").output, "        1 file(s) copied\nnew\n");
 }
 
 }  // namespace
