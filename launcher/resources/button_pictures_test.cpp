@@ -106,6 +106,13 @@ TEST(ButtonPictures, UpIsRaisedDownIsSunkenWithinTheShownButton) {
     const int right = b.shownW - 1, bottom = b.shownH - 1;
     for (Picture* p : {&up, &down}) {
       const auto& px = p->pixels;
+      for (int y = 0; y < b.height; ++y) {  // the part the button hides is frame black
+        for (int x = 0; x < b.width; ++x) {
+          if (x >= b.shownW || y >= b.shownH) {
+            EXPECT_EQ(px[y][x], "#000000") << x << "," << y;
+          }
+        }
+      }
       EXPECT_EQ(px[0][midX], "#000000") << b.up;
       EXPECT_EQ(px[bottom][midX], "#000000") << b.up;
       EXPECT_EQ(px[midY][0], "#000000") << b.up;
