@@ -88,6 +88,19 @@ size_t NameStart(const std::string& pattern) {
   return pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
 }
 
+// An exact name other than "." and "..", in folder: one lstat when the name exists as
+// written, at most one read of the folder otherwise, so a file in a large folder is
+// found as fast as in a small one. Any name is found, hidden ones too.
+void SearchExactName(const ResolvedPath& folder, const std::string& name, int attributeMask,
+                     FindRecord* record) {
+  Entry entry;
+  entry.name = FindOnDisk(folder.host, name);
+  if (entry.name.empty()) return;
+  if (!Describe((folder.host == "/" ? "" : folder.host) + "/" + entry.name, &entry)) return;
+  if (entry.name[0] == '.') entry.attribute |= AttrHidden;
+  Keep(entry, attributeMask, record);
+}
+
 int Search(const std::string& pattern, int attributeMask, FindRecord* record) {
   size_t start = NameStart(pattern);
   std::string folderPart = pattern.substr(0, start);
@@ -96,8 +109,13 @@ int Search(const std::string& pattern, int attributeMask, FindRecord* record) {
   if (name.empty() || !ResolvePath(folderPart.empty() ? "." : folderPart.c_str(), &folder)) {
     return 0;
   }
+  bool wildcard = HasWildcard(name);
+  if (!wildcard && name != "." && name != "..") {
+    SearchExactName(folder, name, attributeMask, record);
+    return FindNext(record);
+  }
   std::vector<Entry> entries = ListFolder(folder.host, folder.folder == "\\");
-  if (HasWildcard(name)) {
+  if (wildcard) {
     for (const Entry& entry : entries) {
       if (NameMatches(name, entry)) Keep(entry, attributeMask, record);
     }

@@ -83,8 +83,11 @@ TEST_F(FileSearchTest, Patterns) {
       {"A:\\WORK\\a-very-long-name.txt", 0, "a-very-long-name.txt/00"},
       {"A:\\WORK\\TOOLS", 0, ""},
       {"A:\\WORK\\TOOLS", 0x10, "TOOLS/10"},
-      {"A:\\WORK\\.hidden", 0, ""},
-      {"A:\\WORK\\.git", 0x10, ""},
+      {"A:\\WORK\\.hidden", 0, ".hidden/02"},
+      {"A:\\WORK\\.HIDDEN", 0, ".hidden/02"},
+      {"A:\\WORK\\.git", 0, ""},
+      {"A:\\WORK\\.git", 0x10, ".git/12"},
+      {"A:\\WORK\\.*", 0x10, ""},  // a wildcard never finds hidden names
       {"A:\\WORK\\BROKEN", 0, ""},
       {"A:\\WORK\\RO.TXT", 0, "RO.TXT/01"},
       {"", 0, ""},
@@ -114,7 +117,8 @@ TEST_F(FileSearchTest, FileExists) {
       {"A:\\WORK\\a-very-long-name.txt", 1},
       {"A:\\WORK\\A-VERY-LONG-NAME.TXT", 1},
       {"A:\\WORK\\TOOLS", 0},
-      {"A:\\WORK\\.hidden", 0},
+      {"A:\\WORK\\.hidden", 1},  // a dot name is not a new file
+      {"A:\\WORK\\.git", 0},
       {"A:\\WORK\\GONE.C", 0},
       {"A:\\COMMAND.COM", 0},
       {"C:\\COMMAND.COM", 0},
