@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/readable_file.h"
 
 namespace dos {
 
@@ -85,10 +86,13 @@ TextFile::~TextFile() {
 
 std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path) {
   std::string host = HostPathOf(path);
-  struct stat info;
-  if (host.empty() || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
-  FILE* file = fopen(host.c_str(), "rbe");
-  if (!file) return nullptr;
+  int fd = host.empty() ? -1 : OpenRegularFile(host, nullptr);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->file = file;
   impl->reading = true;

@@ -1,0 +1,54 @@
+#include "platform/dos/readable_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/dos/dos_path.h"
+
+namespace dos {
+
+int OpenRegularFile(const std::string& host, std::string* reason) {
+  std::string why;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, and some
+  // devices wait for a line. O_NOCTTY: a terminal never becomes this process's own.
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0) {
+    why = std::strerror(errno);
+  } else if (fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    why = std::strerror(EISDIR);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = "Not a regular file";
+  } else {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+  }
+  if (fd >= 0) close(fd);
+  if (reason) *reason = why;
+  return -1;
+}
+
+int CheckReadableFile(const char* path, std::string* reason) {
+  // A DOS name never holds a wildcard; a search would take it for a pattern and a save
+  // would create a file no DOS program can name.
+  if (std::strpbrk(path, "*?") != nullptr) {
+    *reason = "A file name cannot hold * or ?";
+    return 0;
+  }
+  std::string host = HostPathOf(path);
+  struct stat info;
+  if (host.empty() || stat(host.c_str(), &info) != 0) return 1;  // a new file
+  int fd = OpenRegularFile(host, reason);
+  if (fd < 0) return 0;
+  close(fd);
+  return 1;
+}
+
+}  // namespace dos

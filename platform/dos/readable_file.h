@@ -1,0 +1,21 @@
+// Opening a file for reading without ever blocking, and telling why a file to be edited
+// cannot be read.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// Opens host (a host path) for reading without waiting on it: only a regular file is
+// opened, and a FIFO or a device is refused, never waited on. Returns a descriptor
+// (close-on-exec, blocking reads), or -1 with *reason (when reason is not null) set to
+// why: the system's reason, "Is a directory" or "Not a regular file".
+int OpenRegularFile(const std::string& host, std::string* reason);
+
+// Whether path (a DOS path) can be a file that is read and then saved under its name:
+// 1 when nothing exists there yet or it is a regular file that can be read; 0 when it
+// exists and cannot be read (a folder, a FIFO, a device, a file its owner may not read)
+// or the name holds a wildcard (* or ?), with *reason set to why, in a few words.
+int CheckReadableFile(const char* path, std::string* reason);
+
+}  // namespace dos
