@@ -8,6 +8,7 @@
 #include "editor/general_screen.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_search.h"
+#include "platform/dos/readable_file.h"
 #include "project/fixed_text.h"
 #include "project/project_definition.h"
 
@@ -78,6 +79,13 @@ int RunEditor(int argc, const char* const* argv, const char* programFile) {
   if (!TakeCommandLine(argc, argv)) {
     std::fputs("Project file name too long\n", stderr);
     return ExitStatus;
+  }
+  // A file that cannot be read would show as an empty project, which a save would
+  // then write over it.
+  std::string reason;
+  if (!dos::CheckReadableFile(projectFileName, &reason)) {
+    std::fprintf(stderr, "talvo: %s: %s\n", projectFileName, reason.c_str());
+    return RefusedStatus;
   }
   project::ClearProject(&projectDefinition);
   LoadProjectOrDefaults("PreRead Project Define File");

@@ -23,8 +23,13 @@ void SetEditorPath(const char* programFile, const char* fallback);
 // C:\COMMAND.COM). Either way an empty PROfile Editor becomes editorPath.
 void LoadProjectOrDefaults(const char* message);
 
+// The exit status when the project file exists but cannot be read (a folder, a FIFO,
+// a file the user may not read, a name with a wildcard): nothing is shown on the screen.
+constexpr int RefusedStatus = 1;
+
 // The whole editor: start-up, then the general screen until Ctrl-Q. Returns the exit
-// status, ExitStatus.
+// status, ExitStatus; RefusedStatus, with one line on standard error naming the file
+// and the reason, when the project file cannot be read.
 int RunEditor(int argc, const char* const* argv, const char* programFile);
 
 }  // namespace editor

@@ -203,6 +203,36 @@ TEST(RunEditor, RepeatsTheGeneralScreenUntilCtrlQAndExitsWith3) {
   EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "XNEW");
 }
 
+// A file that cannot be read is refused before any screen is shown, so that no save can
+// write over it; a FIFO is never waited on.
+TEST(RunEditor, RefusesAnExistingFileItCannotRead) {
+  struct Case {
+    const char* word;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"FOLDER.PRO", "talvo: FOLDER.PRO: Is a directory\n"},
+      {"PIPE.PRO", "talvo: PIPE.PRO: Not a regular file\n"},
+      {"/dev/null", "talvo: /dev/null: Not a regular file\n"},
+      {"*.PRO", "talvo: *.PRO: A file name cannot hold * or ?\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    dos::TempDrives drives("A");
+    drives.WriteFile("A:\\SAMPLE.PRO", "-NSAMPLE\r\n");
+    drives.MakeFolder("A:\\FOLDER.PRO");
+    ASSERT_EQ(mkfifo(drives.Host("A:\\PIPE.PRO").c_str(), 0666), 0);
+    ScriptedSession session({Ctrl('S'), Ctrl('Q')});
+    const char* argv[] = {"talvo", c.word};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunEditor(2, argv, "/opt/talvo"), RefusedStatus);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    EXPECT_TRUE(session.console().shownScreens.empty());
+    EXPECT_TRUE(session.console().sequences.empty());
+    EXPECT_EQ(drives.ReadFile("A:\\SAMPLE.PRO"), "-NSAMPLE\r\n");
+  }
+}
+
 TEST(RunEditor, ReadsAnExistingFileIntoAClearedRecord) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\TEST.PRO", "-NSAMPLE\r\n+PA:\\ED.EXE\r\n-TMAIN.C\r\n");

@@ -1,4 +1,5 @@
 // TALVO, the project define file editor, in a terminal.
+#include <cstdio>
 #include <string>
 
 #include "editor/editor_startup.h"
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
     if (AnswerHelpOrVersion(argv[i], "talvo", kUsage)) return 0;
   }
   dos::InitDrives();
-  screen::InstallTerminalConsole();
+  if (!screen::InstallTerminalConsole()) {
+    std::fputs("talvo: standard input is not a terminal\n", stderr);
+    return 1;
+  }
   std::string programFile = win::RunningProgramFile();
   return editor::RunEditor(argc, argv, programFile.c_str());
 }

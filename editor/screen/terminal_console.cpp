@@ -243,8 +243,12 @@ std::unique_ptr<Console> MakeTerminalConsole() {
   return std::make_unique<TerminalConsole>();
 }
 
-void InstallTerminalConsole() {
+int InstallTerminalConsole() {
+  // Without a terminal to read keys from, curses would write its screen and then end
+  // on the first key wait.
+  if (!isatty(STDIN_FILENO)) return 0;
   InstallConsole(MakeTerminalConsole());
+  return 1;
 }
 
 }  // namespace screen

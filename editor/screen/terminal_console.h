@@ -15,7 +15,8 @@ namespace screen {
 
 std::unique_ptr<Console> MakeTerminalConsole();
 
-// Installs the terminal console behind ReadKey and the console operations.
-void InstallTerminalConsole();
+// Installs the terminal console behind ReadKey and the console operations. Returns 1;
+// 0, installing nothing, when standard input is not a terminal.
+int InstallTerminalConsole();
 
 }  // namespace screen

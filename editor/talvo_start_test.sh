@@ -1,0 +1,49 @@
+#!/bin/bash
+# TALVO's start-up refusals with the real program: standard input that is not a
+# terminal, and project files it cannot read (a FIFO, a folder, a device, a write-only
+# file, a wildcard name). Each must end at once with status 1 and one line on standard
+# error, before anything is drawn. The refusals run on a terminal (script gives one) and
+# as nobody, since root would read the write-only file all the same.
+set -u
+talvo="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}/talvo"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Standard input that is not a terminal: one line, nothing on standard output.
+timeout 10 "$talvo" "$work/NEW.PRO" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "</dev/null: status $status"
+[ "$(cat "$work/err")" == "talvo: standard input is not a terminal" ] ||
+  fail "</dev/null: standard error \"$(cat "$work/err")\""
+[ -s "$work/out" ] && fail "</dev/null: wrote $(od -c "$work/out" | head -2)"
+
+cp "$talvo" "$work/talvo"
+mkdir "$work/FOLDER.PRO"
+mkfifo "$work/PIPE.PRO"
+printf -- '-NSECRET\r\n' >"$work/WRITE.PRO"
+chmod 0222 "$work/WRITE.PRO"
+chmod 0755 "$work"
+cases=(
+  "PIPE.PRO|talvo: PIPE.PRO: Not a regular file"
+  "FOLDER.PRO|talvo: FOLDER.PRO: Is a directory"
+  "WRITE.PRO|talvo: WRITE.PRO: Permission denied"
+  "/dev/zero|talvo: /dev/zero: Not a regular file"
+  "*.PRO|talvo: *.PRO: A file name cannot hold * or ?"
+)
+for entry in "${cases[@]}"; do
+  name=${entry%%|*} line=${entry#*|}
+  # script gives TALVO a terminal; what it prints there lands in the typescript.
+  (cd "$work" && timeout 10 setpriv --reuid=65534 --regid=65534 --clear-groups \
+    script -qec "DOS_DRIVES= ./talvo '$name'" /dev/null </dev/null >"$work/screen" 2>&1)
+  status=$?
+  [ "$status" -eq 1 ] || fail "$name: status $status"
+  shown=$(tr -d '\r' <"$work/screen")
+  [ "$shown" == "$line" ] || fail "$name: the terminal shows \"$(cat -v "$work/screen")\""
+done
+[ "$(od -c <"$work/WRITE.PRO" | head -1)" == "$(printf -- '-NSECRET\r\n' | od -c | head -1)" ] ||
+  fail "WRITE.PRO changed"
+
+[ "$failures" -eq 0 ] && echo "talvo start-up refusals: all passed"
+exit $((failures > 0))
