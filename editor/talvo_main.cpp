@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     if (AnswerHelpOrVersion(argv[i], "talvo", kUsage)) return 0;
   }
   dos::InitDrives();
-  if (!screen::InstallTerminalConsole()) {
+  if (!screen::InstallTerminalConsole(editor::ExitStatus)) {
     std::fputs("talvo: standard input is not a terminal\n", stderr);
     return 1;
   }

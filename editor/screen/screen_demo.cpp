@@ -114,7 +114,7 @@ void AskYesNo() {
 
 int main(int argc, char** argv) {
   editor::EditMode mode = ModeNamed(argc > 1 ? argv[1] : "general");
-  screen::InstallConsole(std::make_unique<DemoConsole>(screen::MakeTerminalConsole()));
+  screen::InstallConsole(std::make_unique<DemoConsole>(screen::MakeTerminalConsole(3)));
   std::printf("Screen demo starting\n");
   DrawScreen();
   std::memset(editor::editBuffer, 0, sizeof editor::editBuffer);

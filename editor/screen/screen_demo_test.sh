@@ -7,11 +7,12 @@ set -u
 demo="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}/screen_demo"
 . "$(dirname "$0")/tmux_session.sh"
 
-# Starts the demo (arguments: session, signal-test flag) in a fresh 80 x 25 window; the
-# shell behind it reports the exit status and the terminal modes it was given back.
+# Starts the demo (arguments: session, shell commands run before it) in a fresh 80 x 25
+# window; the shell behind it reports the exit status and the terminal modes it was
+# given back.
 start() {
   tm new-session -d -x 80 -y 25 -s "$1" \
-    "sh -c 'echo \$\$ > $work/$1.pid; exec env TERM=screen-256color LANG=C.UTF-8 SCREEN_DEMO_DUMP=$work/$1.dump $demo'; \
+    "sh -c 'ulimit -c 0; ${2:-}echo \$\$ > $work/$1.pid; exec env TERM=screen-256color LANG=C.UTF-8 SCREEN_DEMO_DUMP=$work/$1.dump $demo'; \
      echo EXITED \$?; echo MODES \$(stty -a | tr ' ;' '\n\n' | grep -E '^-?(icanon|echo|isig|ixon)\$' | sort); sleep 60"
 }
 
@@ -91,8 +92,9 @@ wait_line main "EXITED 0"
 wait_line main 'Demo ended with "A"'
 wait_line main "MODES echo icanon isig ixon"
 
-# An ending signal gives the terminal back too.
-for signal in TERM:143 HUP:129 INT:130; do
+# Every ending signal gives the terminal back too: from outside, a file size limit, a
+# crash, a real-time signal.
+for signal in TERM:143 HUP:129 INT:130 QUIT:131 USR1:138 XFSZ:153 SEGV:139 RTMIN:162; do
   name=${signal%:*} status=${signal#*:}
   start "sig$name"
   wait_line "sig$name" "Last key 0000" || continue
@@ -100,6 +102,13 @@ for signal in TERM:143 HUP:129 INT:130; do
   wait_line "sig$name" "EXITED $status"
   wait_line "sig$name" "MODES echo icanon isig ixon"
 done
+
+# A signal ignored when the program started stays ignored.
+start ignored "trap \"\" XFSZ; "
+wait_line ignored "Last key 0000" &&
+  kill -XFSZ "$(cat "$work/ignored.pid")" &&
+  tm send-keys -t ignored -l i &&
+  wait_line ignored "Last key 0069"
 
 [ "$failures" -eq 0 ] && echo "screen demo: all steps passed"
 exit $((failures > 0))

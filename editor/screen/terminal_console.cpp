@@ -4,14 +4,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "editor/screen/curses_wide.h"
+#include "editor/screen/size_message.h"
 #include "editor/screen/terminal_cells.h"
 #include "editor/screen/terminal_keys.h"
 
@@ -47,12 +51,29 @@ void OnEndingSignal(int signalNumber) {
   raise(signalNumber);
 }
 
+// Every signal that ends the program and can be caught: a file size limit met by a
+// save, a crash, a kill from outside.
+const int EndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                             SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                             SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                             SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+
+// A signal that was ignored when the program started (nohup, or a save that wants the
+// write to fail instead of the program) stays ignored.
+void CatchIfDefault(int signalNumber, const struct sigaction& action) {
+  struct sigaction old {};
+  if (sigaction(signalNumber, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+    sigaction(signalNumber, &action, nullptr);
+}
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
   action.sa_flags = SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : EndingSignals) CatchIfDefault(signalNumber, action);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+    CatchIfDefault(signalNumber, action);
 }
 
 void GiveBackAtExit() {
@@ -87,12 +108,25 @@ bool DropUnknownSequence() {
   return sequence;
 }
 
-const char* const SizeMessage =
-    "This window is too small: %d columns by %d lines. Please make it at least "
-    "80 columns by 25 lines.";
+// Keys that work while the window is too small to show the screen.
+constexpr wint_t LeaveKey = Ctrl('Q');
+constexpr wint_t InterruptKey = Ctrl('C');
+
+// Asks an xterm-like terminal smaller than the screen to grow to at least 80 x 25 (a
+// larger side is kept); terminals that do not take the request ignore it.
+void RequestScreenSize() {
+  if (COLS >= Columns && LINES >= Rows) return;
+  char request[32];
+  int length = std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(LINES, Rows),
+                             std::max(COLS, Columns));
+  std::fflush(stdout);
+  ssize_t written = write(STDOUT_FILENO, request, static_cast<size_t>(length));
+  (void)written;
+}
 
 class TerminalConsole : public Console {
  public:
+  explicit TerminalConsole(int leaveStatus) : leaveStatus(leaveStatus) {}
   ~TerminalConsole() override { GiveBackAtExit(); }
   KeyEvent WaitKey(const TextMemory& memory) override;
   void ControlSequence(const char* sequence) override;
@@ -103,8 +137,10 @@ class TerminalConsole : public Console {
   void Show(const TextMemory& memory);
   void ShowCell(const TextMemory& memory, int cell);
   void ShowSizeMessage();
+  void TakeKeyWhileTooSmall(int status, wint_t code);
   [[noreturn]] void TerminalLost();
 
+  int leaveStatus;
   bool started = false;
   bool shownValid = false;  // shown holds what the terminal shows
   bool sizeMessageShown = false;
@@ -137,6 +173,7 @@ void TerminalConsole::Take() {
     AppendCapability("cnorm");
     AppendCapability("rmcup");
     std::atexit(GiveBackAtExit);
+    RequestScreenSize();
     started = true;
   }
   terminalTaken = 1;
@@ -183,10 +220,28 @@ void TerminalConsole::Show(const TextMemory& memory) {
 void TerminalConsole::ShowSizeMessage() {
   erase();
   curs_set(0);
-  mvprintw(0, 0, SizeMessage, COLS, LINES);
+  std::vector<std::string> message = SizeMessageLines(COLS, LINES);
+  for (size_t row = 0; row < message.size(); ++row)
+    mvaddstr(static_cast<int>(row), 0, message[row].c_str());
   refresh();
   sizeMessageShown = true;
   shownValid = false;
+}
+
+// The screen cannot be seen, so no key reaches the program; Ctrl-Q still leaves as the
+// general screen's Ctrl-Q does, without saving, and Ctrl-C ends the program.
+void TerminalConsole::TakeKeyWhileTooSmall(int status, wint_t code) {
+  if (status != OK) return;
+  if (code == LeaveKey) {
+    GiveBackAtExit();
+    std::exit(leaveStatus);
+  }
+  if (code == InterruptKey) {
+    GiveBackAtExit();
+    std::signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+    std::_Exit(128 + SIGINT);
+  }
 }
 
 // The keyboard is gone (the terminal was closed): end as a hangup does.
@@ -213,8 +268,10 @@ KeyEvent TerminalConsole::WaitKey(const TextMemory& memory) {
       shownValid = false;
       continue;
     }
-    // Keys typed while the screen cannot be seen are not taken.
-    if (TooSmall()) continue;
+    if (TooSmall()) {
+      TakeKeyWhileTooSmall(status, code);
+      continue;
+    }
     if (status == OK && code == KeyEsc && DropUnknownSequence()) return UnknownKey;
     return MapTerminalKey(status == KEY_CODE_YES, code);
   }
@@ -239,15 +296,15 @@ void TerminalConsole::ControlSequence(const char* sequence) {
 
 }  // namespace
 
-std::unique_ptr<Console> MakeTerminalConsole() {
-  return std::make_unique<TerminalConsole>();
+std::unique_ptr<Console> MakeTerminalConsole(int leaveStatus) {
+  return std::make_unique<TerminalConsole>(leaveStatus);
 }
 
-int InstallTerminalConsole() {
+int InstallTerminalConsole(int leaveStatus) {
   // Without a terminal to read keys from, curses would write its screen and then end
   // on the first key wait.
   if (!isatty(STDIN_FILENO)) return 0;
-  InstallConsole(MakeTerminalConsole());
+  InstallConsole(MakeTerminalConsole(leaveStatus));
   return 1;
 }
 

@@ -3,7 +3,7 @@
 // The terminal is taken over lazily, on the first key wait or console sequence, so that
 // the program's standard output works as usual until then; EndFullScreen gives the
 // terminal back (normal screen, cursor shown, cooked mode) until the console is used
-// again. The terminal is also given back at exit and when SIGTERM, SIGHUP or SIGINT
+// again. The terminal is also given back at exit and when any signal that can be caught
 // ends the program.
 #pragma once
 
@@ -13,10 +13,12 @@
 
 namespace screen {
 
-std::unique_ptr<Console> MakeTerminalConsole();
+// leaveStatus: the exit status with which Ctrl-Q ends the program while the window is
+// too small for the screen (Ctrl-C ends it as SIGINT does).
+std::unique_ptr<Console> MakeTerminalConsole(int leaveStatus);
 
 // Installs the terminal console behind ReadKey and the console operations. Returns 1;
 // 0, installing nothing, when standard input is not a terminal.
-int InstallTerminalConsole();
+int InstallTerminalConsole(int leaveStatus);
 
 }  // namespace screen
