@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/editor_state.h"
 #include "editor/screen/text_screen.h"
 
 namespace editor {
-
-EditMode editMode = EditMode::Plain;
-char editBuffer[256];
 
 namespace {
 

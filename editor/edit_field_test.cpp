@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_state.h"
 #include "editor/screen/scripted_console.h"
 
 namespace editor {

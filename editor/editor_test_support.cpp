@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "editor/edit_field.h"
 #include "editor/editor_state.h"
 
 namespace editor {
@@ -18,12 +17,7 @@ ScriptedSession::ScriptedSession(std::vector<screen::KeyEvent> keys) {
   auto console = std::make_unique<screen::ScriptedConsole>(std::move(keys));
   console_ = console.get();
   screen::InstallConsole(std::move(console));
-  project::ClearProject(&projectDefinition);
-  std::memset(projectFileName, 0, sizeof projectFileName);
-  std::memset(editorPath, 0, sizeof editorPath);
-  std::memset(FileList, 0, sizeof FileList);
-  std::memset(editBuffer, 0, sizeof editBuffer);
-  editMode = EditMode::Plain;
+  ResetEditorState();
 }
 
 ScriptedSession::~ScriptedSession() {

@@ -13,9 +13,8 @@ namespace editor {
 // The keys of several pieces of a script, one after the other.
 std::vector<screen::KeyEvent> Script(std::initializer_list<std::vector<screen::KeyEvent>> parts);
 
-// Installs a ScriptedConsole with keys and clears the editor's state (record, file
-// name, editor path, FileList, editBuffer, editMode); puts a silent console back when
-// it goes.
+// Installs a ScriptedConsole with keys and resets the editor's state
+// (ResetEditorState); puts a silent console back when it goes.
 class ScriptedSession {
  public:
   explicit ScriptedSession(std::vector<screen::KeyEvent> keys);

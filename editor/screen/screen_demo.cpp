@@ -16,6 +16,7 @@
 #include <string>
 
 #include "editor/edit_field.h"
+#include "editor/editor_state.h"
 #include "editor/screen/terminal_cells.h"
 #include "editor/screen/terminal_console.h"
 #include "editor/screen/text_screen.h"
