@@ -11,6 +11,7 @@
 #include "platform/dos/readable_file.h"
 #include "project/fixed_text.h"
 #include "project/project_definition.h"
+#include "project/project_reader.h"
 
 namespace editor {
 

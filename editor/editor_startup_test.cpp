@@ -14,6 +14,7 @@
 #include "editor/editor_test_support.h"
 #include "platform/dos/temp_drives.h"
 #include "project/project_definition.h"
+#include "project/project_reader.h"
 
 namespace editor {
 namespace {

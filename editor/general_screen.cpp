@@ -10,6 +10,7 @@
 #include "editor/target_files_screen.h"
 #include "project/fixed_text.h"
 #include "project/project_keys.h"
+#include "project/project_writer.h"
 
 namespace editor {
 

@@ -11,6 +11,7 @@
 #include "editor/editor_test_support.h"
 #include "platform/dos/temp_drives.h"
 #include "project/project_definition.h"
+#include "project/project_writer.h"
 
 namespace editor {
 namespace {

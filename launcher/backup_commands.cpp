@@ -34,10 +34,11 @@ short FileExists(const char* path) {
   return dos::FileExists(path) ? 1 : 0;
 }
 
-short ArchivePath(char path[128], int generation) {
+short ArchivePath(char path[ArchivePathSize], int generation) {
   const project::ProjectDefinition& p = launcherState.project;
-  if (project::FormatText(path, 128, "%s\\%s%02d.LZH", p.field(GeneralField::backupFolder),
-                          p.field(GeneralField::projectName), generation))
+  if (project::FormatText(path, ArchivePathSize, "%s\\%s%02d.LZH",
+                          p.field(GeneralField::backupFolder), p.field(GeneralField::projectName),
+                          generation))
     return 1;
   path[0] = '\0';
   return 0;
@@ -45,7 +46,7 @@ short ArchivePath(char path[128], int generation) {
 
 void OnBackUp(MainWindow& window) {
   if (launcherState.projectLoaded == 0) return;
-  char from[128], to[128];
+  char from[ArchivePathSize], to[ArchivePathSize];
   if (ArchivePath(to, OldestGeneration) && FileExists(to)) dos::DeleteFile(to);
   for (int g = OldestGeneration - 1; g >= NewestGeneration; --g) {
     if (ArchivePath(from, g) && ArchivePath(to, g + 1) && FileExists(from))
@@ -71,7 +72,7 @@ void OnRepair3(MainWindow& window) {
 }
 
 void RestoreFromBackup(MainWindow& window) {
-  char archive[128];
+  char archive[ArchivePathSize];
   if (ArchivePath(archive, launcherState.restoreGeneration) && FileExists(archive)) {
     EnterWorkFolder();
     DeleteTargets();

@@ -12,9 +12,12 @@ constexpr int OldestGeneration = 5;
 // 1 when a normal file of that name exists (read-only ones too), else 0.
 short FileExists(const char* path);
 
+constexpr int ArchivePathSize = 128;
+
 // Composes "%s\%s%02d.LZH" with backupFolder, projectName and generation into path.
-// Returns 1; 0 when it would not fit 127 characters, and then path is empty.
-short ArchivePath(char path[128], int generation);
+// Returns 1; 0 when it would not fit ArchivePathSize - 1 characters, and then path is
+// empty.
+short ArchivePath(char path[ArchivePathSize], int generation);
 
 // Command 103: deletes generation 05, renames 04 to 00 one generation up in that order,
 // then starts backupCommand, or the backup script when backupCommand is empty.

@@ -203,7 +203,7 @@ TEST_F(BackupCommandsTest, ArchivePathsBeyond127CharactersAreRefused) {
     drives_.MakeFolder(folder.c_str());
     MakeGenerations(folder, {0});
     SetText(launcherState.project.field(GeneralField::backupFolder), folder.c_str());
-    char path[128];
+    char path[ArchivePathSize];
     EXPECT_EQ(ArchivePath(path, 0), accepted ? 1 : 0) << folder.size();
     EXPECT_EQ(std::string(path), accepted ? Generation(folder, 0) : "");
     starter_.starts.clear();

@@ -13,21 +13,22 @@ namespace {
 constexpr size_t CloseLineAfter = 95;  // a line is closed once it is longer than this
 constexpr size_t LongestLine = 127;    // the longest archive line that is written
 
-void AppendTarget(char line[256]) {
+void AppendTarget(char line[ArchiveLineSize]) {
   const char* name = launcherState.project.targets[launcherState.batchCursor].name;
   size_t length = std::strlen(line);
-  project::FormatText(line + length, static_cast<int>(256 - length), "%s ", name);
+  project::FormatText(line + length, static_cast<int>(ArchiveLineSize - length), "%s ", name);
   ++launcherState.batchCursor;
 }
 
 }  // namespace
 
-short BuildArchiveLine(char line[256]) {
+short BuildArchiveLine(char line[ArchiveLineSize]) {
   using project::GeneralField;
   using project::ProductItem;
   if (launcherState.batchCursor >= launcherState.targetCount) return 0;
-  std::memset(line, 0, 256);
-  project::FormatText(line, 256, "%s %s ", launcherState.project.item(ProductItem::ArchiveTool),
+  std::memset(line, 0, ArchiveLineSize);
+  project::FormatText(line, ArchiveLineSize, "%s %s ",
+                      launcherState.project.item(ProductItem::ArchiveTool),
                       launcherState.project.field(GeneralField::projectName));
   size_t head = std::strlen(line);
   if (head > LongestLine) return 0;
@@ -47,7 +48,7 @@ short WriteBackupScript() {
   std::unique_ptr<dos::TextFile> file = dos::TextFile::Create(BackupScriptName);
   if (!file) return 0;
   launcherState.batchCursor = 0;
-  char line[256];
+  char line[ArchiveLineSize];
   while (BuildArchiveLine(line) == 1) {
     file->Write(line);
     file->Write("\n");

@@ -6,6 +6,9 @@ namespace launcher {
 
 constexpr const char* BackupScriptName = "_B_A_C_K.BAT";
 
+// Room for an archive line, which may run past 127 characters with one target (below).
+constexpr int ArchiveLineSize = 256;
+
 // Writes the script for the loaded project into the current folder (CR LF line ends),
 // replacing an earlier one. Returns 1 when written, 0 when the file did not open.
 short WriteBackupScript();
@@ -16,6 +19,6 @@ short WriteBackupScript();
 // takes exactly one target, so that every target is still archived, and may then run
 // past 127 characters (a line of several targets never does). Returns 1 when a line is
 // in line; 0 when no target is left or the tool and the name exceed 127 characters.
-short BuildArchiveLine(char line[256]);
+short BuildArchiveLine(char line[ArchiveLineSize]);
 
 }  // namespace launcher

@@ -21,8 +21,7 @@ class BackupScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
-    launcherState = LauncherState{};
-    ResetProject();
+    ResetLauncherState();
     SetText(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
     EnterWorkFolder();
   }
@@ -102,7 +101,7 @@ TEST_F(BackupScriptTest, ALineAtExactly95TakesOneMoreName) {
   std::vector<std::string> names(10, "ABCDE.FGH");
   Project("LHARC A", "SAMPLE", "B:\\BK", names);
   launcherState.batchCursor = 0;
-  char line[256];
+  char line[ArchiveLineSize];
   ASSERT_EQ(BuildArchiveLine(line), 1);
   EXPECT_EQ(std::strlen(line), 105u);
   EXPECT_EQ(launcherState.batchCursor, 9);

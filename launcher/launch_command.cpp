@@ -10,7 +10,7 @@ namespace launcher {
 
 void LaunchCommand(MainWindow& window) {
   unsigned result = window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE);
-  if (result <= 32) {
+  if (result <= win::LastStartError) {
     char text[32];
     std::snprintf(text, sizeof text, "Execute Error[%d]", static_cast<int>(result));
     window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);

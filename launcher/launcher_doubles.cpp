@@ -37,11 +37,6 @@ void SetText(char* field, const char* text) {
   project::CopyText(field, project::TextFieldSize, text);
 }
 
-void ResetLauncherState() {
-  launcherState = LauncherState{};
-  ResetProject();
-}
-
 void SetProjectLoaded(const std::vector<std::string>& targetNames) {
   int count = 0;
   for (const std::string& name : targetNames) {

@@ -27,7 +27,7 @@ class RecordingProgramStart : public win::ProgramStart {
   unsigned WinExec(const char* commandLine, int showState) override;
 
   std::vector<Start> starts;
-  unsigned result = 33;
+  unsigned result = win::Started;
   std::string wanderTo;
   std::function<void()> atStart;  // sees the files as the started program would find them
 };
@@ -58,9 +58,6 @@ class ScriptedListBox : public win::ListBox {
 
 // Copies text into a 128-byte text field of the project record.
 void SetText(char* field, const char* text);
-
-// The launcher's state as right after start-up: every byte cleared, then ResetProject.
-void ResetLauncherState();
 
 // Marks the project in launcherState as loaded with the given target names (kind Text)
 // and enters its work folder, as a successful Read Project leaves it.

@@ -9,6 +9,11 @@ namespace launcher {
 
 LauncherState launcherState;
 
+void ResetLauncherState() {
+  launcherState = LauncherState{};
+  ResetProject();
+}
+
 void ResetProject() {
   project::ProjectDefinition& p = launcherState.project;
   std::memset(p.text, 0, sizeof p.text);

@@ -9,22 +9,30 @@ struct WindowRect {
   short left, top, right, bottom;
 };
 
+constexpr int CommandLineSize = 256;
+constexpr int ProjectPathSize = 128;
+constexpr int SettingsTextSize = 128;
+constexpr int InfoTextSize = 2048;
+
 struct LauncherState {
-  short projectLoaded;      // 1 once a project has been loaded
-  short targetCount;        // valid target entries, 0 to 200
-  short batchCursor;        // next target for the backup script writer
-  short restoreGeneration;  // generation of the last Repair, -1 for none
-  char commandLine[256];    // the command line handed to LaunchCommand
-  char projectPath[128];    // the project define file to load
+  short projectLoaded;                // 1 once a project has been loaded
+  short targetCount;                  // valid target entries, 0 to 200
+  short batchCursor;                  // next target for the backup script writer
+  short restoreGeneration;            // generation of the last Repair, -1 for none
+  char commandLine[CommandLineSize];  // the command line handed to LaunchCommand
+  char projectPath[ProjectPathSize];  // the project define file to load
   project::ProjectDefinition project;
-  char settingsText[128];  // scratch text for the settings file
-  char infoText[2048];     // text of the Information box
-  short windowLeft;        // main window position, as read from or written to the settings
+  char settingsText[SettingsTextSize];  // scratch text for the settings file
+  char infoText[InfoTextSize];          // text of the Information box
+  short windowLeft;  // main window position, as read from or written to the settings
   short windowTop;
   WindowRect windowRect;  // the main window's outer rectangle as last recorded
 };
 
 extern LauncherState launcherState;
+
+// The state as right after start-up: every byte cleared, then ResetProject.
+void ResetLauncherState();
 
 // Empties the project, sets ProfileEditor to "TALVO.PIF", targetCount 0, no restore.
 void ResetProject();
@@ -36,7 +44,7 @@ short LoadProject();
 // Makes the project's work folder the current drive and folder; failures are ignored.
 void EnterWorkFolder();
 
-// Sets all 128 bytes of projectPath to zero.
+// Sets all ProjectPathSize bytes of projectPath to zero.
 void ClearProjectPath();
 
 }  // namespace launcher

@@ -1,4 +1,5 @@
-// The project define record shared by the launcher and the editor, and its file.
+// The project define record shared by the launcher and the editor. Its file is read by
+// project_reader.h and written by project_writer.h.
 #pragma once
 
 namespace project {
@@ -44,6 +45,7 @@ enum class ProductItem {
 
 // The kind byte of a target; letters T I B O. A byte of any other value reads as Text.
 enum class TargetKind : unsigned char { Text = 0, Icon = 1, Bitmap = 2, Other = 3 };
+constexpr int TargetKindCount = 4;
 
 struct TargetFile {
   char name[TargetNameSize];
@@ -62,14 +64,5 @@ struct ProjectDefinition {
 
 // Sets every text byte and every target name byte to zero and every kind to Text.
 void ClearProject(ProjectDefinition* project);
-
-// Reads the file at path (a DOS path) over the record, clearing nothing first.
-// Returns 1 when the file was opened and read to its end, 0 when it did not open
-// (the record is then untouched).
-int ReadProjectFile(const char* path, ProjectDefinition* project);
-
-// Writes the record as a project define file. Returns 1 when every line was written and
-// the file closed; 0 otherwise, and then a file that stood at path is left as it was.
-int WriteProjectFile(const char* path, const ProjectDefinition& project);
 
 }  // namespace project

@@ -7,7 +7,7 @@ namespace project {
 
 const char GeneralFieldLetters[GeneralFieldCount + 1] = "NECWSPR";
 const char ProductItemLetters[ProductItemCount + 1] = "ABCDEFGHIJKLMNOPQ";
-const char TargetKindLetters[5] = "TIBO";
+const char TargetKindLetters[TargetKindCount + 1] = "TIBO";
 
 const char* const GeneralFieldLabels[GeneralFieldCount] = {
     "Project Name:", "Execute Name:", "Proj.Comment:", "Work  Folder:",
@@ -21,7 +21,7 @@ const char* const ProductItemLabels[ProductItemCount] = {
     "PROfile Editor:", "Repair Tool   :",
 };
 
-const char* const TargetKindLabels[4] = {
+const char* const TargetKindLabels[TargetKindCount] = {
     "Text  File:",
     "Icon  File:",
     "BitmapFile:",
@@ -54,7 +54,7 @@ int TargetKindOfLetter(char letter) {
 }
 
 char TargetKindLetter(unsigned char kind) {
-  return kind < 4 ? TargetKindLetters[kind] : 'T';
+  return kind < TargetKindCount ? TargetKindLetters[kind] : 'T';
 }
 
 }  // namespace project

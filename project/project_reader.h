@@ -1,4 +1,5 @@
-// The line loop shared by the editor's and the launcher's readers of a project define file.
+// Reading a project define file, and the line loop the editor's and the launcher's
+// readers share.
 #pragma once
 
 #include "project/project_definition.h"
@@ -8,6 +9,11 @@ class TextFile;
 }
 
 namespace project {
+
+// Reads the file at path (a DOS path) over the record, clearing nothing first.
+// Returns 1 when the file was opened and read to its end, 0 when it did not open
+// (the record is then untouched).
+int ReadProjectFile(const char* path, ProjectDefinition* project);
 
 // Longest piece of a line taken by one read; a longer line goes on as the next line.
 constexpr int LinePieceLength = 254;

@@ -1,3 +1,5 @@
+#include "project/project_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>

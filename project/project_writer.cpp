@@ -1,9 +1,10 @@
 // Writing the record as a project define file.
+#include "project/project_writer.h"
+
 #include <cstdio>
 #include <memory>
 
 #include "platform/dos/text_file.h"
-#include "project/project_definition.h"
 #include "project/project_keys.h"
 
 namespace project {

@@ -1,3 +1,5 @@
+#include "project/project_writer.h"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 
 #include "platform/dos/temp_drives.h"
 #include "project/project_definition.h"
+#include "project/project_reader.h"
 #include "project/sample_project_file.h"
 
 namespace {

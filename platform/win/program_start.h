@@ -5,11 +5,15 @@ namespace win {
 
 constexpr int SW_RESTORE = 9;
 
+// WinExec's results: 32 or less is an error code; the real start gives Started.
+constexpr unsigned LastStartError = 32;
+constexpr unsigned Started = 33;
+
 class ProgramStart {
  public:
   virtual ~ProgramStart() = default;
   // Starts the program of commandLine in the current drive and folder and returns at
-  // once: above 32 when it started, else 2 file not found (an empty line too), 3 path
+  // once: above LastStartError when it started, else 2 file not found (an empty line too), 3 path
   // not found, 5 access denied, 8 out of memory, 11 not a program.
   virtual unsigned WinExec(const char* commandLine, int showState) = 0;
 };

@@ -13,8 +13,6 @@ namespace win {
 
 namespace {
 
-constexpr unsigned Started = 33;
-
 unsigned Result(int error) {
   return error == 0 ? Started : StartErrorCode(error);
 }
