@@ -1,5 +1,6 @@
 // The real doscmd program running small batch files on temporary drives.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,8 @@ DoscmdRun RunDoscmd(const std::vector<std::string>& args, const std::string& inp
   }
   close(in[0]);
   close(out[1]);
+  // doscmd may end before it reads its input: the write must fail, not end the test.
+  signal(SIGPIPE, SIG_IGN);
   ssize_t written = write(in[1], input.data(), input.size());
   (void)written;
   close(in[1]);
