@@ -8,6 +8,7 @@
 
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/folder_index.h"
 
 namespace win {
 
@@ -121,15 +122,41 @@ std::vector<std::string> PathFolders() {
   return folders;
 }
 
-// The folders a bare name is looked for in, as prefixes: "" is the current folder.
-std::vector<std::string> SearchPrefixes() {
-  std::vector<std::string> prefixes{""};
+// The host folders a bare name is looked for in: the current folder, the folder of the
+// running program, then those of PATH.
+std::vector<std::string> SearchFolders() {
+  std::vector<std::string> folders{dos::HostPathOf(".")};
   std::string beside = RunningProgramFolder();
-  if (!beside.empty()) prefixes.push_back(beside == "/" ? "/" : beside + "/");
-  for (const std::string& folder : PathFolders()) {
-    prefixes.push_back(folder == "/" ? "/" : folder + "/");
-  }
-  return prefixes;
+  if (!beside.empty()) folders.push_back(beside);
+  for (const std::string& folder : PathFolders()) folders.push_back(folder);
+  return folders;
+}
+
+std::string Below(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
+// *host when path is a file (not a folder), through links.
+int TakeFile(const std::string& path, std::string* host) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+  *host = path;
+  return 1;
+}
+
+// Looks for a file named name in host folder, as a DOS path finds it: one lstat when it
+// exists as written, else the names of the folder without regard to case, read once for
+// every name tried there (and kept while the folder is unchanged). Returns 1 and *host
+// when found; 0 otherwise, with *reason 5 when the folder may not be searched.
+int TryInFolder(const std::string& folder, const std::string& name, dos::FolderLookup* names,
+                std::string* host, unsigned* reason) {
+  std::string exact = Below(folder, name);
+  struct stat st;
+  if (lstat(exact.c_str(), &st) == 0) return TakeFile(exact, host);
+  if (errno == EACCES) *reason = ErrorAccessDenied;
+  if (errno != ENOENT) return 0;
+  std::string found = names->FindIgnoringCase(folder, name);
+  return !found.empty() && TakeFile(Below(folder, found), host);
 }
 
 bool IsExecutableFile(const std::string& host) {
@@ -158,11 +185,11 @@ ProgramFile FindProgram(const char* word) {
     none.error = reason;
     return none;
   }
-  for (const std::string& prefix : SearchPrefixes()) {
-    for (const std::string& candidate : CandidateNames(name)) {
-      unsigned why = ErrorFileNotFound;
-      if (TryPath(prefix + candidate, &host, &why)) return Classify(host, pif);
-      if (why == ErrorAccessDenied) reason = why;
+  std::vector<std::string> candidates = CandidateNames(name);
+  dos::FolderLookup names;
+  for (const std::string& folder : SearchFolders()) {
+    for (const std::string& candidate : candidates) {
+      if (TryInFolder(folder, candidate, &names, &host, &reason)) return Classify(host, pif);
     }
   }
   none.error = reason;

@@ -1,13 +1,29 @@
 #include "platform/win/program_lookup.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+
+namespace {
+
+std::map<std::string, int> folderReads;  // opendir calls by folder
+
+}  // namespace
+
+// This program is linked with opendir wrapped (-Wl,--wrap), to count folder reads.
+extern "C" DIR* __real_opendir(const char* name);
+extern "C" DIR* __wrap_opendir(const char* name) {
+  ++folderReads[name];
+  return __real_opendir(name);
+}
 
 namespace {
 
@@ -107,6 +123,32 @@ TEST_F(ProgramLookupTest, OwnProgramsBesideTheRunningOneOrOnPath) {
   EXPECT_EQ(win::FindOwnProgram("ownprog"), drives_.Root('B') + "/PATHBIN/ownprog");
   EXPECT_EQ(win::FindOwnProgram("OWNPROG"), "");  // our own names are exact
   EXPECT_EQ(win::FindOwnProgram("no-such-own-program"), "");
+}
+
+TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
+  for (int i = 0; i < 300; ++i) drives_.WriteFile(("A:\\F" + std::to_string(i)).c_str(), "");
+  Program("A:\\local");
+  Program("B:\\PATHBIN\\pathtool");
+  std::string pathBin = drives_.Root('B') + "/PATHBIN";
+  struct Case {
+    const char* word;
+    std::string host;
+    int pathBinReads;
+  } cases[] = {
+      {"local", drives_.Root('A') + "/local", 0},  // found as written: nothing read
+      {"pathtool", pathBin + "/pathtool", 0},
+      {"PATHTOOL", pathBin + "/pathtool", 1},  // four names tried, the folder read once
+      {"NOSUCHPROGRAM", "", 1},
+  };
+  for (const Case& c : cases) {
+    folderReads.clear();
+    EXPECT_EQ(win::FindProgram(c.word).host, c.host) << c.word;
+    EXPECT_EQ(folderReads[pathBin], c.pathBinReads) << c.word;
+    for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << c.word << ": " << folder;
+  }
+  // A program added to a folder just read is found at once.
+  Program("A:\\LATE");
+  EXPECT_EQ(win::FindProgram("late").host, drives_.Root('A') + "/LATE");
 }
 
 }  // namespace
