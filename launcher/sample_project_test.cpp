@@ -1,8 +1,11 @@
 // The sample project of examples/sample as a user meets it, with the real program start
 // and no display: Build makes the program in the work folder, Execute runs it, Clear
-// removes it again, and Delete runs the sample's batch file through doscmd.
+// removes it again, and Delete runs the sample's batch file through doscmd. A double-click
+// on a target starts the editor its kind names, and an editor that is not installed is
+// reported, not passed over.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,6 +83,69 @@ TEST_F(SampleProject, BuildExecuteClearAndDelete) {
   EXPECT_TRUE(Exists(work_ + "/SAMPLE.C"));
 
   EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+}
+
+// While it lives, PATH is only the build's programs and folder: the programs a user has
+// installed are out of sight, except those the test puts into folder.
+class OnlyOnPath {
+ public:
+  explicit OnlyOnPath(const std::string& folder) : saved_(std::getenv("PATH")) {
+    setenv("PATH", (std::string(std::getenv("VORLAN_BIN")) + ":" + folder).c_str(), 1);
+  }
+  ~OnlyOnPath() { setenv("PATH", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+// A stand-in for an installed program: it appends its name, folder and arguments to log.
+void WriteStandIn(const std::string& file, const std::string& log) {
+  FILE* script = std::fopen(file.c_str(), "w");
+  std::fprintf(script, "#!/bin/sh\necho \"${0##*/} in $(pwd -P): $*\" >>'%s'\n", log.c_str());
+  std::fclose(script);
+  chmod(file.c_str(), 0755);
+}
+
+// Each kind of target in the sample opens in a program a Debian user has: the console
+// editor vi in the DOS box, ImageMagick's display for the bitmap.
+TEST_F(SampleProject, TargetsOpenInTheEditorsOfTheirKinds) {
+  std::string tools = drives_.Root('C') + "/TOOLS", log = drives_.Root('C') + "/opened.log";
+  std::filesystem::create_directory(tools);
+  WriteStandIn(tools + "/vi", log);
+  WriteStandIn(tools + "/display", log);
+  OnlyOnPath path(tools);
+  ScriptedListBox list;
+  window_.targetList = &list;
+  std::string expected;
+  for (int i = 0; i < launcherState.targetCount; i++) {
+    const project::TargetFile& target = launcherState.project.targets[i];
+    const char* editor = target.kind == static_cast<unsigned char>(project::TargetKind::Bitmap) ? "display" : "vi";
+    expected += std::string(editor) + " in " + work_ + ": " + target.name + "\n";
+    list.selection = i;
+    OnTargetDoubleClick(window_);
+    ASSERT_TRUE(WaitFor([&] { return ReadHost(log) == expected; }))
+        << "after " << target.name << ": " << ReadHost(log);
+  }
+  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+}
+
+// An editor that is not installed gives "Execute Error[2]", for a DOS box program as for
+// any other.
+TEST_F(SampleProject, AMissingEditorIsReported) {
+  OnlyOnPath path(drives_.Root('C') + "/EMPTY");
+  ScriptedListBox list;
+  window_.targetList = &list;
+  for (const char* name : {"README.TXT", "LOGO.BMP"}) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < launcherState.targetCount; i++) {
+      if (std::string(launcherState.project.targets[i].name) == name) list.selection = i;
+    }
+    boxes_.boxes.clear();
+    OnTargetDoubleClick(window_);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "Execute Error[2]");
+    EXPECT_EQ(boxes_.boxes[0].caption, "Error");
+  }
 }
 
 }  // namespace

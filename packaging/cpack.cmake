@@ -12,7 +12,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-# The libraries come from dpkg-shlibdeps; the sample project's tools are recommended.
+# The libraries come from dpkg-shlibdeps. What the sample project (examples/sample) names
+# is recommended: its DOS box, make and a C compiler for Build, vi for the text, other and
+# icon kinds, ImageMagick's display for the bitmap. Change both together.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xterm | x-terminal-emulator, make, vim-tiny | vim, imagemagick")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "xterm | x-terminal-emulator, make, gcc, libc6-dev, vim-tiny | vim, imagemagick")
 include(CPack)
