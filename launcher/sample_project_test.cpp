@@ -119,7 +119,8 @@ TEST_F(SampleProject, TargetsOpenInTheEditorsOfTheirKinds) {
   std::string expected;
   for (int i = 0; i < launcherState.targetCount; i++) {
     const project::TargetFile& target = launcherState.project.targets[i];
-    const char* editor = target.kind == static_cast<unsigned char>(project::TargetKind::Bitmap) ? "display" : "vi";
+    const char* editor =
+        target.kind == static_cast<unsigned char>(project::TargetKind::Bitmap) ? "display" : "vi";
     expected += std::string(editor) + " in " + work_ + ": " + target.name + "\n";
     list.selection = i;
     OnTargetDoubleClick(window_);
