@@ -22,6 +22,12 @@ void RepairGeneration(MainWindow& window, short generation) {
   RestoreFromBackup(window);
 }
 
+void ShowError(MainWindow& window, const char* format, int generation) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, generation);
+  window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
+}
+
 // Deletes every listed target from the current folder; missing or read-only ones stay.
 void DeleteTargets() {
   for (int i = 0; i < launcherState.targetCount; ++i)
@@ -73,16 +79,17 @@ void OnRepair3(MainWindow& window) {
 
 void RestoreFromBackup(MainWindow& window) {
   char archive[ArchivePathSize];
-  if (ArchivePath(archive, launcherState.restoreGeneration) && FileExists(archive)) {
+  if (!ArchivePath(archive, launcherState.restoreGeneration) || !FileExists(archive)) {
+    ShowError(window, "No back up file[%d]", launcherState.restoreGeneration);
+  } else if (window.archiveCheck->IsWholeArchive(archive) == 0) {
+    // The targets go only when the archive can bring them back.
+    ShowError(window, "Broken back up file[%d]", launcherState.restoreGeneration);
+  } else {
     EnterWorkFolder();
     DeleteTargets();
     project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
                         launcherState.project.item(ProductItem::RepairTool), archive);
     LaunchCommand(window);
-  } else {
-    char text[32];
-    std::snprintf(text, sizeof text, "No back up file[%d]", launcherState.restoreGeneration);
-    window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
   }
   EnterWorkFolder();
 }

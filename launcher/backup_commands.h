@@ -30,8 +30,9 @@ void OnRepair2(MainWindow& window);
 void OnRepair3(MainWindow& window);
 
 // Restores from the archive of restoreGeneration: deletes every target file in the work
-// folder and starts "RepairTool archive". A missing archive shows "No back up file[%d]"
-// and touches nothing. The work folder is current again afterwards.
+// folder and starts "RepairTool archive". A missing archive shows "No back up file[%d]",
+// one that is not a whole LZH archive "Broken back up file[%d]"; either touches nothing.
+// The work folder is current again afterwards.
 void RestoreFromBackup(MainWindow& window);
 
 }  // namespace launcher

@@ -42,6 +42,7 @@ class BackupCommandsTest : public ::testing::Test {
     drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
     window_.programStart = &starter_;
     window_.messageBoxes = &boxes_;
+    window_.archiveCheck = &archives_;
   }
 
   // Generations 00 to 05 in folder, each holding "gN" for the generation it was made as.
@@ -62,6 +63,7 @@ class BackupCommandsTest : public ::testing::Test {
   dos::TempDrives drives_{"AB"};
   RecordingProgramStart starter_;
   RecordingMessageBoxes boxes_;
+  ScriptedArchiveCheck archives_;
   MainWindow window_;
 };
 
@@ -125,6 +127,28 @@ TEST_F(BackupCommandsTest, RepairWithoutTheArchiveReportsAndTouchesNothing) {
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
   EXPECT_EQ(launcherState.restoreGeneration, 2);
   EXPECT_EQ(CurrentFolder(), "A:\\WORK");
+}
+
+TEST_F(BackupCommandsTest, RepairFromABrokenArchiveReportsAndTouchesNothing) {
+  MakeGenerations("B:\\BACKUP", {0, 1});
+  archives_.broken = {"B:\\BACKUP\\SAMPLE01.LZH"};
+  dos::SelectDrive(1);
+  OnRepair1(window_);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Broken back up file[1]");
+  EXPECT_EQ(boxes_.boxes[0].caption, "Error");
+  EXPECT_TRUE(starter_.starts.empty());
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "c");
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
+  EXPECT_EQ(ContentsOf("B:\\BACKUP", 1), "g1");
+  EXPECT_EQ(CurrentFolder(), "A:\\WORK");
+
+  OnRepair(window_);  // generation 00 is whole: it restores as before
+  EXPECT_EQ(archives_.checked,
+            (std::vector<std::string>{"B:\\BACKUP\\SAMPLE01.LZH", "B:\\BACKUP\\SAMPLE00.LZH"}));
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
+  ASSERT_EQ(starter_.starts.size(), 1u);
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "");
 }
 
 TEST_F(BackupCommandsTest, RepairRightAfterBackUpFindsNoGenerationZero) {

@@ -1,5 +1,5 @@
 // Back Up and Repair as a user meets them: the real program start runs the backup
-// script through doscmd, and the LHarc command line over Debian's lha packs and unpacks.
+// script through doscmd, and lharc packs and unpacks.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,13 +52,17 @@ class BackupRoundTrip : public ::testing::Test {
         << "the backup script did not finish: " << newest;
   }
 
-  std::string Listing(const std::string& archive) { return RunShell("lha l '" + archive + "'"); }
+  std::string Lharc() { return std::string(std::getenv("VORLAN_BIN")) + "/lharc"; }
+
+  std::string Listing(const std::string& archive) {
+    return RunShell("'" + Lharc() + "' l '" + archive + "'");
+  }
 
   std::string Unpacked(const std::string& archive, const std::string& name) {
     std::string folder = archive + ".out";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    RunShell("lha xqw='" + folder + "' '" + archive + "' </dev/null >/dev/null 2>&1");
+    RunShell("cd '" + folder + "' && '" + Lharc() + "' x '" + archive + "' >/dev/null 2>&1");
     return ReadHost(folder + "/" + name);
   }
 
@@ -146,6 +150,28 @@ TEST_F(TwelveTargets, RepairOfAMissingGenerationKeepsTheTargets) {
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "No back up file[3]");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\HELP.TXT"), "first HELP.TXT\r\n");
+}
+
+// A generation 00 cut short, or junk under its name: Repair deletes nothing.
+TEST_F(TwelveTargets, RepairFromABrokenArchiveKeepsTheTargets) {
+  BackUpAndWait(Work(), Archive(0));
+  std::string whole = ReadHost(Archive(0));
+  WriteTarget("HELP.TXT", "changed after the backup\r\n");
+  for (const std::string& broken : {whole.substr(0, whole.size() / 2), std::string("junk\r\n")}) {
+    SCOPED_TRACE(broken.size());
+    {
+      FILE* file = std::fopen(Archive(0).c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fwrite(broken.data(), 1, broken.size(), file);
+      std::fclose(file);
+    }
+    boxes_.boxes.clear();
+    OnRepair(window_);
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text, "Broken back up file[0]");
+    for (const std::string& name : twelve) EXPECT_TRUE(Exists(Work() + "/" + name)) << name;
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\HELP.TXT"), "changed after the backup\r\n");
+  }
 }
 
 // The sample project of examples/sample, copied to a drive C: as its README says.

@@ -1,5 +1,6 @@
 #include "launcher/launcher_doubles.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "launcher/launcher_state.h"
@@ -31,6 +32,11 @@ long ScriptedListBox::SendMessage(unsigned message, unsigned, long lParam) {
     return static_cast<long>(entries.size()) - 1;
   }
   return win::LB_ERR;
+}
+
+int ScriptedArchiveCheck::IsWholeArchive(const char* path) {
+  checked.push_back(path);
+  return std::find(broken.begin(), broken.end(), path) == broken.end() ? 1 : 0;
 }
 
 void SetText(char* field, const char* text) {

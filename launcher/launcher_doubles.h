@@ -1,12 +1,14 @@
 // Test doubles of the platform services the launcher's commands use: a program start
 // that records each command line and the folder it would start in, a message box that
-// records what it shows, and a list box whose selection a test sets.
+// records what it shows, a list box whose selection a test sets, and an archive check
+// that takes every archive for whole but those a test calls broken.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/lzh/archive_check.h"
 #include "platform/win/list_box.h"
 #include "platform/win/message_box.h"
 #include "platform/win/program_start.h"
@@ -54,6 +56,15 @@ class ScriptedListBox : public win::ListBox {
 
   long selection = win::LB_ERR;
   std::vector<std::string> entries;
+};
+
+class ScriptedArchiveCheck : public lzh::ArchiveCheck {
+ public:
+  // Records path; 0 when it is in broken, else 1.
+  int IsWholeArchive(const char* path) override;
+
+  std::vector<std::string> broken;   // DOS paths as Repair gives them
+  std::vector<std::string> checked;  // every path asked about, in order
 };
 
 // Copies text into a 128-byte text field of the project record.

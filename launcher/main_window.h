@@ -2,6 +2,8 @@
 // they start programs and show boxes through, and the target list they read.
 #pragma once
 
+#include "platform/lzh/archive_check.h"
+
 namespace win {
 class ProgramStart;
 class MessageBoxes;
@@ -16,6 +18,7 @@ struct MainWindow {
   win::MessageBoxes* messageBoxes = nullptr;  // "Execute Error[%d]", "No back up file[%d]"
   win::ListBox* targetList = nullptr;         // the target list; nullptr until it is built
   win::Window* owner = nullptr;               // owner of the message boxes; nullptr for none
+  lzh::ArchiveCheck* archiveCheck = &lzh::SystemArchiveCheck();  // Repair's look at the archive
 };
 
 }  // namespace launcher

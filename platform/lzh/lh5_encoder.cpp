@@ -1,0 +1,177 @@
+#include "platform/lzh/lh5_encoder.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/lzh/huffman_code.h"
+#include "platform/lzh/match_finder.h"
+
+namespace lzh {
+namespace {
+
+constexpr int NC = 510;  // 256 literals and the lengths 3 to 256
+constexpr int NP = 14;   // position codes: the bit length of distance - 1, 0 to 13
+constexpr int NT = 19;   // the pre-tree: a run of 1, of 3 to 18, of 20 to 531 zeros, or 1 to 16
+constexpr int CBIT = 9, PBIT = 4, TBIT = 5;
+constexpr size_t BlockCodes = 65535;
+
+// Bits go out from the highest one down.
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<unsigned char>* out) : out_(out) {}
+  void Put(int bits, unsigned value) {
+    if (bits == 0) return;
+    buffer_ = (buffer_ << bits) | (value & ((1u << bits) - 1));
+    count_ += bits;
+    while (count_ >= 8) {
+      count_ -= 8;
+      out_->push_back(static_cast<unsigned char>(buffer_ >> count_));
+    }
+  }
+  // Pads the last byte with zero bits.
+  void Flush() {
+    if (count_ > 0) out_->push_back(static_cast<unsigned char>(buffer_ << (8 - count_)));
+    count_ = 0;
+  }
+
+ private:
+  std::vector<unsigned char>* out_;
+  uint64_t buffer_ = 0;
+  int count_ = 0;
+};
+
+int BitLength(unsigned value) {
+  int bits = 0;
+  for (; value != 0; value >>= 1) ++bits;
+  return bits;
+}
+
+struct Tree {
+  int n = 0;
+  uint8_t lengths[NC] = {};
+  uint16_t codes[NC] = {};
+  int used = 0;
+  int only = 0;  // the one symbol of a tree with fewer than two
+
+  void Make(const uint32_t* counts, int size) {
+    n = size;
+    used = MakeCodeLengths(counts, size, lengths, &only);
+    MakeCodes(lengths, size, codes);
+  }
+  void Send(BitWriter& bits, int symbol) const { bits.Put(lengths[symbol], codes[symbol]); }
+};
+
+// Calls emit(t-symbol, extra bits, extra value) for each step of the literal tree's
+// lengths, as the pre-tree codes them: runs of zeros shortened, others as length + 2.
+template <typename Emit>
+void WalkLiteralLengths(const Tree& c, int n, Emit emit) {
+  for (int i = 0; i < n;) {
+    int k = c.lengths[i++];
+    if (k != 0) {
+      emit(k + 2, 0, 0);
+      continue;
+    }
+    int run = 1;
+    while (i < n && c.lengths[i] == 0) ++i, ++run;
+    if (run <= 2) {
+      for (int j = 0; j < run; ++j) emit(0, 0, 0);
+    } else if (run <= 18) {
+      emit(1, 4, run - 3);
+    } else if (run == 19) {
+      emit(0, 0, 0);
+      emit(1, 4, 15);
+    } else {
+      emit(2, CBIT, run - 20);
+    }
+  }
+}
+
+int TrimmedCount(const uint8_t* lengths, int n) {
+  while (n > 0 && lengths[n - 1] == 0) --n;
+  return n;
+}
+
+// The lengths of a pre-tree or position tree: 3 bits up to 6, longer ones as that many
+// minus 4 one bits and a zero after 111. After entry special, 2 bits skip zeros up to 6.
+void SendTreeLengths(BitWriter& bits, const Tree& tree, int countBits, int special) {
+  int n = TrimmedCount(tree.lengths, tree.n);
+  bits.Put(countBits, n);
+  for (int i = 0; i < n;) {
+    int k = tree.lengths[i++];
+    if (k <= 6)
+      bits.Put(3, k);
+    else
+      bits.Put(k - 3, (1u << (k - 3)) - 2);
+    if (i == special) {
+      while (i < 6 && tree.lengths[i] == 0) ++i;
+      bits.Put(2, (i - 3) & 3);
+    }
+  }
+}
+
+void SendSmallTree(BitWriter& bits, const Tree& tree, int countBits, int special) {
+  if (tree.used >= 2) {
+    SendTreeLengths(bits, tree, countBits, special);
+  } else {
+    bits.Put(countBits, 0);
+    bits.Put(countBits, tree.only);
+  }
+}
+
+void SendLiteralTree(BitWriter& bits, const Tree& c) {
+  if (c.used < 2) {
+    bits.Put(TBIT, 0);
+    bits.Put(TBIT, 0);
+    bits.Put(CBIT, 0);
+    bits.Put(CBIT, c.only);
+    return;
+  }
+  int n = TrimmedCount(c.lengths, NC);
+  uint32_t tCounts[NT] = {};
+  WalkLiteralLengths(c, n, [&](int t, int, int) { ++tCounts[t]; });
+  Tree t;
+  t.Make(tCounts, NT);
+  SendSmallTree(bits, t, TBIT, 3);
+  bits.Put(CBIT, n);
+  WalkLiteralLengths(c, n, [&](int symbol, int extraBits, int extra) {
+    t.Send(bits, symbol);
+    bits.Put(extraBits, extra);
+  });
+}
+
+void SendBlock(BitWriter& bits, const Token* tokens, size_t count) {
+  uint32_t cCounts[NC] = {}, pCounts[NP] = {};
+  for (size_t i = 0; i < count; ++i) {
+    ++cCounts[tokens[i].code];
+    if (tokens[i].code >= 256) ++pCounts[BitLength(tokens[i].position)];
+  }
+  Tree c, p;
+  c.Make(cCounts, NC);
+  p.Make(pCounts, NP);
+  bits.Put(16, static_cast<unsigned>(count));
+  SendLiteralTree(bits, c);
+  SendSmallTree(bits, p, PBIT, -1);
+  for (size_t i = 0; i < count; ++i) {
+    c.Send(bits, tokens[i].code);
+    if (tokens[i].code < 256) continue;
+    unsigned position = tokens[i].position;
+    int q = BitLength(position);
+    p.Send(bits, q);
+    if (q > 1) bits.Put(q - 1, position & ((1u << (q - 1)) - 1));
+  }
+}
+
+}  // namespace
+
+std::vector<unsigned char> EncodeLh5(const unsigned char* data, size_t size) {
+  std::vector<Token> tokens = FindMatches(data, size);
+  std::vector<unsigned char> out;
+  out.reserve(size / 2 + 64);
+  BitWriter bits(&out);
+  for (size_t at = 0; at < tokens.size(); at += BlockCodes)
+    SendBlock(bits, tokens.data() + at, std::min(BlockCodes, tokens.size() - at));
+  bits.Flush();
+  return out;
+}
+
+}  // namespace lzh

@@ -1,0 +1,234 @@
+#include "platform/lzh/lharc_command.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "platform/lzh/archive_writer.h"
+#include "platform/lzh/lharc_extract.h"
+#include "platform/lzh/lharc_names.h"
+#include "platform/lzh/lzh_archive.h"
+
+#ifndef LHARC_VERSION
+#define LHARC_VERSION "unknown"
+#endif
+
+namespace lzh {
+namespace {
+
+const char usage[] =
+    "Usage: lharc COMMAND ARCHIVE [FILE...]\n"
+    "  a ARCHIVE FILE...    add the files, replacing members of the same name\n"
+    "  x ARCHIVE [FILE...]  extract every member (or those named) into the current\n"
+    "                       folder, overwriting; nothing when the archive is broken\n"
+    "  l ARCHIVE            list the members\n"
+    "  t ARCHIVE            test every header and every member's CRC\n"
+    "The command letter may be in either case. ARCHIVE without an extension gets .LZH.\n"
+    "Names are found as on a DOS disk: exactly, else without regard to case; DOS paths\n"
+    "(C:\\WORK\\MAIN.C) and Linux paths are both taken. Exit status: 0 when everything\n"
+    "was done, 1 when something failed, 2 for a command line lharc does not take.\n";
+
+struct Context {
+  FILE* out;
+  FILE* err;
+};
+
+int Failure(const Context& c, const std::string& name, const std::string& why) {
+  std::fprintf(c.err, "lharc: %s: %s\n", name.c_str(), why.c_str());
+  return 1;
+}
+
+int BadUsage(const Context& c, const std::string& what) {
+  std::fprintf(c.err, "lharc: %s (lharc --help tells the commands)\n", what.c_str());
+  return 2;
+}
+
+// The archive to read: NAME.LZH for a name without an extension, else NAME as given.
+std::string ArchiveToRead(const std::string& name) {
+  if (HasExtension(name)) return FindHostPath(name);
+  std::string withExtension = FindHostPath(name + ".LZH");
+  struct stat st;
+  if (stat(withExtension.c_str(), &st) != 0) {
+    std::string plain = FindHostPath(name);
+    if (stat(plain.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return plain;
+  }
+  return withExtension;
+}
+
+int LoadArchive(const Context& c, const std::string& name, Archive* archive) {
+  std::string host = ArchiveToRead(name);
+  if (host.empty()) return Failure(c, name, "no such drive or folder");
+  if (!archive->Load(host)) return Failure(c, name, archive->reason());
+  return 0;
+}
+
+// One file for a: its member name and bytes, or 1 after telling why it cannot be added.
+int ReadFileToAdd(const Context& c, const std::string& arg, std::string* name, std::string* bytes,
+                  uint32_t* modified) {
+  std::string host = FindHostPath(arg);
+  struct stat st;
+  if (host.empty() || stat(host.c_str(), &st) != 0) return Failure(c, arg, "no such file");
+  if (S_ISDIR(st.st_mode)) return Failure(c, arg, "is a folder");
+  std::string why = ReadWholeFile(host, bytes);
+  if (!why.empty()) return Failure(c, arg, why);
+  *name = MemberNameOf(host);
+  *modified = static_cast<uint32_t>(st.st_mtime);
+  return 0;
+}
+
+int Add(const Context& c, const std::string& archiveName, const std::vector<std::string>& files) {
+  std::string nameToWrite = HasExtension(archiveName) ? archiveName : archiveName + ".LZH";
+  std::string host = FindHostPath(nameToWrite);
+  if (host.empty()) return Failure(c, nameToWrite, "no such drive or folder");
+  Archive old;
+  struct stat st;
+  bool exists = lstat(host.c_str(), &st) == 0;
+  if (exists && !old.Load(host)) return Failure(c, nameToWrite, old.reason());
+
+  std::vector<std::string> names;
+  std::vector<std::vector<unsigned char>> packed;
+  int status = 0;
+  for (const std::string& file : files) {
+    std::string name, bytes;
+    uint32_t modified = 0;
+    if (ReadFileToAdd(c, file, &name, &bytes, &modified) != 0) {
+      status = 1;
+      continue;
+    }
+    std::vector<unsigned char> member = PackMember(name, bytes, modified);
+    size_t same = 0;
+    while (same < names.size() && !SameMemberName(names[same], name)) ++same;
+    if (same < names.size()) {
+      packed[same] = std::move(member);
+      continue;
+    }
+    names.push_back(name);
+    packed.push_back(std::move(member));
+  }
+  if (names.empty()) return Failure(c, nameToWrite, "no file to add");
+
+  // Members of the old archive keep their place and bytes unless a new file replaces them.
+  std::vector<unsigned char> image;
+  std::vector<bool> placed(names.size(), false);
+  for (const Member& m : old.members()) {
+    size_t same = 0;
+    while (same < names.size() && !SameMemberName(names[same], m.name)) ++same;
+    if (same < names.size()) {
+      image.insert(image.end(), packed[same].begin(), packed[same].end());
+      placed[same] = true;
+      continue;
+    }
+    const char* raw = old.image().data() + m.span.offset;
+    image.insert(image.end(), raw, raw + m.span.length);
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!placed[i]) image.insert(image.end(), packed[i].begin(), packed[i].end());
+  image.push_back(0);  // the end mark
+  std::string why = ReplaceFile(host, image);
+  if (!why.empty()) return Failure(c, nameToWrite, why);
+  return status;
+}
+
+std::string StampText(uint32_t modified) {
+  time_t t = modified;
+  struct tm local;
+  char text[32];
+  if (localtime_r(&t, &local) == nullptr ||
+      std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
+    return "(no time)";
+  return text;
+}
+
+int List(const Context& c, const std::string& archiveName) {
+  Archive archive;
+  if (LoadArchive(c, archiveName, &archive) != 0) return 1;
+  std::fprintf(c.out, "  Original    Packed  Ratio  Date       Time     Method CRC   Name\n");
+  std::fprintf(c.out, "---------- --------- ------ ---------- -------- ------ ----  ----\n");
+  uint64_t original = 0, packed = 0;
+  for (const Member& m : archive.members()) {
+    const HeaderFields& f = m.span.fields;
+    double ratio = f.originalSize == 0 ? 100.0 : 100.0 * f.packedSize / f.originalSize;
+    std::fprintf(c.out, "%10llu %9llu %5.1f%% %s %s %04X  %s\n",
+                 static_cast<unsigned long long>(f.originalSize),
+                 static_cast<unsigned long long>(f.packedSize), ratio,
+                 StampText(f.modified).c_str(), f.method.c_str(), f.crc, m.name.c_str());
+    original += f.originalSize;
+    packed += f.packedSize;
+  }
+  std::fprintf(c.out, "---------- --------- ------ ---------- -------- ------ ----  ----\n");
+  std::fprintf(c.out, "%10llu %9llu %5.1f%% %zu files\n", static_cast<unsigned long long>(original),
+               static_cast<unsigned long long>(packed),
+               original == 0 ? 100.0 : 100.0 * packed / original, archive.members().size());
+  return 0;
+}
+
+int Test(const Context& c, const std::string& archiveName) {
+  Archive archive;
+  if (LoadArchive(c, archiveName, &archive) != 0) return 1;
+  std::fprintf(c.out, "%s: %zu files, all whole\n", archiveName.c_str(), archive.members().size());
+  return 0;
+}
+
+int Extract(const Context& c, const std::string& archiveName,
+            const std::vector<std::string>& files) {
+  Archive archive;
+  if (LoadArchive(c, archiveName, &archive) != 0) return 1;
+  std::vector<const Member*> chosen;
+  for (const std::string& file : files) {
+    size_t i = 0;
+    while (i < archive.members().size() && !SameMemberName(archive.members()[i].name, file)) ++i;
+    if (i == archive.members().size()) return Failure(c, archiveName, file + ": no such member");
+    chosen.push_back(&archive.members()[i]);
+  }
+  if (files.empty())
+    for (const Member& m : archive.members()) chosen.push_back(&m);
+  std::vector<std::string> targets;
+  for (const Member* m : chosen) {
+    targets.push_back(ExtractPathOf(m->name));
+    if (targets.back().empty()) return Failure(c, archiveName, m->name + ": unsafe name");
+  }
+  int status = 0;
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    std::string why = WriteMember(*chosen[i], targets[i]);
+    if (!why.empty()) status = Failure(c, chosen[i]->name, why);
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunLharc(const std::vector<std::string>& args, FILE* out, FILE* err) {
+  Context c{out, err};
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(usage, out);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::fprintf(out, "lharc %s\n", LHARC_VERSION);
+      return 0;
+    }
+    if (arg.size() > 1 && arg[0] == '-') return BadUsage(c, "unknown option " + arg);
+  }
+  if (args.empty()) return BadUsage(c, "no command");
+  if (args[0].size() != 1) return BadUsage(c, "unknown command " + args[0]);
+  char command = static_cast<char>(args[0][0] | 0x20);
+  if (args.size() < 2) return BadUsage(c, "no archive named");
+  const std::string& archive = args[1];
+  std::vector<std::string> files(args.begin() + 2, args.end());
+  switch (command) {
+    case 'a':
+      if (files.empty()) return BadUsage(c, "no file to add");
+      return Add(c, archive, files);
+    case 'x':
+      return Extract(c, archive, files);
+    case 'l':
+    case 't':
+      if (!files.empty()) return BadUsage(c, "too many names");
+      return command == 'l' ? List(c, archive) : Test(c, archive);
+    default:
+      return BadUsage(c, "unknown command " + args[0]);
+  }
+}
+
+}  // namespace lzh

@@ -1,0 +1,79 @@
+#include "platform/lzh/lharc_names.h"
+
+#include <vector>
+
+#include "platform/dos/dos_path.h"
+
+namespace lzh {
+namespace {
+
+char Fold(char c) {
+  if (c == '\\') return '/';
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+std::vector<std::string> Components(const std::string& name) {
+  std::vector<std::string> parts(1);
+  for (char c : name) {
+    if (c == '/' || c == '\\')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+std::string CurrentHostFolder() {
+  return dos::HostPathOf(".");
+}
+
+}  // namespace
+
+int HasExtension(const std::string& name) {
+  size_t last = name.find_last_of("\\/");
+  std::string tail = last == std::string::npos ? name : name.substr(last + 1);
+  if (tail.size() >= 2 && tail[1] == ':' && last == std::string::npos) tail = tail.substr(2);
+  return tail.find('.') != std::string::npos && tail != "." && tail != ".." ? 1 : 0;
+}
+
+std::string FindHostPath(const std::string& name) {
+  if (name.empty()) return "";
+  if (name[0] != '/') return dos::HostPathOf(name.c_str());
+  // A Linux path is taken as written by the drive layer; its DOS form is looked up
+  // the FAT way.
+  std::string dosForm = dos::DosPathOf(name.c_str());
+  std::string host = dosForm.empty() ? "" : dos::HostPathOf(dosForm.c_str());
+  return host.empty() ? name : host;
+}
+
+std::string MemberNameOf(const std::string& hostPath) {
+  std::string here = CurrentHostFolder();
+  if (!here.empty()) {
+    std::string prefix = here == "/" ? "/" : here + "/";
+    if (hostPath.compare(0, prefix.size(), prefix) == 0 && hostPath.size() > prefix.size())
+      return hostPath.substr(prefix.size());
+  }
+  size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+int SameMemberName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return 0;
+  return 1;
+}
+
+std::string ExtractPathOf(const std::string& memberName) {
+  std::vector<std::string> parts = Components(memberName);
+  while (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a folder's "NAME/"
+  std::string relative = ".";
+  for (const std::string& part : parts) {
+    if (part.empty() || part == "." || part == "..") return "";
+    relative += "\\" + part;
+  }
+  // ".\" first: a component such as "C:" is a name here, never a drive.
+  return dos::HostPathOf(relative.c_str());
+}
+
+}  // namespace lzh

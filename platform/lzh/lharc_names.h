@@ -1,0 +1,28 @@
+// How lharc finds archives, files and members: names looked up as on a FAT disk (exactly,
+// then without regard to case), DOS paths and Linux paths alike.
+#pragma once
+
+#include <string>
+
+namespace lzh {
+
+// 1 when the last component of name (after the last '\' or '/') holds a dot.
+int HasExtension(const std::string& name);
+
+// The host path that name (a DOS path, or a Linux path from '/') leads to, each existing
+// component found exactly first, then without regard to case; missing ones kept as
+// written. "" when it lies on no drive.
+std::string FindHostPath(const std::string& name);
+
+// The name a file at hostPath gets in an archive: its path below the current folder
+// when it lies inside it, otherwise its last component.
+std::string MemberNameOf(const std::string& hostPath);
+
+// 1 when a and b name the same member: equal without regard to case, '\' as '/'.
+int SameMemberName(const std::string& a, const std::string& b);
+
+// The host path a member extracts to below the current folder, found as on a FAT disk;
+// "" when the name could leave the current folder (absolute, a drive, "..", empty).
+std::string ExtractPathOf(const std::string& memberName);
+
+}  // namespace lzh

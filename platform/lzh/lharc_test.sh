@@ -1,0 +1,142 @@
+#!/bin/sh
+# lharc as a user meets it: round trips of a table of contents, archives read and written
+# by Debian's lha (jlha) and lhasa in both directions, broken archives, the command line.
+#   lharc_test.sh PATH-TO-LHARC
+set -u
+lharc=$1
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/proj" "$work/out"
+cd "$work/proj" || exit 1
+
+# The table of contents.
+: > EMPTY.TXT
+printf 'x' > ONE.BIN
+printf 'first line\r\nsecond line\r\nfirst line\r\n' > CRLF.TXT
+head -c 1048576 /dev/urandom > RANDOM.BIN
+: > BIG.C
+while [ "$(wc -c < BIG.C)" -lt 1048576 ]; do
+  cat "$0" "$0" "$0" "$0" >> BIG.C
+done
+head -c 1048576 BIG.C > BIG.TMP && mv BIG.TMP BIG.C
+head -c 200000 /dev/zero | tr '\0' 'z' > SAME.BIN
+printf 'mixed case\n' > MixedCase.c
+printf 'lower case\n' > lower.h
+mkdir -p SUB
+printf 'in a folder\r\n' > SUB/DEEP.TXT
+names="EMPTY.TXT ONE.BIN CRLF.TXT RANDOM.BIN BIG.C SAME.BIN MixedCase.c lower.h SUB/DEEP.TXT"
+i=0
+many=""
+while [ $i -lt 191 ]; do
+  printf 'member %d\r\n' $i > "M$i.TXT"
+  many="$many M$i.TXT"
+  i=$((i + 1))
+done
+
+# Two calls, as a backup script makes them; then the 200 members are all there.
+# shellcheck disable=SC2086
+"$lharc" a ALL $names || fail "first add"
+# shellcheck disable=SC2086
+"$lharc" A ALL.LZH $many || fail "second add"
+[ -f ALL.LZH ] || fail "no ALL.LZH"
+ls -a | grep -q '^\.ALL' && fail "a temporary file was left behind"
+count=$("$lharc" l ALL | grep -c -e '-lh[05]-')
+[ "$count" = 200 ] || fail "lharc l lists $count members, not 200"
+"$lharc" l ALL | grep -e 'RANDOM.BIN' | grep -q -e '-lh0-' || fail "random bytes not stored"
+big=$("$lharc" l ALL | awk '/ BIG.C$/ {print $2}')
+[ "${big:-1048576}" -lt 524288 ] || fail "1 MiB of source text packed to ${big:-nothing}"
+"$lharc" t ALL >/dev/null || fail "lharc t on its own archive"
+
+same_files() {  # same_files FOLDER NAME...: each NAME in FOLDER (any case) as in proj
+  folder=$1
+  shift
+  for name; do
+    found=$(cd "$folder" && find . -ipath "./$name" | head -1)
+    [ -n "$found" ] && cmp -s "$name" "$folder/$found" || fail "$folder: $name differs or is missing"
+  done
+}
+
+# lharc's archive, read by lharc, jlha and lhasa.
+for reader in lharc jlha lhasa; do
+  rm -rf "$work/out" && mkdir "$work/out"
+  case $reader in
+    lharc) (cd "$work/out" && "$lharc" x ../proj/all.lzh) || fail "lharc x" ;;
+    jlha) (cd "$work/out" && lha xqf ../proj/ALL.LZH </dev/null) || fail "lha x" ;;
+    lhasa) lhasa "-xfw=$work/out" ALL.LZH >/dev/null || fail "lhasa x" ;;
+  esac
+  # shellcheck disable=SC2086
+  same_files "$work/out" $names $many
+done
+[ "$(lha l ALL.LZH | grep -c '^\[MS-DOS\]')" = 200 ] || fail "lha l does not list 200 members"
+lhasa t ALL.LZH >/dev/null || fail "lhasa t"
+
+# jlha's archive, read by lharc.
+# shellcheck disable=SC2086
+lha aq JL.LZH $names >/dev/null 2>&1 </dev/null || fail "lha a"
+rm -rf "$work/out" && mkdir "$work/out"
+(cd "$work/out" && "$lharc" x ../proj/JL.LZH) || fail "lharc x of lha's archive"
+# shellcheck disable=SC2086
+same_files "$work/out" $names
+
+# Broken archives: t and x fail with one line, and x extracts nothing.
+size=$(wc -c < ALL.LZH)
+broken="$work/broken.lzh"
+check_broken() {  # check_broken WHAT
+  "$lharc" t "$broken" >/dev/null 2>&1 && fail "$1: t succeeded"
+  rm -rf "$work/out" && mkdir "$work/out"
+  (cd "$work/out" && "$lharc" x "$broken" 2>"$work/err")
+  [ $? = 1 ] || fail "$1: x did not exit 1"
+  [ "$(wc -l < "$work/err")" = 1 ] || fail "$1: not one line on stderr: $(cat "$work/err")"
+  [ -z "$(ls -A "$work/out")" ] || fail "$1: x extracted something"
+}
+for cut in 10 1000 $((size / 2)) $((size - 2)) $((size - 1)); do
+  head -c $cut ALL.LZH > "$broken"
+  check_broken "cut at $cut of $size"
+done
+cp ALL.LZH "$broken"
+printf '\377' | dd of="$broken" bs=1 seek=$((size / 3)) conv=notrunc 2>/dev/null
+check_broken "a flipped byte"
+printf 'no archive\r\n' > "$broken"
+check_broken "junk"
+: > "$broken"
+check_broken "an empty file"
+cp "$broken" BROKEN.LZH
+"$lharc" a BROKEN ONE.BIN 2>/dev/null && fail "adding to a broken archive succeeded"
+[ -s BROKEN.LZH ] && fail "the broken archive was replaced"
+
+# The command line: names as on a DOS disk, DOS paths, replacing, choosing members.
+cd "$work/out" && rm -rf ./* || exit 1
+"$lharc" x ../proj/all CRLF.TXT || fail "x of one member, the archive named in lower case"
+[ "$(ls)" = CRLF.TXT ] || fail "x of one member extracted: $(ls)"
+cd "$work/proj" || exit 1
+"$lharc" a LOWER crlf.txt "$work/proj/ONE.BIN" 'SUB\DEEP.TXT' || fail "add by other case, host and DOS path"
+listing=$("$lharc" l LOWER.LZH)
+for name in CRLF.TXT ONE.BIN SUB/DEEP.TXT; do
+  echo "$listing" | grep -q " $name\$" || fail "LOWER.LZH has no $name: $listing"
+done
+printf 'changed\r\n' > CRLF.TXT
+"$lharc" a LOWER CRLF.TXT || fail "replacing a member"
+[ "$("$lharc" l LOWER | grep -c ' CRLF.TXT$')" = 1 ] || fail "CRLF.TXT not replaced in place"
+(cd "$work/out" && DOS_DRIVES="Q=$work" "$lharc" x 'Q:\PROJ\LOWER.LZH' CRLF.TXT) || fail "x by DOS path"
+cmp -s CRLF.TXT "$work/out/CRLF.TXT" || fail "the replaced member did not come back"
+"$lharc" a PART ONE.BIN NOSUCH.C 2>/dev/null && fail "a missing file went unreported"
+"$lharc" l PART | grep -q ' ONE.BIN$' || fail "the file that was there was not added"
+"$lharc" a EMPTY NOSUCH.C 2>/dev/null && fail "adding only missing files succeeded"
+[ -e EMPTY.LZH ] && fail "EMPTY.LZH made from nothing"
+"$lharc" x NOSUCH 2>/dev/null && fail "extracting a missing archive succeeded"
+"$lharc" x ALL NOSUCH.C 2>/dev/null && fail "extracting a missing member succeeded"
+"$lharc" q ALL 2>/dev/null
+[ $? = 2 ] || fail "an unknown command letter did not exit 2"
+"$lharc" a -q ALL ONE.BIN 2>"$work/err"
+[ $? = 2 ] && [ "$(wc -l < "$work/err")" = 1 ] || fail "an unknown option: not one line and 2"
+"$lharc" --help | grep -q 'lharc COMMAND ARCHIVE' || fail "--help"
+"$lharc" --version | grep -q '^lharc [0-9]' || fail "--version"
+
+[ $failures -eq 0 ] && echo "lharc: ok"
+exit $((failures > 0))

@@ -1,0 +1,122 @@
+#include "platform/lzh/lzh_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace lzh {
+namespace {
+
+struct ReaderDeleter {
+  void operator()(struct archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<struct archive, ReaderDeleter>;
+
+std::string ErrorOf(struct archive* a, const char* otherwise) {
+  const char* text = archive_error_string(a);
+  return text != nullptr && text[0] != '\0' ? text : otherwise;
+}
+
+// Reads the data of the current entry into *data. Returns "" or the reason (a CRC error
+// shows here, at the end of the member's data).
+std::string ReadData(struct archive* a, std::string* data) {
+  char buffer[65536];
+  for (;;) {
+    la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+    if (n == 0) return "";
+    if (n < 0) return ErrorOf(a, "unreadable data");
+    data->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& hostPath, std::string* bytes) {
+  bytes->clear();
+  int fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+  }
+  bytes->resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  int readError = errno;
+  close(fd);
+  if (done != bytes->size())
+    return done == 0 && readError ? std::strerror(readError) : "changed while read";
+  return "";
+}
+
+int Archive::Load(const std::string& hostPath) {
+  std::string bytes;
+  std::string why = ReadWholeFile(hostPath, &bytes);
+  if (!why.empty()) {
+    image_.clear();
+    members_.clear();
+    return Fail(why);
+  }
+  return Check(std::move(bytes));
+}
+
+int Archive::Check(std::string image) {
+  image_ = std::move(image);
+  members_.clear();
+  reason_.clear();
+  if (image_.empty()) return Fail("empty file");
+  std::vector<MemberSpan> spans;
+  std::string why =
+      WalkMembers(reinterpret_cast<const unsigned char*>(image_.data()), image_.size(), &spans);
+  if (spans.empty() && (why == "unknown header level" || why == "bad header"))
+    return Fail("not an LZH archive");
+  if (!why.empty()) return Fail(why);
+  return ReadMembers(spans);
+}
+
+int Archive::ReadMembers(const std::vector<MemberSpan>& spans) {
+  Reader reader(archive_read_new());
+  struct archive* a = reader.get();
+  archive_read_support_format_lha(a);
+  if (archive_read_open_memory(a, image_.data(), image_.size()) != ARCHIVE_OK)
+    return Fail(ErrorOf(a, "not an LZH archive"));
+  for (const MemberSpan& span : spans) {
+    struct archive_entry* entry = nullptr;
+    int r = archive_read_next_header(a, &entry);
+    if (r == ARCHIVE_EOF) return Fail("truncated");
+    if (r < ARCHIVE_WARN) return Fail(ErrorOf(a, "bad header"));
+    Member member;
+    const char* name = archive_entry_pathname(entry);
+    member.name = name != nullptr ? name : "";
+    member.folder = archive_entry_filetype(entry) == AE_IFDIR;
+    member.span = span;
+    std::string why = ReadData(a, &member.data);
+    if (!why.empty()) return Fail(member.name + ": " + why);
+    if (!member.folder && member.data.size() != span.fields.originalSize)
+      return Fail(member.name + ": wrong size");
+    members_.push_back(std::move(member));
+  }
+  struct archive_entry* entry = nullptr;
+  if (archive_read_next_header(a, &entry) != ARCHIVE_EOF) return Fail("bad end of archive");
+  return 1;
+}
+
+int Archive::Fail(const std::string& why) {
+  reason_ = why;
+  members_.clear();
+  return 0;
+}
+
+}  // namespace lzh

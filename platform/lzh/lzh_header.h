@@ -1,0 +1,40 @@
+// Member headers of LZH archives: writing level-2 headers, and walking the members of an
+// archive image from one header to the next.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lzh {
+
+// What a header says about its member.
+struct HeaderFields {
+  std::string method;       // "-lh5-", "-lh0-", "-lhd-" ...
+  uint64_t packedSize = 0;  // the member's data, headers not counted
+  uint64_t originalSize = 0;
+  uint32_t modified = 0;  // seconds since 1970
+  uint16_t crc = 0;       // CRC-16 of the original bytes
+  std::string name;       // folders separated by '/'; only for writing
+};
+
+// The level-2 header of a member: the fixed part, then the extended headers for the
+// header's own CRC, the file name and (when name holds a '/') the folder, folders
+// separated by 0xFF. Method, sizes, time and CRC come from fields.
+std::vector<unsigned char> Level2Header(const HeaderFields& fields);
+
+// One member of an archive image: where its header begins and how many bytes the header
+// and its data take together.
+struct MemberSpan {
+  size_t offset = 0;
+  size_t length = 0;
+  HeaderFields fields;  // every field but the name
+};
+
+// Walks the members of an archive image of levels 0 to 3, header to header. Returns ""
+// when every member lies inside the image and the end mark (a 0 byte) follows the last
+// one; spans then lists them in order. Otherwise the reason, such as "truncated".
+std::string WalkMembers(const unsigned char* image, size_t size, std::vector<MemberSpan>* spans);
+
+}  // namespace lzh
