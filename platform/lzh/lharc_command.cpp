@@ -8,10 +8,7 @@
 #include "platform/lzh/lharc_extract.h"
 #include "platform/lzh/lharc_names.h"
 #include "platform/lzh/lzh_archive.h"
-
-#ifndef LHARC_VERSION
-#define LHARC_VERSION "unknown"
-#endif
+#include "version.h"
 
 namespace lzh {
 namespace {
@@ -205,7 +202,7 @@ int RunLharc(const std::vector<std::string>& args, FILE* out, FILE* err) {
       return 0;
     }
     if (arg == "--version") {
-      std::fprintf(out, "lharc %s\n", LHARC_VERSION);
+      std::fprintf(out, "lharc %s\n", VORLAN_VERSION);
       return 0;
     }
     if (arg.size() > 1 && arg[0] == '-') return BadUsage(c, "unknown option " + arg);
