@@ -13,14 +13,11 @@ run="$(realpath "${1:?usage: dos_box_xvfb_test.sh WIN_EXEC_RUN}")"  # started fr
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 build="$(dirname "$bin")"
 work="$(cd "$(mktemp -d /tmp/dos_box_xvfb.XXXXXX)" && pwd -P)"
-xvfb=""
 status=0
+. "$(dirname "$0")/xvfb_display.sh"
 
 cleanup() {
-  if [ -n "$xvfb" ]; then
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-  fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,31 +25,6 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
   status=1
-}
-
-# Starts Xvfb on the first free display from :90 on and exports DISPLAY. A number taken
-# by a test running beside this one makes Xvfb give up, and the next number is tried;
-# the lock file must name our server, so that we never talk to someone else's.
-start_xvfb() {
-  local n
-  for n in $(seq 90 150); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-      kill -0 "$xvfb" 2>/dev/null || break
-      if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" == "$xvfb" ] &&
-         DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-    xvfb=""
-  done
-  return 1
 }
 
 # Waits up to $2 seconds (default 5) for file $1.
@@ -100,7 +72,7 @@ start() {
     fail "[$1] took $(((end - begin) / 1000000)) ms: the start must not wait"
 }
 
-start_xvfb || { echo "FAIL: no Xvfb display could be started"; exit 1; }
+start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 
 # Drive A: is the temporary folder; the work folder is A:\WORK. TERMINAL is unset so that
 # the box is x-terminal-emulator or xterm, as on a plain desktop.
