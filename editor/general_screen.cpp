@@ -8,6 +8,7 @@
 #include "editor/product_items_screen.h"
 #include "editor/screen/text_screen.h"
 #include "editor/target_files_screen.h"
+#include "platform/dos/last_error.h"
 #include "project/fixed_text.h"
 #include "project/project_keys.h"
 #include "project/project_writer.h"
@@ -22,6 +23,7 @@ constexpr short LimitColumn = 79;
 constexpr short FileNameRow = 20;
 constexpr short FileNameColumn = 22;
 constexpr short FileNameLength = 120;
+constexpr short ReasonColumn = 24;  // behind "Cannot write this file,"
 constexpr short LastField = project::GeneralFieldCount - 1;
 
 // The longest input of each general field, in GeneralField order.
@@ -115,6 +117,10 @@ GeneralCommand GeneralScreen() {
 void SaveProject() {
   if (project::WriteProjectFile(projectFileName, projectDefinition)) return;
   screen::PutText(0, 18, "Cannot write this file,");
+  // The reason on the same row, cut to what is left of it.
+  char reason[LimitColumn - ReasonColumn + 2];
+  project::CopyText(reason, sizeof reason, dos::LastErrorText());
+  screen::PutText(ReasonColumn, 18, reason);
   screen::PutText(0, 19, "Press any key !");
   screen::ReadKey();
 }

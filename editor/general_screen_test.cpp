@@ -158,7 +158,7 @@ TEST(GeneralScreen, FailedSaveShowsBothLinesAndWaitsForOneKey) {
   std::strcpy(projectFileName, "A:\\NOFOLDER\\P.PRO");
   EXPECT_EQ(GeneralScreen(), GeneralCommand::Save);
   const screen::TextMemory& shown = session.LastShown();
-  EXPECT_EQ(RowOf(shown, 18), Padded("Cannot write this file,"));
+  EXPECT_EQ(RowOf(shown, 18), Padded("Cannot write this file, No such file or directory"));
   EXPECT_EQ(RowOf(shown, 19), Padded("Press any key !"));
   EXPECT_TRUE(session.UsedExactly());
   EXPECT_EQ(drives.ReadFile("A:\\NOFOLDER\\P.PRO"), "");

@@ -45,7 +45,7 @@ short BuildArchiveLine(char line[ArchiveLineSize]) {
 
 short WriteBackupScript() {
   using project::GeneralField;
-  std::unique_ptr<dos::TextFile> file = dos::TextFile::Create(BackupScriptName);
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateGeneratedFile(BackupScriptName);
   if (!file) return 0;
   launcherState.batchCursor = 0;
   char line[ArchiveLineSize];

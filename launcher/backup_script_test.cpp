@@ -1,6 +1,8 @@
 #include "launcher/backup_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -156,6 +158,19 @@ TEST_F(BackupScriptTest, AScriptThatCannotBeCreatedGivesZero) {
   Project("LHARC A", "P", "B:\\BK", {"A.C"});
   drives_.MakeFolder("A:\\WORK\\_B_A_C_K.BAT");  // a folder in the way
   EXPECT_EQ(WriteBackupScript(), 0);
+}
+
+TEST_F(BackupScriptTest, AScriptNameThatIsALinkIsReplacedNotWrittenThrough) {
+  Project("LHARC A", "P", "B:\\BK", {"A.C"});
+  drives_.WriteFile("B:\\BASHRC", "keep");
+  symlink(drives_.Host("B:\\BASHRC").c_str(), drives_.Host("A:\\WORK\\_b_a_c_k.bat").c_str());
+  EXPECT_EQ(WriteBackupScript(), 1);
+  EXPECT_EQ(drives_.ReadFile("B:\\BASHRC"), "keep");
+  EXPECT_EQ(drives_.ReadFile("A:\\WORK\\_b_a_c_k.bat"),
+            "LHARC A P A.C \r\nCOPY P.LZH B:\\BK\\P00.LZH\r\nDEL P.LZH\r\n");
+  struct stat entry;
+  ASSERT_EQ(lstat(drives_.Host("A:\\WORK\\_b_a_c_k.bat").c_str(), &entry), 0);
+  EXPECT_TRUE(S_ISREG(entry.st_mode));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ int WriteTargetPart(dos::TextFile* file, const ProjectDefinition& project) {
 int WriteProjectFile(const char* path, const ProjectDefinition& project) {
   // The new file is written beside the old one and takes its place only when complete,
   // so a full disk or a failed write never costs the user the file that was there.
-  std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateReplacing(path);
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateUserFile(path);
   if (!file) return 0;
   int ok = WriteGeneralPart(file.get(), project);
   ok &= WriteProductPart(file.get(), project);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/last_error.h"
 #include "platform/dos/temp_drives.h"
 #include "project/project_definition.h"
 #include "project/project_reader.h"
@@ -178,6 +179,40 @@ TEST_F(ProjectWriter, SaveThatRunsOutOfRoomKeepsTheOldFile) {
   EXPECT_EQ(1u, LeftInFolder(drives_.Root('A')));  // no temporary file left behind
 }
 
+TEST_F(ProjectWriter, SaveWritesTheFileTheNameLeadsTo) {
+  drives_.WriteFile("A:\\REAL\\SAMPLE.PRO", SampleFile);
+  symlink("REAL/SAMPLE.PRO", drives_.Host("A:\\LINK.PRO").c_str());
+  link(drives_.Host("A:\\REAL\\SAMPLE.PRO").c_str(), drives_.Host("A:\\HARD.PRO").c_str());
+  for (const char* path : {"A:\\LINK.PRO", "A:\\HARD.PRO"}) {
+    SCOPED_TRACE(path);
+    ProjectDefinition record = Cleared();
+    std::strcpy(record.field(GeneralField::projectName), path + 3);
+    ASSERT_EQ(1, project::WriteProjectFile(path, record));
+    std::string saved = drives_.ReadFile("A:\\REAL\\SAMPLE.PRO");
+    EXPECT_EQ(0u, saved.find(std::string("[Project Define File for ") + (path + 3) + "]"));
+    EXPECT_EQ(saved, drives_.ReadFile("A:\\LINK.PRO"));
+    EXPECT_EQ(saved, drives_.ReadFile("A:\\HARD.PRO"));
+  }
+  struct stat entry;
+  ASSERT_EQ(0, lstat(drives_.Host("A:\\LINK.PRO").c_str(), &entry));
+  EXPECT_TRUE(S_ISLNK(entry.st_mode));
+  EXPECT_EQ(3u, LeftInFolder(drives_.Root('A')));
+}
+
+TEST_F(ProjectWriter, SavePastTheFileSizeLimitFailsWithItsReason) {
+  drives_.WriteFile("A:\\SAMPLE.PRO", SampleFile);
+  // SIGXFSZ left as it comes: the writer must keep it from ending the program.
+  int result = InChild([&] {
+    struct rlimit limit = {1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (project::WriteProjectFile("A:\\SAMPLE.PRO", FullRecord()) != 0) return 1;
+    return std::string(dos::LastErrorText()) == "File too large" ? 0 : 2;
+  });
+  EXPECT_EQ(0, result) << "1: saved, 2: another reason, -1: ended by a signal";
+  EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO"));
+  EXPECT_EQ(1u, LeftInFolder(drives_.Root('A')));
+}
+
 // Saves as nobody (the kernel lets root write anywhere): 2 when the user cannot reach
 // the folder at all, else what WriteProjectFile returned.
 int SaveAsNobody(const std::string& hostFolder, const char* path) {
@@ -194,6 +229,9 @@ TEST_F(ProjectWriter, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   chmod(root.c_str(), 0755);
   drives_.WriteFile("A:\\RO\\SAMPLE.PRO", SampleFile);
   drives_.WriteFile("A:\\RW\\SAMPLE.PRO", SampleFile);
+  // Nobody's own files: what stops the save is the folder alone.
+  chown(drives_.Host("A:\\RO\\SAMPLE.PRO").c_str(), 65534, 65534);
+  chown(drives_.Host("A:\\RW\\SAMPLE.PRO").c_str(), 65534, 65534);
   chmod(drives_.Host("A:\\RO").c_str(), 0555);
   chmod(drives_.Host("A:\\RW").c_str(), 0777);
 

@@ -9,12 +9,14 @@ class TextFile {
  public:
   // Opens an existing file for reading; nullptr when it cannot be opened.
   static std::unique_ptr<TextFile> OpenForRead(const char* path);
-  // Creates the file or truncates an existing one; nullptr on failure.
-  static std::unique_ptr<TextFile> Create(const char* path);
-  // For a safe save: writes into a new file beside path, which Close() renames over
-  // path, keeping an old file's permissions. Until then path is untouched, and a file
-  // destroyed without a successful Close() leaves it as it was. nullptr on failure.
-  static std::unique_ptr<TextFile> CreateReplacing(const char* path);
+  // A save of a file the user edits (a project file): the file the name leads to gets
+  // the new text, on Close(), as SafeSave::UserFile describes; until then it is untouched.
+  // nullptr on failure, LastErrorText() telling why.
+  static std::unique_ptr<TextFile> CreateUserFile(const char* path);
+  // A file a program generates (the backup script, VORLAN.INI): on Close() a new file
+  // replaces the directory entry, never writing through a link, as
+  // SafeSave::GeneratedFile describes. nullptr on failure, LastErrorText() telling why.
+  static std::unique_ptr<TextFile> CreateGeneratedFile(const char* path);
 
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -28,8 +30,9 @@ class TextFile {
   // Writes text, each LF as CR LF. Returns 1, or 0 when the write failed.
   int Write(const char* text);
 
-  // Closes the file. Returns 1 when every write and the close succeeded, else 0; a
-  // replacing file then leaves the old file as it was.
+  // Closes the file. Returns 1 when every write and the close succeeded, else 0: a file
+  // being written then leaves the old file as it was, LastErrorText() telling why. A file
+  // destroyed without Close() leaves the old file as well.
   int Close();
 
   struct Impl;

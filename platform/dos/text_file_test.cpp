@@ -92,7 +92,7 @@ TEST(TextFile, FindsTheFileWithoutRegardToCase) {
 
 TEST(TextFile, WritesCrLf) {
   dos::TempDrives drives("A");
-  auto file = dos::TextFile::Create("A:\\_B_A_C_K.BAT");
+  auto file = dos::TextFile::CreateGeneratedFile("A:\\_B_A_C_K.BAT");
   ASSERT_TRUE(file);
   EXPECT_EQ(1, file->Write("LHA a SAMPLE MAIN.C \n"));
   EXPECT_EQ(1, file->Write("COPY SAMPLE.LZH B:\\BACK\\SAMPLE00.LZH\nDEL SAMPLE.LZH"));
@@ -104,10 +104,10 @@ TEST(TextFile, WritesCrLf) {
             drives.ReadFile("A:\\_B_A_C_K.BAT"));
 }
 
-TEST(TextFile, CreateTruncatesTheFileFoundWithoutRegardToCase) {
+TEST(TextFile, GeneratedFileReplacesTheFileFoundWithoutRegardToCase) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\test.pro", "old old old");
-  auto file = dos::TextFile::Create("TEST.PRO");
+  auto file = dos::TextFile::CreateGeneratedFile("TEST.PRO");
   ASSERT_TRUE(file);
   file->Write("new\n");
   EXPECT_EQ(1, file->Close());
@@ -122,25 +122,18 @@ TEST(TextFile, CreateRefusesReadOnlyFilesFoldersAndAbsentDrives) {
   drives.MakeFolder("A:\\WORK");
   const char* cases[] = {"LOCKED.PRO", "WORK", "C:\\X.PRO", "A:\\NOPE\\X.PRO", ""};
   for (const char* path : cases) {
-    EXPECT_FALSE(dos::TextFile::Create(path)) << path;
-    EXPECT_FALSE(dos::TextFile::CreateReplacing(path)) << path;
+    EXPECT_FALSE(dos::TextFile::CreateGeneratedFile(path)) << path;
+    EXPECT_FALSE(dos::TextFile::CreateUserFile(path)) << path;
   }
   EXPECT_EQ("keep", drives.ReadFile("A:\\LOCKED.PRO"));
   EXPECT_EQ(2, EntriesIn(drives.Root('A'))) << "no temporary file is left";
-}
-
-TEST(TextFile, WriteFailureIsReportedByClose) {
-  auto file = dos::TextFile::Create("/dev/full");
-  ASSERT_TRUE(file);
-  file->Write("lost\n");
-  EXPECT_EQ(0, file->Close());
 }
 
 TEST(TextFile, ReplacingSaveKeepsPermissionsAndTakesTheOldFilesPlace) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\sample.pro", "old\r\n");
   chmod(drives.Host("A:\\sample.pro").c_str(), 0640);
-  auto file = dos::TextFile::CreateReplacing("A:\\SAMPLE.PRO");
+  auto file = dos::TextFile::CreateUserFile("A:\\SAMPLE.PRO");
   ASSERT_TRUE(file);
   file->Write("new\n");
   EXPECT_EQ("old\r\n", drives.ReadFile("A:\\sample.pro")) << "untouched until Close";
@@ -152,7 +145,7 @@ TEST(TextFile, ReplacingSaveKeepsPermissionsAndTakesTheOldFilesPlace) {
   EXPECT_EQ(1, EntriesIn(drives.Root('A')));
 
   // A new file gets the name as written.
-  file = dos::TextFile::CreateReplacing("A:\\New.Pro");
+  file = dos::TextFile::CreateUserFile("A:\\New.Pro");
   ASSERT_TRUE(file);
   file->Write("x\n");
   EXPECT_EQ(1, file->Close());
@@ -163,7 +156,7 @@ TEST(TextFile, AbandonedReplacingSaveLeavesTheOldFile) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\SAMPLE.PRO", "old\r\n");
   {
-    auto file = dos::TextFile::CreateReplacing("SAMPLE.PRO");
+    auto file = dos::TextFile::CreateUserFile("SAMPLE.PRO");
     ASSERT_TRUE(file);
     file->Write("half");
   }
@@ -181,7 +174,7 @@ TEST(TextFile, FailedReplacingSaveLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    auto file = dos::TextFile::CreateReplacing("SAMPLE.PRO");
+    auto file = dos::TextFile::CreateUserFile("SAMPLE.PRO");
     if (!file) _exit(2);
     file->Write(std::string(3000, 'n').c_str());
     _exit(file->Close() == 0 ? 0 : 1);

@@ -1,0 +1,45 @@
+#!/bin/bash
+# Saving in TALVO as a user meets it, in a real terminal (tmux): Ctrl-S on a project
+# file reached through a symbolic link writes the file the link leads to and keeps the
+# link; Ctrl-S under a file size limit (prlimit --fsize) does not end the program but
+# says "Cannot write this file," and why, leaves the old file and no temporary file.
+set -u
+bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
+. "$(dirname "$0")/screen/tmux_session.sh"
+
+mkdir -p "$work/a/REAL"
+printf '[Project Define File for OLD]\r\n-NOLD\r\n' >"$work/a/REAL/SAMPLE.PRO"
+cp "$work/a/REAL/SAMPLE.PRO" "$work/old.pro"
+ln -s REAL/SAMPLE.PRO "$work/a/LINK.PRO"
+
+# Starts TALVO on A: with the project file given, in the session named $1.
+start() {
+  local session=$1 file=$2
+  shift 2
+  tm new-session -d -x 80 -y 25 -s "$session" -c "$work/a" \
+    "env DOS_DRIVES='A=$work/a' $* '$bin/talvo' '$file'; echo EXITED \$?; sleep 60"
+  wait_for "$session" "[Define General]"
+}
+
+# Through the link: the real file gets the new name, the link stays a link.
+start link 'A:\LINK.PRO'
+tm send-keys -t link -l NEW
+tm send-keys -t link C-s C-q
+wait_for link "EXITED 3"
+[ -L "$work/a/LINK.PRO" ] || fail "LINK.PRO is no longer a link"
+grep -q '^-NNEW' "$work/a/REAL/SAMPLE.PRO" || fail "the saved name did not reach REAL/SAMPLE.PRO"
+
+# Under a file size limit of 100 bytes: the save fails with its reason.
+cp "$work/old.pro" "$work/a/REAL/SAMPLE.PRO"
+start limit 'A:\REAL\SAMPLE.PRO' prlimit --fsize=100
+tm send-keys -t limit C-s
+wait_line limit "Cannot write this file, File too large"
+wait_line limit "Press any key !"
+tm send-keys -t limit x
+tm send-keys -t limit C-q
+wait_for limit "EXITED 3"
+cmp -s "$work/old.pro" "$work/a/REAL/SAMPLE.PRO" || fail "the old file was changed"
+[ "$(ls -A "$work/a/REAL")" == "SAMPLE.PRO" ] || fail "left behind: $(ls -A "$work/a/REAL")"
+
+[ "$failures" -eq 0 ] && echo "talvo saves in tmux: all steps passed"
+exit $((failures > 0))

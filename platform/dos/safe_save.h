@@ -1,0 +1,65 @@
+// Saving a file so that nothing half-written ever takes the place of the old one.
+//
+// Two kinds of save, for the two kinds of file the programs write:
+//   SafeSave::UserFile       a file the user edits (a project file)
+//   SafeSave::GeneratedFile  a file a program makes (the backup script, VORLAN.INI, an
+//                            archive)
+// Both take the bytes with Write and put them in place with Commit. While a save is open
+// SIGXFSZ is ignored, so a write past the file size limit fails with EFBIG like any other
+// failed write instead of ending the program.
+#pragma once
+
+#include <stddef.h>
+
+#include <memory>
+#include <string>
+
+namespace dos {
+
+class SafeSave {
+ public:
+  // A save of the file the user's name leads to: a symbolic link is followed and stays a
+  // link. A file with one link whose owner and group a new file can keep is replaced by a
+  // new file written beside it; any other (several hard links, another user's file) is
+  // rewritten in place once its old bytes are safe in a temporary copy beside it, and
+  // that copy is removed when the save succeeds. path is a DOS path or a Linux path.
+  // nullptr when the file cannot be saved (a folder, not a regular file, a file its owner
+  // may not write, an absent drive), LastErrorText() telling why.
+  static std::unique_ptr<SafeSave> UserFile(const char* path);
+
+  // A save that replaces the directory entry of path: a new file written beside it takes
+  // the name, and whatever had it (a symbolic link included) is never written through.
+  // The new file keeps the permissions of a regular file it replaces. nullptr when the
+  // name is a folder, a read-only file or on an absent drive, LastErrorText() telling why.
+  static std::unique_ptr<SafeSave> GeneratedFile(const char* path);
+
+  // Without a successful Commit the old file stays as it was and nothing is left behind.
+  ~SafeSave();
+  SafeSave(const SafeSave&) = delete;
+  SafeSave& operator=(const SafeSave&) = delete;
+
+  // Takes size more bytes. Returns 1, or 0 when writing failed (Commit then fails too).
+  int Write(const void* bytes, size_t size);
+
+  // Puts the new bytes in place, on disk. Returns 1 on success; 0 when any write failed,
+  // the old file then as it was and LastErrorText() telling why. Only the first call
+  // does anything; later calls return 0.
+  int Commit();
+
+ private:
+  SafeSave();
+  int Flush();
+  int CommitReplacing();
+  int CommitInPlace();
+  int Fail(int code);
+
+  std::string target_;     // host path of the file that gets the bytes
+  std::string temporary_;  // the new file beside it (a replacing save), else ""
+  int file_ = -1;          // temporary_ open for writing
+  bool inPlace_ = false;   // rewrite target_ itself at Commit
+  bool open_ = true;       // Commit has not run yet
+  int error_ = 0;          // errno of the first failure, 0 while all went well
+  std::string pending_;    // bytes not written yet (all of them for an in-place save)
+};
+
+}  // namespace dos

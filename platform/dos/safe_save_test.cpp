@@ -1,0 +1,236 @@
+#include "platform/dos/safe_save.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/dos/last_error.h"
+#include "platform/dos/temp_drives.h"
+
+namespace {
+
+// Saves bytes into path with the given kind of save: 1 when Commit succeeded.
+using Opener = std::unique_ptr<dos::SafeSave> (*)(const char*);
+int Save(Opener open, const char* path, const std::string& bytes) {
+  std::unique_ptr<dos::SafeSave> save = open(path);
+  if (!save) return 0;
+  save->Write(bytes.data(), bytes.size());
+  return save->Commit();
+}
+
+// The names in host folder, "." and ".." left out, in byte order and joined by blanks:
+// shows a temporary file left behind.
+std::string Names(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  std::vector<std::string> names;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
+  return out;
+}
+
+struct stat Lstat(const std::string& host) {
+  struct stat info = {};
+  lstat(host.c_str(), &info);
+  return info;
+}
+
+// Runs body in a child that may write no file larger than limit bytes, with SIGXFSZ as
+// it comes: the exit status of body, or 100 + the signal that ended the child.
+int InChildWithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) {
+    struct rlimit rl = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(SafeSave, UserFileIsWrittenWhereItsNameLeads) {
+  dos::TempDrives drives("A");
+  std::string root = drives.Root('A');
+  drives.WriteFile("A:\\REAL\\SAMPLE.PRO", "old");
+  drives.WriteFile("A:\\SHARED.PRO", "old");
+  chmod(drives.Host("A:\\SHARED.PRO").c_str(), 0640);
+  link(drives.Host("A:\\SHARED.PRO").c_str(), drives.Host("A:\\OTHER.PRO").c_str());
+  symlink("REAL/SAMPLE.PRO", drives.Host("A:\\REL.PRO").c_str());
+  symlink(drives.Host("A:\\REAL\\SAMPLE.PRO").c_str(), drives.Host("A:\\ABS.PRO").c_str());
+  symlink("REL.PRO", drives.Host("A:\\CHAIN.PRO").c_str());
+  symlink("REAL/NEW.PRO", drives.Host("A:\\DANGLING.PRO").c_str());
+  struct Case {
+    const char* path;   // saved through this name
+    const char* lands;  // the file that gets the bytes
+  } cases[] = {
+      {"A:\\REL.PRO", "A:\\REAL\\SAMPLE.PRO"},   {"A:\\ABS.PRO", "A:\\REAL\\SAMPLE.PRO"},
+      {"A:\\CHAIN.PRO", "A:\\REAL\\SAMPLE.PRO"}, {"A:\\DANGLING.PRO", "A:\\REAL\\NEW.PRO"},
+      {"A:\\SHARED.PRO", "A:\\OTHER.PRO"},       {"A:\\other.pro", "A:\\SHARED.PRO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_EQ(1, Save(dos::SafeSave::UserFile, c.path, c.path));
+    EXPECT_EQ(c.path, drives.ReadFile(c.lands));
+  }
+  for (const char* link : {"A:\\REL.PRO", "A:\\ABS.PRO", "A:\\CHAIN.PRO", "A:\\DANGLING.PRO"}) {
+    EXPECT_TRUE(S_ISLNK(Lstat(drives.Host(link)).st_mode)) << link << " is still a link";
+  }
+  EXPECT_EQ(2u, Lstat(drives.Host("A:\\SHARED.PRO")).st_nlink);
+  EXPECT_EQ(0640u, Lstat(drives.Host("A:\\SHARED.PRO")).st_mode & 07777);
+  EXPECT_EQ("ABS.PRO CHAIN.PRO DANGLING.PRO OTHER.PRO REAL REL.PRO SHARED.PRO", Names(root));
+  EXPECT_EQ("NEW.PRO SAMPLE.PRO", Names(drives.Host("A:\\REAL")));
+}
+
+TEST(SafeSave, GeneratedFileReplacesTheEntryAndNeverWritesThroughALink) {
+  dos::TempDrives drives("AB");
+  drives.WriteFile("B:\\BASHRC", "keep");
+  drives.WriteFile("A:\\HARD.BAT", "keep");
+  symlink(drives.Host("B:\\BASHRC").c_str(), drives.Host("A:\\_b_a_c_k.bat").c_str());
+  symlink(drives.Host("B:\\").c_str(), drives.Host("A:\\FOLDER.INI").c_str());
+  symlink("NOWHERE", drives.Host("A:\\DANGLING.INI").c_str());
+  link(drives.Host("A:\\HARD.BAT").c_str(), drives.Host("B:\\HARD.BAT").c_str());
+  for (const char* path : {"_B_A_C_K.BAT", "FOLDER.INI", "DANGLING.INI", "HARD.BAT"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(1, Save(dos::SafeSave::GeneratedFile, path, "new"));
+    std::string host = drives.Host((std::string("A:\\") + path).c_str());
+    if (std::string(path) == "_B_A_C_K.BAT") host = drives.Host("A:\\_b_a_c_k.bat");
+    EXPECT_TRUE(S_ISREG(Lstat(host).st_mode));
+    EXPECT_EQ(1u, Lstat(host).st_nlink);
+  }
+  EXPECT_EQ("new", drives.ReadFile("A:\\_b_a_c_k.bat"));
+  EXPECT_EQ("keep", drives.ReadFile("B:\\BASHRC"));
+  EXPECT_EQ("keep", drives.ReadFile("B:\\HARD.BAT"));
+  EXPECT_EQ("BASHRC HARD.BAT", Names(drives.Root('B')));
+  EXPECT_EQ("DANGLING.INI FOLDER.INI HARD.BAT _b_a_c_k.bat", Names(drives.Root('A')));
+}
+
+TEST(SafeSave, RootSavingAUsersFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\SAMPLE.PRO", "old");
+  std::string host = drives.Host("A:\\SAMPLE.PRO");
+  ASSERT_EQ(0, chown(host.c_str(), 65534, 65534));
+  chmod(host.c_str(), 0604);
+  ino_t before = Lstat(host).st_ino;
+  ASSERT_EQ(1, Save(dos::SafeSave::UserFile, "SAMPLE.PRO", "new"));
+  EXPECT_EQ("new", drives.ReadFile("A:\\SAMPLE.PRO"));
+  struct stat after = Lstat(host);
+  EXPECT_EQ(before, after.st_ino);
+  EXPECT_EQ(65534u, after.st_uid);
+  EXPECT_EQ(65534u, after.st_gid);
+  EXPECT_EQ(0604u, after.st_mode & 07777);
+  EXPECT_EQ("SAMPLE.PRO", Names(drives.Root('A'))) << "the copy of the old bytes is gone";
+}
+
+TEST(SafeSave, RefusedSavesSayWhyAndTouchNothing) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\LOCKED.PRO", "keep");
+  chmod(drives.Host("A:\\LOCKED.PRO").c_str(), 0444);
+  drives.MakeFolder("A:\\WORK");
+  mkfifo(drives.Host("A:\\PIPE.PRO").c_str(), 0666);
+  symlink("LOOP.PRO", drives.Host("A:\\LOOP.PRO").c_str());
+  struct Case {
+    const char* path;
+    const char* user;       // the reason a user file's save gives
+    const char* generated;  // the reason a generated file's gives; "" when it is written
+  } cases[] = {
+      {"LOCKED.PRO", "Permission denied", "Permission denied"},
+      {"WORK", "Is a directory", "Is a directory"},
+      {"PIPE.PRO", "Not a regular file", "Not a regular file"},
+      {"LOOP.PRO", "Too many levels of symbolic links", ""},
+      {"C:\\X.PRO", "Invalid drive specification", "Invalid drive specification"},
+      {"A:\\NOPE\\X.PRO", "No such file or directory", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(dos::SafeSave::UserFile(c.path));
+    EXPECT_STREQ(c.user, dos::LastErrorText());
+    if (c.generated[0] == '\0') continue;
+    EXPECT_FALSE(dos::SafeSave::GeneratedFile(c.path));
+    EXPECT_STREQ(c.generated, dos::LastErrorText());
+  }
+  EXPECT_EQ("keep", drives.ReadFile("A:\\LOCKED.PRO"));
+  EXPECT_EQ("LOCKED.PRO LOOP.PRO PIPE.PRO WORK", Names(drives.Root('A')));
+}
+
+// The file size limit makes a write fail like a full disk: never a signal that ends the
+// program, never a half-written file, nothing left behind, "File too large" as reason.
+TEST(SafeSave, FileSizeLimitFailsTheSaveCleanly) {
+  dos::TempDrives drives("A");
+  struct Case {
+    const char* name;
+    Opener open;
+    const char* other;  // a second link to the file, "" for none
+    size_t oldSize;
+  } cases[] = {
+      {"USER.PRO", dos::SafeSave::UserFile, "", 500},
+      {"LINKED.PRO", dos::SafeSave::UserFile, "LINK2.PRO", 500},
+      {"SMALL.PRO", dos::SafeSave::UserFile, "LINK3.PRO", 50},  // the copy fits, the save not
+      {"BIG.PRO", dos::SafeSave::UserFile, "LINK4.PRO", 5000},  // not even the copy fits
+      {"_B_A_C_K.BAT", dos::SafeSave::GeneratedFile, "", 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = std::string("A:\\") + c.name;
+    std::string old(c.oldSize, 'o');
+    drives.WriteFile(path.c_str(), old);
+    std::string other = std::string("A:\\") + c.other;
+    if (c.other[0]) link(drives.Host(path.c_str()).c_str(), drives.Host(other.c_str()).c_str());
+    std::string expected = Names(drives.Root('A'));
+    int result = InChildWithFileSizeLimit(1000, [&] {
+      if (Save(c.open, path.c_str(), std::string(3000, 'n')) != 0) return 1;
+      return std::string(dos::LastErrorText()) == "File too large" ? 0 : 2;
+    });
+    EXPECT_EQ(0, result) << "1: saved, 2: another reason, 100 + n: ended by signal n";
+    EXPECT_EQ(old, drives.ReadFile(path.c_str()));
+    EXPECT_EQ(expected, Names(drives.Root('A')));
+  }
+  // The signal is back as it was once the save is over.
+  std::string after = drives.Host("A:\\AFTER.TXT");
+  EXPECT_EQ(100 + SIGXFSZ, InChildWithFileSizeLimit(10, [&] {
+              Save(dos::SafeSave::UserFile, "A:\\AFTER.PRO", "12");
+              FILE* file = fopen(after.c_str(), "w");
+              if (!file) return 3;
+              fputs(std::string(100, 'x').c_str(), file);
+              fflush(file);
+              return 4;
+            }));
+}
+
+TEST(SafeSave, AbandonedOrFailedSavesLeaveTheOldFile) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\ONE.PRO", "old");
+  drives.WriteFile("A:\\TWO.PRO", "old");
+  link(drives.Host("A:\\TWO.PRO").c_str(), drives.Host("A:\\TWIN.PRO").c_str());
+  for (const char* path : {"ONE.PRO", "TWO.PRO"}) {
+    SCOPED_TRACE(path);
+    {
+      std::unique_ptr<dos::SafeSave> save = dos::SafeSave::UserFile(path);
+      ASSERT_TRUE(save);
+      EXPECT_EQ(1, save->Write("half", 4));
+    }
+    EXPECT_EQ("old", drives.ReadFile((std::string("A:\\") + path).c_str()));
+    std::unique_ptr<dos::SafeSave> save = dos::SafeSave::UserFile(path);
+    ASSERT_TRUE(save);
+    save->Write("new", 3);
+    EXPECT_EQ(1, save->Commit());
+    EXPECT_EQ(0, save->Commit()) << "a second Commit";
+    EXPECT_EQ(0, save->Write("x", 1)) << "no writes after Commit";
+  }
+  EXPECT_EQ("new", drives.ReadFile("A:\\TWIN.PRO"));
+  EXPECT_EQ("ONE.PRO TWIN.PRO TWO.PRO", Names(drives.Root('A')));
+}
+
+}  // namespace
