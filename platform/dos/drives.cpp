@@ -1,10 +1,14 @@
 #include "platform/dos/drives.h"
 
+#include <errno.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_path.h"
@@ -60,11 +64,50 @@ void ForEachEntry(const char* list, Take take) {
   }
 }
 
+// Why an entry of DOS_DRIVES maps no drive; nullptr when it maps drive to root (a
+// folder that exists, in normal form). A relative folder is taken from start.
+const char* DriveEntryFault(const std::string& entry, const std::string& start, int* drive,
+                            std::string* root) {
+  *drive = entry.size() >= 2 && entry[1] == '=' ? DriveOfLetter(entry[0]) : -1;
+  if (*drive < 0) return "Not of the form X=folder";
+  if (entry.size() == 2) return "No folder after the = sign";
+  std::string folder = entry.substr(2);
+  *root = NormalHostPath(folder[0] == '/' ? folder : start + "/" + folder);
+  struct stat info;
+  if (stat(root->c_str(), &info) != 0) return strerrordesc_np(errno);
+  if (!S_ISDIR(info.st_mode)) return strerrordesc_np(ENOTDIR);
+  return nullptr;
+}
+
+// Says on standard error, in one line, that entry was ignored and why.
+void ReportBadEntry(const std::string& entry, const char* fault) {
+  std::string shown = entry;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';  // the report is one line
+  }
+  fprintf(stderr, "%s: DOS_DRIVES entry \"%s\" ignored: %s\n", program_invocation_short_name,
+          shown.c_str(), fault);
+}
+
+// Maps the drives of DOS_DRIVES; an entry that maps none is reported and ignored. Empty
+// entries ("A=/x;" ends in one) are not mistakes.
 void ReadDriveTable(const std::string& start) {
-  ForEachEntry(getenv("DOS_DRIVES"), [&](int drive, const std::string& folder) {
-    std::string absolute = folder[0] == '/' ? folder : start + "/" + folder;
-    table.root[drive] = NormalHostPath(absolute);
-  });
+  const char* list = getenv("DOS_DRIVES");
+  std::string text = list ? list : "";
+  for (size_t i = 0; i < text.size();) {
+    size_t end = std::min(text.find(';', i), text.size());
+    std::string entry = text.substr(i, end - i);
+    i = end + 1;
+    if (entry.empty()) continue;
+    int drive = -1;
+    std::string root;
+    const char* fault = DriveEntryFault(entry, start, &drive, &root);
+    if (fault) {
+      ReportBadEntry(entry, fault);
+    } else {
+      table.root[drive] = root;
+    }
+  }
   if (table.root[LastDrive].empty()) table.root[LastDrive] = "/";
 }
 

@@ -20,7 +20,11 @@ int DriveOfLetter(char letter);
 char DriveLetter(int drive);
 
 // Reads DOS_DRIVES, DOS_FOLDERS and the host working folder and sets up the table.
-// Called once at program start; tests call it again after changing the environment.
+// An entry of DOS_DRIVES that maps no drive (not "X=folder", no folder, a folder that
+// does not exist) is reported on standard error, one line naming the entry and why, and
+// ignored; only good entries are handed on to started programs. Every program calls it
+// first thing, so the report comes at start; tests call it again after changing the
+// environment.
 void InitDrives();
 
 // 1 when drive (0 = A) is mapped, else 0.

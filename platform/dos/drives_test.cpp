@@ -50,6 +50,68 @@ std::string ChildReport(const char* mode = nullptr) {
   return out;
 }
 
+// Runs the report program with DOS_DRIVES set to table; *errors gets its standard error.
+std::string ChildReportWith(const std::string& table, std::string* errors) {
+  std::string file = WorkingFolder() + "/errors.txt";
+  std::string saved = Env("DOS_DRIVES");
+  setenv("DOS_DRIVES", table.c_str(), 1);
+  fflush(stderr);
+  int kept = dup(2);
+  FILE* sink = fopen(file.c_str(), "w");
+  dup2(fileno(sink), 2);
+  std::string out = ChildReport();
+  dup2(kept, 2);
+  close(kept);
+  fclose(sink);
+  setenv("DOS_DRIVES", saved.c_str(), 1);
+  FILE* in = fopen(file.c_str(), "r");
+  errors->clear();
+  for (int c; (c = fgetc(in)) != EOF;) *errors += static_cast<char>(c);
+  fclose(in);
+  unlink(file.c_str());
+  return out;
+}
+
+TEST(Drives, BadDriveEntriesAreReportedAndIgnored) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\FILE", "");
+  std::string a = drives.Root('A');
+  struct Case {
+    std::string entry;
+    const char* why;
+  } cases[] = {
+      {"C:/tmp", "Not of the form X=folder"},
+      {"C=", "No folder after the = sign"},
+      {"1=/tmp", "Not of the form X=folder"},
+      {"=x", "Not of the form X=folder"},
+      {"bad", "Not of the form X=folder"},
+      {"D=" + a + "/NO_SUCH", "No such file or directory"},
+      {"E=" + a + "/FILE", "Not a directory"},
+      {"F=NO_SUCH", "No such file or directory"},
+      {"G=" + a + "\nH=/", "No such file or directory"},
+  };
+  std::string table = "A=" + a, expected;
+  for (const Case& c : cases) {
+    table += ";" + c.entry + ";";
+    std::string shown = c.entry;
+    for (char& ch : shown) {
+      if (ch == '\n') ch = '?';
+    }
+    expected += "dos_drive_report: DOS_DRIVES entry \"" + shown + "\" ignored: " + c.why + "\n";
+  }
+  std::string errors;
+  std::string report = ChildReportWith(table, &errors);
+  EXPECT_EQ(expected, errors);
+  EXPECT_NE(std::string::npos, report.find("\nA " + a + " \\\n")) << report;
+  EXPECT_NE(std::string::npos, report.find("\nZ / ")) << report;
+  for (char letter : std::string("CDEFGH")) {
+    EXPECT_EQ(std::string::npos, report.find(std::string("\n") + letter + " ")) << letter;
+  }
+  // Only good entries are handed on, so a started program reports nothing again.
+  ChildReportWith("A=" + a + ";Z=/", &errors);
+  EXPECT_EQ("", errors);
+}
+
 TEST(Drives, StartUpTableFromTheEnvironment) {
   dos::TempDrives drives("A");
   drives.MakeFolder("A:\\WORK\\Sub");
