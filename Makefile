@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # CMake runs make again below; as a fresh make it does not report every folder it enters.
 CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
-.PHONY: run test package deps build build-asan clean
+.PHONY: run test package screenshots deps build build-asan clean
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,10 @@ test: build build-asan
 # The Debian package, build/vorlan_VERSION_ARCH.deb.
 package: build
 	@$(CMAKE) --build --preset default --target package
+
+# The README's pictures, docs/screenshots/*.png, from the programs just built.
+screenshots: build
+	@scripts/screenshots build/bin
 
 clean:
 	rm -rf build build-asan
