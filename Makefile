@@ -6,8 +6,13 @@ CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
 .PHONY: run test package screenshots deps build build-asan clean
 
+# What building and running need; the tests (and the screenshots they are made like) need
+# the second list as well.
+PACKAGE_LISTS := debian-packages.txt
+test screenshots: PACKAGE_LISTS += debian-packages-test.txt
+
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(PACKAGE_LISTS)
 
 build: deps
 	@$(CMAKE) --preset default >/dev/null
