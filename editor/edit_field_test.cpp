@@ -16,6 +16,7 @@ namespace {
 using screen::Ctrl;
 using screen::KeyEvent;
 using screen::Keys;
+using screen::Repeat;
 using enum EditMode;
 
 constexpr short FieldColumn = 14, FieldRow = 3, Limit = 79;
@@ -23,9 +24,6 @@ constexpr short FieldColumn = 14, FieldRow = 3, Limit = 79;
 std::vector<KeyEvent> operator+(std::vector<KeyEvent> a, const std::vector<KeyEvent>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-std::vector<KeyEvent> Repeat(KeyEvent key, int count) {
-  return std::vector<KeyEvent>(count, key);
 }
 
 std::string Letters(int count) {  // "ABC...ZABC..." of count characters

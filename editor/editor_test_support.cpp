@@ -24,28 +24,4 @@ ScriptedSession::~ScriptedSession() {
   screen::InstallConsole(nullptr);
 }
 
-std::string TextOf(const screen::TextMemory& memory, int column, int row, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i)
-    text += static_cast<char>(memory.characters[(row * screen::Columns + column + i) * 2]);
-  return text;
-}
-
-std::string RowOf(const screen::TextMemory& memory, int row) {
-  return TextOf(memory, 0, row, screen::Columns);
-}
-
-std::string MarksOf(const screen::TextMemory& memory, int row) {
-  std::string marks;
-  for (int column = 0; column < screen::Columns; ++column) {
-    unsigned char attribute = memory.attributes[(row * screen::Columns + column) * 2];
-    marks += (attribute & screen::ReverseBit) ? '#' : '.';
-  }
-  return marks;
-}
-
-std::string Padded(const std::string& text) {
-  return text + std::string(80 - text.size(), ' ');
-}
-
 }  // namespace editor

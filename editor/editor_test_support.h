@@ -36,12 +36,10 @@ class ScriptedSession {
   screen::ScriptedConsole* console_;
 };
 
-// Texts of a shown screen: count cells from (column, row), a whole row, every row.
-std::string TextOf(const screen::TextMemory& memory, int column, int row, int count);
-std::string RowOf(const screen::TextMemory& memory, int row);
-// text with blanks behind it to a whole row of 80 cells.
-std::string Padded(const std::string& text);
-// The reversed cells of a row as a line of '#' (reversed) and '.' (not).
-std::string MarksOf(const screen::TextMemory& memory, int row);
+// The readers of shown screens (scripted_console.h), for the editor's tests.
+using screen::MarksOf;
+using screen::Padded;
+using screen::RowOf;
+using screen::TextOf;
 
 }  // namespace editor

@@ -12,6 +12,7 @@
 #include "editor/editor_test_support.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace editor {
 namespace {
@@ -29,15 +30,9 @@ std::vector<std::string> ListedEntries(short count) {
   return entries;
 }
 
-std::vector<screen::KeyEvent> Repeat(screen::KeyEvent key, int times) {
-  return std::vector<screen::KeyEvent>(times, key);
-}
+using screen::Repeat;
 
-std::string CurrentFolder() {
-  char folder[256];
-  dos::GetCurrentFolder(folder, sizeof folder);
-  return folder;
-}
+using dos::CurrentFolder;
 
 // A:\ holds folders and files of every kind the list builder looks at.
 void MakeRootListing(const dos::TempDrives& drives) {

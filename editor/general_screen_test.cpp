@@ -28,9 +28,7 @@ char* Field(GeneralField field) {
   return projectDefinition.field(field);
 }
 
-std::vector<screen::KeyEvent> Repeat(screen::KeyEvent key, int times) {
-  return std::vector<screen::KeyEvent>(times, key);
-}
+using screen::Repeat;
 
 TEST(GeneralScreen, DrawsTheLayoutWithTheCursorOnProjectName) {
   ScriptedSession session({Ctrl('Q')});

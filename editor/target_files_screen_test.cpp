@@ -27,9 +27,7 @@ project::TargetFile& Target(int i) {
   return projectDefinition.targets[i];
 }
 
-std::vector<screen::KeyEvent> Repeat(screen::KeyEvent key, int times) {
-  return std::vector<screen::KeyEvent>(times, key);
-}
+using screen::Repeat;
 
 std::string ListRow(int index, const char* label, const std::string& name) {
   char number[12];

@@ -25,7 +25,7 @@ std::string Generation(const std::string& folder, int g) {
   return folder + name;
 }
 
-class BackupCommandsTest : public ::testing::Test {
+class BackupCommandsTest : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
@@ -40,9 +40,7 @@ class BackupCommandsTest : public ::testing::Test {
     SetProjectLoaded({"MAIN.C", "MAIN.H", "GONE.C"});
     drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
     drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
-    window_.programStart = &starter_;
-    window_.messageBoxes = &boxes_;
-    window_.archiveCheck = &archives_;
+    window.archiveCheck = &archives_;
   }
 
   // Generations 00 to 05 in folder, each holding "gN" for the generation it was made as.
@@ -61,10 +59,7 @@ class BackupCommandsTest : public ::testing::Test {
   }
 
   dos::TempDrives drives_{"AB"};
-  RecordingProgramStart starter_;
-  RecordingMessageBoxes boxes_;
   ScriptedArchiveCheck archives_;
-  MainWindow window_;
 };
 
 TEST_F(BackupCommandsTest, BackUpRotatesThenStartsTheScript) {
@@ -85,30 +80,30 @@ TEST_F(BackupCommandsTest, BackUpRotatesThenStartsTheScript) {
     for (int g = 0; g <= 5; ++g)
       std::filesystem::remove(drives_.Host(Generation("B:\\BACKUP", g).c_str()));
     MakeGenerations("B:\\BACKUP", c.present);
-    starter_.starts.clear();
+    starter.starts.clear();
     std::vector<std::string> atStart;  // the rotation is done before the backup starts
-    starter_.atStart = [&] {
+    starter.atStart = [&] {
       for (int g = 0; g <= 5; ++g) atStart.push_back(ContentsOf("B:\\BACKUP", g));
     };
-    OnBackUp(window_);
+    OnBackUp(window);
     ASSERT_EQ(atStart.size(), 6u) << present;
     for (int g = 0; g <= 5; ++g) {
       EXPECT_EQ(atStart[g], c.after[g]) << "present " << present << "gen " << g;
       EXPECT_EQ(ContentsOf("B:\\BACKUP", g), c.after[g]) << "present " << present << "gen " << g;
     }
-    ASSERT_EQ(starter_.starts.size(), 1u) << present;
-    EXPECT_EQ(starter_.starts[0].commandLine, "_B_A_C_K.BAT");
-    EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK");
+    ASSERT_EQ(starter.starts.size(), 1u) << present;
+    EXPECT_EQ(starter.starts[0].commandLine, "_B_A_C_K.BAT");
+    EXPECT_EQ(starter.starts[0].folder, "A:\\WORK");
   }
-  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(BackupCommandsTest, ABackupCommandReplacesTheScriptButTheRotationStays) {
   SetText(launcherState.project.field(GeneralField::backupCommand), "MYBACK.BAT full");
   MakeGenerations("B:\\BACKUP", {0});
-  OnBackUp(window_);
-  ASSERT_EQ(starter_.starts.size(), 1u);
-  EXPECT_EQ(starter_.starts[0].commandLine, "MYBACK.BAT full");
+  OnBackUp(window);
+  ASSERT_EQ(starter.starts.size(), 1u);
+  EXPECT_EQ(starter.starts[0].commandLine, "MYBACK.BAT full");
   EXPECT_EQ(ContentsOf("B:\\BACKUP", 1), "g0");
 }
 
@@ -117,12 +112,12 @@ TEST_F(BackupCommandsTest, RepairWithoutTheArchiveReportsAndTouchesNothing) {
   drives_.MakeFolder("B:\\ELSE");
   dos::SelectDrive(1);
   dos::ChangeFolder("B:\\ELSE");
-  OnRepair2(window_);
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].text, "No back up file[2]");
-  EXPECT_EQ(boxes_.boxes[0].caption, "Error");
-  EXPECT_EQ(boxes_.boxes[0].style, win::MB_OK);
-  EXPECT_TRUE(starter_.starts.empty());
+  OnRepair2(window);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "No back up file[2]");
+  EXPECT_EQ(boxes.boxes[0].caption, "Error");
+  EXPECT_EQ(boxes.boxes[0].style, win::MB_OK);
+  EXPECT_TRUE(starter.starts.empty());
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "c");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
   EXPECT_EQ(launcherState.restoreGeneration, 2);
@@ -133,31 +128,31 @@ TEST_F(BackupCommandsTest, RepairFromABrokenArchiveReportsAndTouchesNothing) {
   MakeGenerations("B:\\BACKUP", {0, 1});
   archives_.broken = {"B:\\BACKUP\\SAMPLE01.LZH"};
   dos::SelectDrive(1);
-  OnRepair1(window_);
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].text, "Broken back up file[1]");
-  EXPECT_EQ(boxes_.boxes[0].caption, "Error");
-  EXPECT_TRUE(starter_.starts.empty());
+  OnRepair1(window);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Broken back up file[1]");
+  EXPECT_EQ(boxes.boxes[0].caption, "Error");
+  EXPECT_TRUE(starter.starts.empty());
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "c");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
   EXPECT_EQ(ContentsOf("B:\\BACKUP", 1), "g1");
   EXPECT_EQ(CurrentFolder(), "A:\\WORK");
 
-  OnRepair(window_);  // generation 00 is whole: it restores as before
+  OnRepair(window);  // generation 00 is whole: it restores as before
   EXPECT_EQ(archives_.checked,
             (std::vector<std::string>{"B:\\BACKUP\\SAMPLE01.LZH", "B:\\BACKUP\\SAMPLE00.LZH"}));
-  EXPECT_EQ(boxes_.boxes.size(), 1u);
-  ASSERT_EQ(starter_.starts.size(), 1u);
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+  ASSERT_EQ(starter.starts.size(), 1u);
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "");
 }
 
 TEST_F(BackupCommandsTest, RepairRightAfterBackUpFindsNoGenerationZero) {
   MakeGenerations("B:\\BACKUP", {0});
-  OnBackUp(window_);  // the script has not run: there is no new generation 00 yet
-  OnRepair(window_);
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].text, "No back up file[0]");
-  EXPECT_EQ(starter_.starts.size(), 1u);  // only the backup script
+  OnBackUp(window);  // the script has not run: there is no new generation 00 yet
+  OnRepair(window);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "No back up file[0]");
+  EXPECT_EQ(starter.starts.size(), 1u);  // only the backup script
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "c");
 }
 
@@ -179,22 +174,22 @@ TEST_F(BackupCommandsTest, RepairDeletesTheTargetsAndStartsTheRepairTool) {
     drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
     drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
     dos::SelectDrive(1);  // somewhere else: Repair enters the work folder first
-    starter_.starts.clear();
+    starter.starts.clear();
     std::string targetsAtStart = "<not started>";  // the targets go before the tool starts
-    starter_.atStart = [&] {
+    starter.atStart = [&] {
       targetsAtStart = drives_.ReadFile("A:\\WORK\\MAIN.C") + drives_.ReadFile("A:\\WORK\\MAIN.H");
     };
-    c.command(window_);
+    c.command(window);
     EXPECT_EQ(targetsAtStart, "") << c.line;
     EXPECT_EQ(launcherState.restoreGeneration, c.generation);
-    ASSERT_EQ(starter_.starts.size(), 1u) << c.line;
-    EXPECT_EQ(starter_.starts[0].commandLine, c.line);
-    EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK") << c.line;
+    ASSERT_EQ(starter.starts.size(), 1u) << c.line;
+    EXPECT_EQ(starter.starts[0].commandLine, c.line);
+    EXPECT_EQ(starter.starts[0].folder, "A:\\WORK") << c.line;
     EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "") << c.line;
     EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "") << c.line;
     EXPECT_EQ(ContentsOf("B:\\BACKUP", c.generation), "g" + std::to_string(c.generation));
   }
-  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(BackupCommandsTest, RepairSkipsAReadOnlyTarget) {
@@ -202,20 +197,20 @@ TEST_F(BackupCommandsTest, RepairSkipsAReadOnlyTarget) {
   std::filesystem::permissions(drives_.Host("A:\\WORK\\MAIN.H"),
                                std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
-  OnRepair(window_);
+  OnRepair(window);
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
-  EXPECT_EQ(starter_.starts.size(), 1u);
+  EXPECT_EQ(starter.starts.size(), 1u);
 }
 
 TEST_F(BackupCommandsTest, AnEmptyBackupFolderMeansTheRootOfTheCurrentDrive) {
   SetText(launcherState.project.field(GeneralField::backupFolder), "");
   MakeGenerations("A:", {0});  // A:\SAMPLE00.LZH
-  OnBackUp(window_);
+  OnBackUp(window);
   EXPECT_EQ(ContentsOf("A:", 1), "g0");
-  OnRepair1(window_);
-  ASSERT_EQ(starter_.starts.size(), 2u);
-  EXPECT_EQ(starter_.starts[1].commandLine, "LHARC X \\SAMPLE01.LZH");
+  OnRepair1(window);
+  ASSERT_EQ(starter.starts.size(), 2u);
+  EXPECT_EQ(starter.starts[1].commandLine, "LHARC X \\SAMPLE01.LZH");
 }
 
 TEST_F(BackupCommandsTest, ArchivePathsBeyond127CharactersAreRefused) {
@@ -230,18 +225,18 @@ TEST_F(BackupCommandsTest, ArchivePathsBeyond127CharactersAreRefused) {
     char path[ArchivePathSize];
     EXPECT_EQ(ArchivePath(path, 0), accepted ? 1 : 0) << folder.size();
     EXPECT_EQ(std::string(path), accepted ? Generation(folder, 0) : "");
-    starter_.starts.clear();
-    boxes_.boxes.clear();
-    OnBackUp(window_);
+    starter.starts.clear();
+    boxes.boxes.clear();
+    OnBackUp(window);
     EXPECT_EQ(ContentsOf(folder, 0), accepted ? "" : "g0") << folder.size();
     EXPECT_EQ(ContentsOf(folder, 1), accepted ? "g0" : "") << folder.size();
-    ASSERT_EQ(starter_.starts.size(), 1u);  // the script is started all the same
+    ASSERT_EQ(starter.starts.size(), 1u);  // the script is started all the same
     drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
-    OnRepair1(window_);
-    EXPECT_EQ(boxes_.boxes.size(), accepted ? 0u : 1u) << folder.size();
+    OnRepair1(window);
+    EXPECT_EQ(boxes.boxes.size(), accepted ? 0u : 1u) << folder.size();
     EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), accepted ? "" : "c") << folder.size();
     if (!accepted) {
-      EXPECT_EQ(boxes_.boxes[0].text, "No back up file[1]");
+      EXPECT_EQ(boxes.boxes[0].text, "No back up file[1]");
     }
   }
 }

@@ -26,13 +26,12 @@ const std::vector<std::string> twelve = {"WINMAIN.C",   "WINMAIN.H", "DIALOGS.C"
                                          "RESOURCE.H",  "SAMPLE.RC", "SAMPLE.DEF", "SAMPLE.ICO",
                                          "TOOLBAR.BMP", "MAKEFILE",  "README.TXT", "HELP.TXT"};
 
-class BackupRoundTrip : public ::testing::Test {
+class BackupRoundTrip : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     ASSERT_NE(std::getenv("VORLAN_BIN"), nullptr);
     ResetLauncherState();
-    window_.programStart = &starter_;
-    window_.messageBoxes = &boxes_;
+    window.programStart = &realStart_;
   }
 
   // Loads a project file as Read Project does and writes its backup script.
@@ -46,8 +45,8 @@ class BackupRoundTrip : public ::testing::Test {
   // Back Up, then wait until the script has copied the new generation 00 and deleted
   // the work archive, as a user waits for the DOS box to close.
   void BackUpAndWait(const std::string& work, const std::string& newest) {
-    OnBackUp(window_);
-    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+    OnBackUp(window);
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
     ASSERT_TRUE(WaitFor([&] { return Exists(newest) && !Exists(work + "/SAMPLE.LZH"); }))
         << "the backup script did not finish: " << newest;
   }
@@ -67,9 +66,7 @@ class BackupRoundTrip : public ::testing::Test {
   }
 
   SessionEnvironment session_;
-  win::PosixProgramStart starter_;
-  RecordingMessageBoxes boxes_;
-  MainWindow window_;
+  win::PosixProgramStart realStart_;
 };
 
 // The worked example's twelve targets on A:\WORK, the archives in B:\BACKUP.
@@ -135,8 +132,8 @@ TEST_F(TwelveTargets, SevenBackUpsKeepSixGenerationsAndRepair1RestoresTheSecondN
   WriteTarget("HELP.TXT", "changed after the last backup\r\n");
   WriteTarget("WINMAIN.C", "changed too\r\n");
 
-  OnRepair1(window_);
-  ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  OnRepair1(window);
+  ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
   ASSERT_TRUE(WaitFor([&] {
     for (size_t i = 0; i < twelve.size(); ++i)
       if (drives_.ReadFile(("A:\\WORK\\" + twelve[i]).c_str()) != generation1[i]) return false;
@@ -146,9 +143,9 @@ TEST_F(TwelveTargets, SevenBackUpsKeepSixGenerationsAndRepair1RestoresTheSecondN
 }
 
 TEST_F(TwelveTargets, RepairOfAMissingGenerationKeepsTheTargets) {
-  OnRepair3(window_);
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].text, "No back up file[3]");
+  OnRepair3(window);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "No back up file[3]");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\HELP.TXT"), "first HELP.TXT\r\n");
 }
 
@@ -198,8 +195,8 @@ TEST_F(BackupRoundTrip, TheSampleProjectBacksUpAndRestores) {
 
   for (int i = 0; i < launcherState.targetCount; ++i)
     std::filesystem::remove(work + "/" + launcherState.project.targets[i].name);
-  OnRepair(window_);
-  ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  OnRepair(window);
+  ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
   ASSERT_TRUE(WaitFor([&] {
     for (int i = 0; i < launcherState.targetCount; ++i)
       if (ReadHost(work + "/" + launcherState.project.targets[i].name) != contents[i]) return false;

@@ -16,14 +16,11 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
-class CommandTableTest : public ::testing::Test {
+class CommandTableTest : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
     ResetLauncherState();
-    window_.programStart = &starter_;
-    window_.messageBoxes = &boxes_;
-    window_.targetList = &list_;
   }
 
   // Every text of the project holds a command and there are targets and a backup
@@ -37,14 +34,10 @@ class CommandTableTest : public ::testing::Test {
     SetText(launcherState.project.targets[0].name, "MAIN.C");
     launcherState.targetCount = 1;
     drives_.WriteFile("A:\\WORK\\P00.LZH", "archive");
-    list_.selection = 0;
+    list.selection = 0;
   }
 
   dos::TempDrives drives_{"AB"};
-  RecordingProgramStart starter_;
-  RecordingMessageBoxes boxes_;
-  ScriptedListBox list_;
-  MainWindow window_;
 };
 
 TEST_F(CommandTableTest, CommandsThatNeedAProjectDoNothingBeforeALoad) {
@@ -55,12 +48,12 @@ TEST_F(CommandTableTest, CommandsThatNeedAProjectDoNothingBeforeALoad) {
     const CommandEntry* entry = FindCommand(number);
     ASSERT_NE(entry, nullptr) << number;
     EXPECT_EQ(entry->needsProject, 1) << number;
-    EXPECT_EQ(DispatchCommand(window_, number), 1) << number;
-    EXPECT_TRUE(starter_.starts.empty())
-        << "command " << number << " started " << starter_.starts.front().commandLine;
-    EXPECT_TRUE(boxes_.boxes.empty()) << "command " << number << " showed a box";
-    starter_.starts.clear();
-    boxes_.boxes.clear();
+    EXPECT_EQ(DispatchCommand(window, number), 1) << number;
+    EXPECT_TRUE(starter.starts.empty())
+        << "command " << number << " started " << starter.starts.front().commandLine;
+    EXPECT_TRUE(boxes.boxes.empty()) << "command " << number << " showed a box";
+    starter.starts.clear();
+    boxes.boxes.clear();
   }
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\P00.LZH"), "archive");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "");
@@ -68,10 +61,10 @@ TEST_F(CommandTableTest, CommandsThatNeedAProjectDoNothingBeforeALoad) {
 
 TEST_F(CommandTableTest, EditProjectBeforeALoadStartsTheEditor) {
   EXPECT_EQ(FindCommand(IDM_EDITPROJECT)->needsProject, 0);
-  EXPECT_EQ(DispatchCommand(window_, IDM_EDITPROJECT), 1);
-  ASSERT_EQ(starter_.starts.size(), 1u);
-  EXPECT_EQ(starter_.starts[0].commandLine, "TALVO.PIF");
-  EXPECT_EQ(starter_.starts[0].showState, 9);
+  EXPECT_EQ(DispatchCommand(window, IDM_EDITPROJECT), 1);
+  ASSERT_EQ(starter.starts.size(), 1u);
+  EXPECT_EQ(starter.starts[0].commandLine, "TALVO.PIF");
+  EXPECT_EQ(starter.starts[0].showState, 9);
 }
 
 TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
@@ -107,20 +100,20 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
 
 TEST_F(CommandTableTest, NumbersWithoutAHandlerHereFallThrough) {
   for (int number : {102, 110, 132, 200, 0, 105, 131, 201})
-    EXPECT_EQ(DispatchCommand(window_, number), 0) << number;
-  EXPECT_TRUE(starter_.starts.empty());
-  EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_EQ(DispatchCommand(window, number), 0) << number;
+  EXPECT_TRUE(starter.starts.empty());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(CommandTableTest, OnlyTheListsDoubleClickOpensATarget) {
   FillProjectButDoNotLoad();
   SetProjectLoaded({"MAIN.C"});
-  EXPECT_EQ(DispatchNotification(window_, IDC_TARGETLIST, 1), 0);  // a selection change
-  EXPECT_EQ(DispatchNotification(window_, IDC_BUILD, LBN_DBLCLK), 0);
-  EXPECT_TRUE(starter_.starts.empty());
-  EXPECT_EQ(DispatchNotification(window_, IDC_TARGETLIST, LBN_DBLCLK), 1);
-  ASSERT_EQ(starter_.starts.size(), 1u);
-  EXPECT_EQ(starter_.starts[0].commandLine, "SOMETHING.EXE MAIN.C");
+  EXPECT_EQ(DispatchNotification(window, IDC_TARGETLIST, 1), 0);  // a selection change
+  EXPECT_EQ(DispatchNotification(window, IDC_BUILD, LBN_DBLCLK), 0);
+  EXPECT_TRUE(starter.starts.empty());
+  EXPECT_EQ(DispatchNotification(window, IDC_TARGETLIST, LBN_DBLCLK), 1);
+  ASSERT_EQ(starter.starts.size(), 1u);
+  EXPECT_EQ(starter.starts[0].commandLine, "SOMETHING.EXE MAIN.C");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace launcher {
 namespace {
@@ -19,37 +20,26 @@ using project::GeneralField;
 using project::ProductItem;
 using project::TargetKind;
 
-std::string CurrentFolder() {
-  char folder[256];
-  dos::GetCurrentFolder(folder, sizeof folder);
-  return folder;
-}
+using dos::CurrentFolder;
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
     ResetLauncherState();
     SetText(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
-    window_.programStart = &starter_;
-    window_.messageBoxes = &boxes_;
-    window_.targetList = &list_;
-    window_.owner = reinterpret_cast<win::Window*>(&owner_);
+    window.owner = reinterpret_cast<win::Window*>(&owner_);
   }
 
   // The one command line started since the last call.
   std::string OnlyStart() {
-    EXPECT_EQ(starter_.starts.size(), 1u);
-    std::string line = starter_.starts.empty() ? "<none>" : starter_.starts[0].commandLine;
-    starter_.starts.clear();
+    EXPECT_EQ(starter.starts.size(), 1u);
+    std::string line = starter.starts.empty() ? "<none>" : starter.starts[0].commandLine;
+    starter.starts.clear();
     return line;
   }
 
   dos::TempDrives drives_{"AB"};
-  RecordingProgramStart starter_;
-  RecordingMessageBoxes boxes_;
-  ScriptedListBox list_;
-  MainWindow window_;
   int owner_ = 0;
 };
 
@@ -78,13 +68,13 @@ TEST_F(LaunchTest, EachCommandStartsItsSettingUnchangedInTheWorkFolder) {
   for (const Case& c : cases) SetText(c.field, c.line);
   SetProjectLoaded({});
   for (const Case& c : cases) {
-    ASSERT_EQ(DispatchCommand(window_, c.command), 1) << c.command;
-    ASSERT_EQ(starter_.starts.size(), 1u) << c.command;
-    EXPECT_EQ(starter_.starts[0].showState, 9) << c.command;
-    EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK") << c.command;
+    ASSERT_EQ(DispatchCommand(window, c.command), 1) << c.command;
+    ASSERT_EQ(starter.starts.size(), 1u) << c.command;
+    EXPECT_EQ(starter.starts[0].showState, 9) << c.command;
+    EXPECT_EQ(starter.starts[0].folder, "A:\\WORK") << c.command;
     EXPECT_EQ(OnlyStart(), c.line) << "command " << c.command;
   }
-  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LaunchTest, StartResultsOf32OrLessShowExecuteError) {
@@ -97,30 +87,30 @@ TEST_F(LaunchTest, StartResultsOf32OrLessShowExecuteError) {
       {32, "Execute Error[32]"}, {33, nullptr},           {4000, nullptr}};
   SetProjectLoaded({});
   for (const Case& c : cases) {
-    starter_.result = c.result;
-    boxes_.boxes.clear();
-    OnBuild(window_);
+    starter.result = c.result;
+    boxes.boxes.clear();
+    OnBuild(window);
     if (c.text == nullptr) {
-      EXPECT_TRUE(boxes_.boxes.empty()) << "result " << c.result;
+      EXPECT_TRUE(boxes.boxes.empty()) << "result " << c.result;
       continue;
     }
-    ASSERT_EQ(boxes_.boxes.size(), 1u) << "result " << c.result;
-    EXPECT_EQ(boxes_.boxes[0].text, c.text);
-    EXPECT_EQ(boxes_.boxes[0].caption, "Error");
-    EXPECT_EQ(boxes_.boxes[0].style, win::MB_OK);
-    EXPECT_EQ(boxes_.boxes[0].owner, window_.owner);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "result " << c.result;
+    EXPECT_EQ(boxes.boxes[0].text, c.text);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(boxes.boxes[0].style, win::MB_OK);
+    EXPECT_EQ(boxes.boxes[0].owner, window.owner);
   }
 }
 
 TEST_F(LaunchTest, TheWorkFolderIsCurrentAgainAfterEveryStart) {
   drives_.MakeFolder("B:\\ELSE");
   SetProjectLoaded({"MAIN.C"});
-  list_.selection = 0;
-  starter_.wanderTo = "B:\\ELSE";
+  list.selection = 0;
+  starter.wanderTo = "B:\\ELSE";
   for (unsigned result : {2u, 33u}) {
-    starter_.result = result;
+    starter.result = result;
     for (int command : {IDM_FILER, IDC_BUILD, IDM_EDITPROJECT, IDC_TARGETLIST}) {
-      DispatchCommand(window_, command);
+      DispatchCommand(window, command);
       EXPECT_EQ(CurrentFolder(), "A:\\WORK") << "command " << command << " result " << result;
     }
   }
@@ -128,8 +118,8 @@ TEST_F(LaunchTest, TheWorkFolderIsCurrentAgainAfterEveryStart) {
 
 TEST_F(LaunchTest, BeforeALoadEditProjectLeavesTheFolderAlone) {
   drives_.MakeFolder("B:\\ELSE");
-  starter_.wanderTo = "B:\\ELSE";
-  OnEditProject(window_);
+  starter.wanderTo = "B:\\ELSE";
+  OnEditProject(window);
   EXPECT_EQ(OnlyStart(), "TALVO.PIF");
   EXPECT_EQ(CurrentFolder(), "B:\\ELSE");
 }
@@ -154,8 +144,8 @@ TEST_F(LaunchTest, DoubleClickOpensTheTargetInTheEditorOfItsKind) {
   };
   for (int i = 0; i < 5; ++i) {
     p.targets[i].kind = cases[i].kind;
-    list_.selection = i;
-    DispatchCommand(window_, IDC_TARGETLIST);
+    list.selection = i;
+    DispatchCommand(window, IDC_TARGETLIST);
     EXPECT_EQ(OnlyStart(), cases[i].line) << "kind " << static_cast<int>(cases[i].kind);
   }
 }
@@ -164,20 +154,20 @@ TEST_F(LaunchTest, DoubleClickWithoutAUsableSelectionDoesNothing) {
   SetText(launcherState.project.item(ProductItem::TextEditor), "TXTED.EXE");
   SetProjectLoaded({"A.C", "B.C"});
   for (long selection : {-1L, 2L, 199L, 5000L}) {
-    list_.selection = selection;
-    OnTargetDoubleClick(window_);
-    EXPECT_TRUE(starter_.starts.empty()) << "selection " << selection;
+    list.selection = selection;
+    OnTargetDoubleClick(window);
+    EXPECT_TRUE(starter.starts.empty()) << "selection " << selection;
   }
-  window_.targetList = nullptr;
-  OnTargetDoubleClick(window_);
-  EXPECT_TRUE(starter_.starts.empty()) << "no list";
-  EXPECT_TRUE(boxes_.boxes.empty());
+  window.targetList = nullptr;
+  OnTargetDoubleClick(window);
+  EXPECT_TRUE(starter.starts.empty()) << "no list";
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(LaunchTest, DoubleClickWithAnEmptyEditorStillStartsBlankAndName) {
   SetProjectLoaded({"MAIN.C"});
-  list_.selection = 0;
-  OnTargetDoubleClick(window_);
+  list.selection = 0;
+  OnTargetDoubleClick(window);
   EXPECT_EQ(OnlyStart(), " MAIN.C");
 }
 

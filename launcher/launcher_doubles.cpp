@@ -39,6 +39,12 @@ int ScriptedArchiveCheck::IsWholeArchive(const char* path) {
   return std::find(broken.begin(), broken.end(), path) == broken.end() ? 1 : 0;
 }
 
+WindowOfDoubles::WindowOfDoubles() {
+  window.programStart = &starter;
+  window.messageBoxes = &boxes;
+  window.targetList = &list;
+}
+
 void SetText(char* field, const char* text) {
   project::CopyText(field, project::TextFieldSize, text);
 }

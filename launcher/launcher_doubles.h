@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/lzh/archive_check.h"
+#include "launcher/main_window.h"
 #include "platform/win/list_box.h"
 #include "platform/win/message_box.h"
 #include "platform/win/program_start.h"
@@ -65,6 +66,20 @@ class ScriptedArchiveCheck : public lzh::ArchiveCheck {
 
   std::vector<std::string> broken;   // DOS paths as Repair gives them
   std::vector<std::string> checked;  // every path asked about, in order
+};
+
+// A MainWindow whose program start, message boxes and target list are the doubles
+// above, for the tests of the commands. A test that starts real programs points
+// window.programStart at the real start instead.
+struct WindowOfDoubles {
+  WindowOfDoubles();
+  WindowOfDoubles(const WindowOfDoubles&) = delete;
+  WindowOfDoubles& operator=(const WindowOfDoubles&) = delete;
+
+  RecordingProgramStart starter;
+  RecordingMessageBoxes boxes;
+  ScriptedListBox list;
+  MainWindow window;
 };
 
 // Copies text into a 128-byte text field of the project record.

@@ -7,6 +7,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ using launcher::launcherState;
 using project::GeneralField;
 using project::ProductItem;
 
-std::string CurrentFolder() {
-  char folder[256];
-  dos::GetCurrentFolder(folder, sizeof folder);
-  return folder;
-}
+using dos::CurrentFolder;
 
 TEST(ResetProject, EmptiesTheProjectAndKeepsTheRest) {
   std::memset(&launcherState, 0x55, sizeof launcherState);

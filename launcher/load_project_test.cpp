@@ -6,6 +6,7 @@
 #include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ const char SampleFile[] =
     "+AARCHIVE.EXE\r\n+BBUILD.BAT\r\n+PA:\\TALVO.EXE\r\n+Q\r\n[Target Files]\r\n"
     "-TSAMPLE.C\r\n-TSAMPLE.RC\r\n-ISAMPLE.ICO\r\n-BLOGO.BMP\r\n";
 
-std::string CurrentFolder() {
-  char folder[256];
-  dos::GetCurrentFolder(folder, sizeof folder);
-  return folder;
-}
+using dos::CurrentFolder;
 
 class LoadProject : public testing::Test {
  protected:

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/dos/test_helpers.h"
+
 namespace launcher {
 
 std::string RunShell(const std::string& command) {
@@ -44,19 +46,8 @@ std::string ReadHost(const std::string& host) {
 }
 
 SessionEnvironment::SessionEnvironment() {
-  const char* path = std::getenv("PATH");
-  const char* display = std::getenv("DISPLAY");
-  savedPath_ = path ? path : "";
-  hadDisplay_ = display != nullptr;
-  if (display) savedDisplay_ = display;
-  const char* bin = std::getenv("VORLAN_BIN");
-  setenv("PATH", (std::string(bin ? bin : "") + ":" + savedPath_).c_str(), 1);
+  setenv("PATH", (dos::ProgramFolder() + ":" + saved_.Saved("PATH")).c_str(), 1);
   unsetenv("DISPLAY");
-}
-
-SessionEnvironment::~SessionEnvironment() {
-  setenv("PATH", savedPath_.c_str(), 1);
-  if (hadDisplay_) setenv("DISPLAY", savedDisplay_.c_str(), 1);
 }
 
 }  // namespace launcher

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/test_helpers.h"
+
 namespace launcher {
 
 // The output of a shell command (for checking with outside tools such as lha).
@@ -24,13 +26,9 @@ std::string ReadHost(const std::string& host);
 class SessionEnvironment {
  public:
   SessionEnvironment();
-  ~SessionEnvironment();
-  SessionEnvironment(const SessionEnvironment&) = delete;
-  SessionEnvironment& operator=(const SessionEnvironment&) = delete;
 
  private:
-  std::string savedPath_, savedDisplay_;
-  bool hadDisplay_ = false;
+  dos::SavedEnvironment saved_{"PATH", "DISPLAY"};
 };
 
 }  // namespace launcher

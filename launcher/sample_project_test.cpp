@@ -23,7 +23,7 @@
 namespace launcher {
 namespace {
 
-class SampleProject : public ::testing::Test {
+class SampleProject : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     const char* source = std::getenv("VORLAN_SOURCE");
@@ -32,8 +32,7 @@ class SampleProject : public ::testing::Test {
                           std::filesystem::copy_options::recursive);
     work_ = drives_.Root('C') + "/WORK";
     ResetLauncherState();
-    window_.programStart = &starter_;
-    window_.messageBoxes = &boxes_;
+    window.programStart = &realStart_;
     SetText(launcherState.projectPath, "C:\\SAMPLE.PRO");
     ASSERT_EQ(LoadProject(), 1);
     launcherState.projectLoaded = 1;
@@ -48,7 +47,7 @@ class SampleProject : public ::testing::Test {
     int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 1);
     close(fd);
-    command(window_);
+    command(window);
     dup2(saved, 1);
     close(saved);
     return file;
@@ -56,15 +55,13 @@ class SampleProject : public ::testing::Test {
 
   dos::TempDrives drives_{"C"};
   SessionEnvironment session_;
-  win::PosixProgramStart starter_;
-  RecordingMessageBoxes boxes_;
-  MainWindow window_;
+  win::PosixProgramStart realStart_;
   std::string work_;
 };
 
 TEST_F(SampleProject, BuildExecuteClearAndDelete) {
   std::string program = work_ + "/SAMPLE";
-  OnBuild(window_);
+  OnBuild(window);
   ASSERT_TRUE(WaitFor([&] { return access(program.c_str(), X_OK) == 0; }, 60))
       << "Build did not make " << program;
 
@@ -74,7 +71,7 @@ TEST_F(SampleProject, BuildExecuteClearAndDelete) {
   })) << "Execute printed \""
       << ReadHost(output) << "\"";
 
-  OnClear(window_);
+  OnClear(window);
   EXPECT_TRUE(WaitFor([&] { return !Exists(program); })) << "Clear left " << program;
 
   drives_.WriteFile("C:\\WORK\\OLD.BAK", "old");
@@ -82,7 +79,7 @@ TEST_F(SampleProject, BuildExecuteClearAndDelete) {
   EXPECT_TRUE(WaitFor([&] { return !Exists(work_ + "/OLD.BAK"); })) << "Delete left OLD.BAK";
   EXPECT_TRUE(Exists(work_ + "/SAMPLE.C"));
 
-  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
 }
 
 // While it lives, PATH is only the build's programs and folder: the programs a user has

@@ -15,6 +15,7 @@
 
 #include "platform/dos/last_error.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "project/project_definition.h"
 #include "project/project_reader.h"
 #include "project/sample_project_file.h"
@@ -136,16 +137,6 @@ TEST_F(ProjectWriter, FolderThatDoesNotExistCreatesNothing) {
   EXPECT_NE(0, stat(drives_.Host("A:\\NONE").c_str(), &info));
 }
 
-// The number of entries in a host folder, "." and ".." not counted.
-size_t LeftInFolder(const std::string& hostFolder) {
-  size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(hostFolder)) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-
 // Runs save in a forked child and returns what it returned, or -1 when the child died.
 int InChild(const std::function<int()>& save) {
   pid_t child = fork();
@@ -176,7 +167,7 @@ TEST_F(ProjectWriter, SaveThatRunsOutOfRoomKeepsTheOldFile) {
       EXPECT_NE(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO")) << "limit " << c.fileSizeLimit;
     }
   }
-  EXPECT_EQ(1u, LeftInFolder(drives_.Root('A')));  // no temporary file left behind
+  EXPECT_EQ(1, dos::EntriesIn(drives_.Root('A')));  // no temporary file left behind
 }
 
 TEST_F(ProjectWriter, SaveWritesTheFileTheNameLeadsTo) {
@@ -217,7 +208,7 @@ TEST_F(ProjectWriter, SavePastTheFileSizeLimitFailsWithItsReason) {
 // the folder at all, else what WriteProjectFile returned.
 int SaveAsNobody(const std::string& hostFolder, const char* path) {
   return InChild([&] {
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 3;
+    if (!dos::BecomeOrdinaryUser()) return 3;
     if (access(hostFolder.c_str(), R_OK | X_OK) != 0) return 2;
     return project::WriteProjectFile(path, FullRecord());
   });

@@ -13,6 +13,10 @@ std::vector<KeyEvent> Keys(const char* text) {
   return keys;
 }
 
+std::vector<KeyEvent> Repeat(KeyEvent key, int count) {
+  return std::vector<KeyEvent>(count, key);
+}
+
 ScriptedConsole::ScriptedConsole(std::vector<KeyEvent> keys) : keys(std::move(keys)) {}
 
 KeyEvent ScriptedConsole::WaitKey(const TextMemory& memory) {
@@ -33,16 +37,37 @@ void ScriptedConsole::ControlSequence(const char* sequence) {
   sequences.push_back(sequence);
 }
 
-std::string ScreenText(int column, int row, int count) {
+std::string TextOf(const TextMemory& memory, int column, int row, int count) {
   std::string text;
   int first = row * Columns + column;
   for (int cell = first; cell < first + count && cell < Columns * Rows; ++cell)
-    if (cell >= 0) text += static_cast<char>(textMemory.characters[cell * 2]);
+    if (cell >= 0) text += static_cast<char>(memory.characters[cell * 2]);
   return text;
 }
 
+std::string RowOf(const TextMemory& memory, int row) {
+  return TextOf(memory, 0, row, Columns);
+}
+
+std::string MarksOf(const TextMemory& memory, int row) {
+  std::string marks;
+  for (int column = 0; column < Columns; ++column) {
+    unsigned char attribute = memory.attributes[(row * Columns + column) * 2];
+    marks += (attribute & ReverseBit) ? '#' : '.';
+  }
+  return marks;
+}
+
+std::string Padded(const std::string& text) {
+  return text + std::string(Columns - text.size(), ' ');
+}
+
+std::string ScreenText(int column, int row, int count) {
+  return TextOf(textMemory, column, row, count);
+}
+
 std::string ScreenRow(int row) {
-  return ScreenText(0, row, Columns);
+  return RowOf(textMemory, row);
 }
 
 bool IsReversed(int column, int row) {

@@ -10,6 +10,8 @@ namespace screen {
 
 // One KeyEvent a character of text.
 std::vector<KeyEvent> Keys(const char* text);
+// key, count times.
+std::vector<KeyEvent> Repeat(KeyEvent key, int count);
 
 class ScriptedConsole : public Console {
  public:
@@ -28,7 +30,16 @@ class ScriptedConsole : public Console {
   std::vector<TextMemory> shownScreens;  // the model as shown at each key wait
 };
 
-// Helpers for reading the model in tests.
+// Readers of a model, such as one of shownScreens: count cells from (column, row)
+// (cells outside the screen are left out), a whole row, and the reversed cells of a
+// row as a line of '#' (reversed) and '.' (not).
+std::string TextOf(const TextMemory& memory, int column, int row, int count);
+std::string RowOf(const TextMemory& memory, int row);
+std::string MarksOf(const TextMemory& memory, int row);
+// text with blanks behind it to a whole row of 80 cells.
+std::string Padded(const std::string& text);
+
+// The same readers of the process-wide model as it stands now.
 std::string ScreenRow(int row);  // 80 characters of a row
 std::string ScreenText(int column, int row, int count);
 bool IsReversed(int column, int row);

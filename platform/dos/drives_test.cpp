@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ std::string WorkingFolder() {
 std::string Env(const char* name) {
   const char* value = getenv(name);
   return value ? value : "(unset)";
-}
-
-std::string Current() {
-  char buffer[300];
-  return dos::GetCurrentFolder(buffer, sizeof buffer) ? buffer : "(failed)";
 }
 
 // Starts the report program, which calls InitDrives (unless told "lazy") and prints
@@ -137,7 +133,7 @@ TEST(Drives, StartUpTableFromTheEnvironment) {
   EXPECT_EQ("", dos::DriveFolder(1));
   // The longest prefix of the working folder is C:.
   EXPECT_EQ(2, dos::CurrentDrive());
-  EXPECT_EQ("C:\\Sub", Current());
+  EXPECT_EQ("C:\\Sub", dos::CurrentFolder());
   EXPECT_EQ("\\", dos::DriveFolder(0));
   EXPECT_EQ("A=" + drives.Root('A') + ";C=" + drives.Root('A') + "/WORK;D=" + drives.Root('A') +
                 "/NESTED;Z=/",
@@ -148,7 +144,7 @@ TEST(Drives, StartUpTableFromTheEnvironment) {
   setenv("PWD", "/nonexistent", 1);
   ASSERT_EQ(0, chdir("NESTED/IN"));
   dos::InitDrives();
-  EXPECT_EQ("D:\\IN", Current());
+  EXPECT_EQ("D:\\IN", dos::CurrentFolder());
 }
 
 TEST(Drives, WithoutDosDrivesEverythingIsOnZ) {
@@ -160,7 +156,7 @@ TEST(Drives, WithoutDosDrivesEverythingIsOnZ) {
   for (char& c : expected) {
     if (c == '/') c = '\\';
   }
-  EXPECT_EQ(expected, Current());
+  EXPECT_EQ(expected, dos::CurrentFolder());
   EXPECT_EQ(0, dos::DriveExists(0));
 }
 
@@ -170,7 +166,7 @@ TEST(Drives, WorkingFolderOutsideEveryDriveStartsAtTheFirstRoot) {
   setenv("DOS_DRIVES", table.c_str(), 1);
   ASSERT_EQ(0, chdir("/"));
   dos::InitDrives();
-  EXPECT_EQ("C:\\", Current());
+  EXPECT_EQ("C:\\", dos::CurrentFolder());
   EXPECT_EQ(drives.Root('C'), WorkingFolder());
 }
 
@@ -196,16 +192,16 @@ TEST(Drives, SelectDriveAndChangeFolder) {
   drives.MakeFolder("B:\\Back");
   drives.WriteFile("A:\\WORK\\FILE.TXT", "x");
 
-  EXPECT_EQ("A:\\", Current());
+  EXPECT_EQ("A:\\", dos::CurrentFolder());
   EXPECT_EQ(1, dos::ChangeFolder("work"));
-  EXPECT_EQ("A:\\WORK", Current());
+  EXPECT_EQ("A:\\WORK", dos::CurrentFolder());
   EXPECT_EQ(1, dos::ChangeFolder("A:SUB"));  // relative to A's current folder
-  EXPECT_EQ("A:\\WORK\\Sub", Current());
+  EXPECT_EQ("A:\\WORK\\Sub", dos::CurrentFolder());
   EXPECT_EQ(drives.Root('A') + "/WORK/Sub", WorkingFolder());
 
   // Another drive's folder changes without making it current.
   EXPECT_EQ(1, dos::ChangeFolder("b:\\back"));
-  EXPECT_EQ("A:\\WORK\\Sub", Current());
+  EXPECT_EQ("A:\\WORK\\Sub", dos::CurrentFolder());
   EXPECT_EQ("\\Back", dos::DriveFolder(1));
   EXPECT_EQ(drives.Root('A') + "/WORK/Sub", WorkingFolder());
 
@@ -213,30 +209,30 @@ TEST(Drives, SelectDriveAndChangeFolder) {
   const char* failing[] = {"A:\\NONE", "A:\\WORK\\FILE.TXT", "C:\\", "", "Q:"};
   for (const char* path : failing) {
     EXPECT_EQ(0, dos::ChangeFolder(path)) << path;
-    EXPECT_EQ("A:\\WORK\\Sub", Current()) << path;
+    EXPECT_EQ("A:\\WORK\\Sub", dos::CurrentFolder()) << path;
   }
   EXPECT_EQ(0, dos::ChangeFolder(nullptr));
 
   dos::SelectDrive(1);
-  EXPECT_EQ("B:\\Back", Current());
+  EXPECT_EQ("B:\\Back", dos::CurrentFolder());
   EXPECT_EQ(drives.Root('B') + "/Back", WorkingFolder());
   dos::SelectDrive(2);  // absent: no effect
   dos::SelectDrive(-1);
   dos::SelectDrive(26);
-  EXPECT_EQ("B:\\Back", Current());
+  EXPECT_EQ("B:\\Back", dos::CurrentFolder());
   dos::SelectDrive(0);
-  EXPECT_EQ("A:\\WORK\\Sub", Current());
+  EXPECT_EQ("A:\\WORK\\Sub", dos::CurrentFolder());
   EXPECT_EQ(1, dos::ChangeFolder("\\"));
-  EXPECT_EQ("A:\\", Current());
+  EXPECT_EQ("A:\\", dos::CurrentFolder());
   EXPECT_EQ(1, dos::ChangeFolder(".."));
-  EXPECT_EQ("A:\\", Current());
+  EXPECT_EQ("A:\\", dos::CurrentFolder());
 
   // A Linux path makes its drive current.
   EXPECT_EQ(1, dos::ChangeFolder((drives.Root('B') + "/Back").c_str()));
-  EXPECT_EQ("B:\\Back", Current());
+  EXPECT_EQ("B:\\Back", dos::CurrentFolder());
   EXPECT_EQ(1, dos::ChangeFolder("/tmp"));
   EXPECT_EQ(25, dos::CurrentDrive());
-  EXPECT_EQ("Z:\\tmp", Current());
+  EXPECT_EQ("Z:\\tmp", dos::CurrentFolder());
   EXPECT_EQ("/tmp", WorkingFolder());
 }
 
@@ -249,9 +245,10 @@ TEST(Drives, FolderThatCannotBeEnteredChangesNothing) {
   // Root enters every folder, so the user nobody tries it.
   pid_t child = fork();
   if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    if (!dos::BecomeOrdinaryUser()) _exit(2);
     int changed = dos::ChangeFolder("SECRET");
-    _exit(changed == 0 && Current() == "A:\\" && Env("DOS_FOLDERS") == "A=\\;Z=\\" ? 0 : 1);
+    _exit(changed == 0 && dos::CurrentFolder() == "A:\\" && Env("DOS_FOLDERS") == "A=\\;Z=\\" ? 0
+                                                                                              : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);

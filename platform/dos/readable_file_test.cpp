@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "platform/dos/text_file.h"
 
 namespace dos {
@@ -58,7 +59,7 @@ TEST(CheckReadableFile, RefusesWhatCannotBeReadAndNeverWaits) {
     if (child == 0) {
       alarm(10);  // a check that waits on the FIFO ends the child instead of the test
       close(report[0]);
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+      if (!BecomeOrdinaryUser()) _exit(3);
       std::string reason;
       int result = CheckReadableFile(f.path, &reason);
       ssize_t written = write(report[1], reason.data(), reason.size());

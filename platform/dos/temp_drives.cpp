@@ -17,20 +17,6 @@ namespace dos {
 
 namespace {
 
-std::string SavedVariable(const char* name, bool* had) {
-  const char* value = getenv(name);
-  *had = value != nullptr;
-  return value ? value : "";
-}
-
-void RestoreVariable(const char* name, bool had, const std::string& value) {
-  if (had) {
-    setenv(name, value.c_str(), 1);
-  } else {
-    unsetenv(name);
-  }
-}
-
 void MakeFolders(const std::string& path) {
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0777);
@@ -47,8 +33,8 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
 
 TempDrives::TempDrives(const char* letters) {
   for (const char* c = letters; c && *c; ++c) letters_ += UpperAscii(*c);
-  savedDrives_ = SavedVariable("DOS_DRIVES", &hadDrives_);
-  savedFolders_ = SavedVariable("DOS_FOLDERS", &hadFolders_);
+  savedEnvironment_ = std::make_unique<SavedEnvironment>(
+      std::initializer_list<const char*>{"DOS_DRIVES", "DOS_FOLDERS"});
   char cwd[PATH_MAX];
   savedCwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
 
@@ -74,8 +60,7 @@ TempDrives::TempDrives(const char* letters) {
 TempDrives::~TempDrives() {
   if (chdir(savedCwd_.c_str()) == 0) setenv("PWD", savedCwd_.c_str(), 1);
   nftw(base_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-  RestoreVariable("DOS_DRIVES", hadDrives_, savedDrives_);
-  RestoreVariable("DOS_FOLDERS", hadFolders_, savedFolders_);
+  savedEnvironment_.reset();  // the drive table of before, for InitDrives
   InitDrives();
 }
 

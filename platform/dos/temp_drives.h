@@ -5,7 +5,10 @@
 // environment and the working folder back.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/dos/test_helpers.h"
 
 namespace dos {
 
@@ -31,8 +34,8 @@ class TempDrives {
  private:
   std::string letters_;
   std::string base_;
-  std::string savedDrives_, savedFolders_, savedCwd_;
-  bool hadDrives_ = false, hadFolders_ = false;
+  std::unique_ptr<SavedEnvironment> savedEnvironment_;
+  std::string savedCwd_;
 };
 
 }  // namespace dos

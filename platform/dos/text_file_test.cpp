@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -23,17 +24,7 @@ std::string ReadAll(const char* path, int size = 256) {
   return text;
 }
 
-// The number of entries of folder, "." and ".." not counted: shows left-over files.
-int EntriesIn(const std::string& folder) {
-  DIR* dir = opendir(folder.c_str());
-  int count = 0;
-  while (struct dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") ++count;
-  }
-  closedir(dir);
-  return count;
-}
+using dos::EntriesIn;
 
 TEST(TextFile, ReadsDosAndLinuxLineEndsAlike) {
   dos::TempDrives drives("A");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct DoscmdRun {
 
 // Runs doscmd with args, input on its standard input, and collects what it prints.
 DoscmdRun RunDoscmd(const std::vector<std::string>& args, const std::string& input) {
-  std::string program = std::string(getenv("VORLAN_BIN")) + "/doscmd";
+  std::string program = dos::ProgramFolder() + "/doscmd";
   std::vector<char*> argv{program.data()};
   std::vector<std::string> words = args;
   for (std::string& word : words) argv.push_back(word.data());

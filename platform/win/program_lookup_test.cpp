@@ -11,6 +11,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -30,12 +31,9 @@ namespace {
 class ProgramLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* path = getenv("PATH");
-    savedPath_ = path ? path : "";
     drives_.MakeFolder("B:\\PATHBIN");
-    setenv("PATH", (drives_.Root('B') + "/PATHBIN:relative/bin:" + savedPath_).c_str(), 1);
+    setenv("PATH", (drives_.Root('B') + "/PATHBIN:relative/bin:" + path_.Saved("PATH")).c_str(), 1);
   }
-  void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
 
   void Program(const char* dosPath) const {
     drives_.WriteFile(dosPath, "#!/bin/sh\n");
@@ -43,7 +41,7 @@ class ProgramLookupTest : public ::testing::Test {
   }
 
   dos::TempDrives drives_{"AB"};
-  std::string savedPath_;
+  dos::SavedEnvironment path_{"PATH"};
 };
 
 TEST_F(ProgramLookupTest, FindsAsDosAndWindowsDo) {
@@ -108,7 +106,7 @@ TEST_F(ProgramLookupTest, FolderThatMayNotBeSearchedGivesAccessDenied) {
   chmod(drives_.Host("A:\\SECRET").c_str(), 0700);
   pid_t child = fork();
   if (child == 0) {  // root passes every permission check: look as nobody
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+    if (!dos::BecomeOrdinaryUser()) _exit(90);
     _exit(static_cast<int>(win::FindProgram("A:\\SECRET\\TOOL").error));
   }
   int status = 0;

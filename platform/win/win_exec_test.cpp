@@ -16,6 +16,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "platform/win/program_lookup.h"
 #include "platform/win/program_start.h"
 
@@ -72,30 +73,16 @@ std::string StatusLine(pid_t pid, const std::string& key) {
 class WinExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Save("PATH");
-    Save("DISPLAY");
-    Save("TERMINAL");
     unsetenv("DISPLAY");  // no terminal windows in these tests
     unsetenv("TERMINAL");
     log_ = drives_.Root('B') + "/record.txt";
     setenv("RECORDER_LOG", log_.c_str(), 1);
     // doscmd is found on PATH here, as it is beside the launcher in a real install.
-    setenv("PATH", (std::string(getenv("VORLAN_BIN")) + ":" + saved_["PATH"]).c_str(), 1);
+    setenv("PATH", (dos::ProgramFolder() + ":" + environment_.Saved("PATH")).c_str(), 1);
   }
   void TearDown() override {
     unsetenv("RECORDER_LOG");
     unsetenv("RECORDER_DELAY_MS");
-    for (const auto& [name, value] : saved_) {
-      if (had_[name])
-        setenv(name.c_str(), value.c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-  }
-  void Save(const char* name) {
-    const char* value = getenv(name);
-    had_[name] = value != nullptr;
-    saved_[name] = value ? value : "";
   }
 
   // Waits up to five seconds for the recorder's file; false when it did not come.
@@ -127,8 +114,7 @@ class WinExecTest : public ::testing::Test {
 
   dos::TempDrives drives_{"AB"};
   std::string log_;
-  std::map<std::string, std::string> saved_;
-  std::map<std::string, bool> had_;
+  dos::SavedEnvironment environment_{"PATH", "DISPLAY", "TERMINAL"};
 };
 
 TEST_F(WinExecTest, StartsInTheCurrentFolderWithWordsAsPlainArguments) {
@@ -241,7 +227,7 @@ TEST_F(WinExecTest, DosBoxIsATerminalRunningDoscmd) {
   EXPECT_GT(win::WinExec("TALVO.PIF X.PRO", win::SW_RESTORE), 32u);
   Record record;
   ASSERT_TRUE(WaitForRecord(&record));
-  std::string doscmd = std::string(getenv("VORLAN_BIN")) + "/doscmd";
+  std::string doscmd = dos::ProgramFolder() + "/doscmd";
   EXPECT_EQ(record.argv,
             (std::vector<std::string>{RECORDER, "--fake-terminal", "-e", doscmd, "/W", "/C",
                                       win::RunningProgramFolder() + "/talvo", "X.PRO"}));

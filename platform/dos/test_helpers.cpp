@@ -1,0 +1,65 @@
+#include "platform/dos/test_helpers.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/dos/drives.h"
+
+namespace dos {
+
+std::string CurrentFolder() {
+  char folder[4096];
+  return GetCurrentFolder(folder, sizeof folder) ? folder : "";
+}
+
+SavedEnvironment::SavedEnvironment(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* value = getenv(name);
+    variables_.push_back({name, value ? value : "", value != nullptr});
+  }
+}
+
+SavedEnvironment::~SavedEnvironment() {
+  for (const Variable& variable : variables_) {
+    if (variable.was)
+      setenv(variable.name.c_str(), variable.value.c_str(), 1);
+    else
+      unsetenv(variable.name.c_str());
+  }
+}
+
+std::string SavedEnvironment::Saved(const char* name) const {
+  for (const Variable& variable : variables_)
+    if (variable.name == name) return variable.value;
+  return "";
+}
+
+bool BecomeOrdinaryUser() {
+  return setgroups(0, nullptr) == 0 && setgid(OrdinaryUser) == 0 && setuid(OrdinaryUser) == 0;
+}
+
+int EntriesIn(const std::string& hostFolder) {
+  DIR* dir = opendir(hostFolder.c_str());
+  if (!dir) return -1;
+  int count = 0;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") ++count;
+  }
+  closedir(dir);
+  return count;
+}
+
+std::string ProgramFolder() {
+  const char* folder = getenv("VORLAN_BIN");
+  if (folder && folder[0]) return folder;
+  fprintf(stderr,
+          "VORLAN_BIN is not set: run this test with ctest, or set VORLAN_BIN to the "
+          "build's bin folder (build/bin)\n");
+  exit(2);
+}
+
+}  // namespace dos

@@ -1,0 +1,49 @@
+// For tests of every folder: small helpers on the process and the host file system,
+// one copy each (library dos_testing, beside TempDrives).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+// The current drive's current folder, such as "A:\WORK"; "" when it cannot be told.
+std::string CurrentFolder();
+
+// While it lives, the named environment variables may be changed freely: when it goes,
+// each gets back the value it had when this was made, or is unset again.
+class SavedEnvironment {
+ public:
+  explicit SavedEnvironment(std::initializer_list<const char*> names);
+  ~SavedEnvironment();
+  SavedEnvironment(const SavedEnvironment&) = delete;
+  SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+  // The value the variable had when this was made; "" when it was unset.
+  std::string Saved(const char* name) const;
+
+ private:
+  struct Variable {
+    std::string name, value;
+    bool was;
+  };
+  std::vector<Variable> variables_;
+};
+
+// The ordinary user of the tests: root passes every permission check, this user does not.
+constexpr unsigned OrdinaryUser = 65534;  // nobody, group nogroup
+
+// Makes the calling process (a forked child) the ordinary user, without supplementary
+// groups. Returns false when it could not.
+bool BecomeOrdinaryUser();
+
+// The number of entries of a host folder, "." and ".." not counted, to show left-over
+// files; -1 when the folder cannot be read.
+int EntriesIn(const std::string& hostFolder);
+
+// The folder of the build's programs (VORLAN_BIN, set by CTest). A test started without
+// it stops at once with a message that says so.
+std::string ProgramFolder();
+
+}  // namespace dos
