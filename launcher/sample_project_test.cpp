@@ -111,8 +111,6 @@ TEST_F(SampleProject, TargetsOpenInTheEditorsOfTheirKinds) {
   WriteStandIn(tools + "/vi", log);
   WriteStandIn(tools + "/display", log);
   OnlyOnPath path(tools);
-  ScriptedListBox list;
-  window_.targetList = &list;
   std::string expected;
   for (int i = 0; i < launcherState.targetCount; i++) {
     const project::TargetFile& target = launcherState.project.targets[i];
@@ -120,29 +118,27 @@ TEST_F(SampleProject, TargetsOpenInTheEditorsOfTheirKinds) {
         target.kind == static_cast<unsigned char>(project::TargetKind::Bitmap) ? "display" : "vi";
     expected += std::string(editor) + " in " + work_ + ": " + target.name + "\n";
     list.selection = i;
-    OnTargetDoubleClick(window_);
+    OnTargetDoubleClick(window);
     ASSERT_TRUE(WaitFor([&] { return ReadHost(log) == expected; }))
         << "after " << target.name << ": " << ReadHost(log);
   }
-  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
 }
 
 // An editor that is not installed gives "Execute Error[2]", for a DOS box program as for
 // any other.
 TEST_F(SampleProject, AMissingEditorIsReported) {
   OnlyOnPath path(drives_.Root('C') + "/EMPTY");
-  ScriptedListBox list;
-  window_.targetList = &list;
   for (const char* name : {"README.TXT", "LOGO.BMP"}) {
     SCOPED_TRACE(name);
     for (int i = 0; i < launcherState.targetCount; i++) {
       if (std::string(launcherState.project.targets[i].name) == name) list.selection = i;
     }
-    boxes_.boxes.clear();
-    OnTargetDoubleClick(window_);
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, "Execute Error[2]");
-    EXPECT_EQ(boxes_.boxes[0].caption, "Error");
+    boxes.boxes.clear();
+    OnTargetDoubleClick(window);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Execute Error[2]");
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
   }
 }
 
