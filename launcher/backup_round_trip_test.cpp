@@ -162,10 +162,10 @@ TEST_F(TwelveTargets, RepairFromABrokenArchiveKeepsTheTargets) {
       std::fwrite(broken.data(), 1, broken.size(), file);
       std::fclose(file);
     }
-    boxes_.boxes.clear();
-    OnRepair(window_);
-    ASSERT_EQ(boxes_.boxes.size(), 1u);
-    EXPECT_EQ(boxes_.boxes[0].text, "Broken back up file[0]");
+    boxes.boxes.clear();
+    OnRepair(window);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Broken back up file[0]");
     for (const std::string& name : twelve) EXPECT_TRUE(Exists(Work() + "/" + name)) << name;
     EXPECT_EQ(drives_.ReadFile("A:\\WORK\\HELP.TXT"), "changed after the backup\r\n");
   }
