@@ -187,7 +187,7 @@ TEST_F(ProjectWriter, SaveWritesTheFileTheNameLeadsTo) {
   struct stat entry;
   ASSERT_EQ(0, lstat(drives_.Host("A:\\LINK.PRO").c_str(), &entry));
   EXPECT_TRUE(S_ISLNK(entry.st_mode));
-  EXPECT_EQ(3u, LeftInFolder(drives_.Root('A')));
+  EXPECT_EQ(3, dos::EntriesIn(drives_.Root('A')));
 }
 
 TEST_F(ProjectWriter, SavePastTheFileSizeLimitFailsWithItsReason) {
@@ -201,7 +201,7 @@ TEST_F(ProjectWriter, SavePastTheFileSizeLimitFailsWithItsReason) {
   });
   EXPECT_EQ(0, result) << "1: saved, 2: another reason, -1: ended by a signal";
   EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO"));
-  EXPECT_EQ(1u, LeftInFolder(drives_.Root('A')));
+  EXPECT_EQ(1, dos::EntriesIn(drives_.Root('A')));
 }
 
 // Saves as nobody (the kernel lets root write anywhere): 2 when the user cannot reach
