@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "platform/win/command_words.h"
 #include "platform/win/program_lookup.h"
@@ -10,15 +11,58 @@ namespace win {
 
 namespace {
 
-// Terminals that take xterm's options, a size among them.
-bool TakesXtermGeometry(const std::string& host) {
+// A terminal program that takes a size: the words that ask it for 80 columns by 25 rows,
+// and the word after which the rest of its command line is the command it runs.
+struct TerminalKind {
+  const char* name;
+  const char* size[4];  // up to four words, the unused ones null
+  const char* run;
+};
+
+constexpr TerminalKind terminalKinds[] = {
+    {"xterm", {"-geometry", "80x25"}, "-e"},
+    {"uxterm", {"-geometry", "80x25"}, "-e"},
+    {"lxterm", {"-geometry", "80x25"}, "-e"},
+    {"koi8rxterm", {"-geometry", "80x25"}, "-e"},
+    {"rxvt", {"-geometry", "80x25"}, "-e"},
+    {"urxvt", {"-geometry", "80x25"}, "-e"},
+    {"rxvt-unicode", {"-geometry", "80x25"}, "-e"},
+    // -e of these three takes the command as one word; "--" and -x take the rest.
+    {"gnome-terminal", {"--geometry=80x25"}, "--"},
+    {"xfce4-terminal", {"--geometry=80x25"}, "-x"},
+    {"mate-terminal", {"--geometry=80x25"}, "-x"},
+    {"konsole", {"-p", "TerminalColumns=80", "-p", "TerminalRows=25"}, "-e"},
+};
+
+constexpr char WrapperSuffix[] = ".wrapper";
+
+const TerminalKind* KindNamed(const std::string& name) {
+  for (const TerminalKind& kind : terminalKinds) {
+    if (name == kind.name) return &kind;
+  }
+  return nullptr;
+}
+
+// Which terminal host is, through symbolic links (x-terminal-emulator names the chosen
+// one that way); *program gets the program to start. Debian's alternatives may name a
+// wrapper that takes xterm's options ("gnome-terminal.wrapper"): the terminal it wraps
+// is started instead, when it is there, so that its own options apply. nullptr for a
+// terminal of no known kind.
+const TerminalKind* ResolveTerminal(std::string host, std::string* program) {
   char real[PATH_MAX];
   std::string path = realpath(host.c_str(), real) ? real : host;
   std::string name = path.substr(path.rfind('/') + 1);
-  for (const char* known : {"xterm", "uxterm", "lxterm", "koi8rxterm", "rxvt", "urxvt"}) {
-    if (name == known) return true;
+  size_t suffix = name.size() - (sizeof WrapperSuffix - 1);
+  if (name.size() > sizeof WrapperSuffix - 1 &&
+      name.compare(suffix, std::string::npos, WrapperSuffix) == 0) {
+    std::string wrapped = path.substr(0, path.rfind('/') + 1) + name.substr(0, suffix);
+    if (access(wrapped.c_str(), X_OK) != 0) return nullptr;  // the wrapper's -e, then
+    path = wrapped;
+    name = name.substr(0, suffix);
   }
-  return false;
+  const TerminalKind* kind = KindNamed(name);
+  if (kind) *program = path;
+  return kind;
 }
 
 // The terminal's words with its program found on PATH; empty when it is not there.
@@ -42,11 +86,15 @@ std::vector<std::string> DosBoxTerminal() {
     if (!words.empty()) break;
   }
   if (words.empty()) return words;
-  if (TakesXtermGeometry(words[0])) {
-    words.push_back("-geometry");
-    words.push_back("80x25");
+  const TerminalKind* kind = ResolveTerminal(words[0], &words[0]);
+  if (!kind) {
+    words.push_back("-e");
+    return words;
   }
-  words.push_back("-e");
+  for (const char* word : kind->size) {
+    if (word) words.push_back(word);
+  }
+  words.push_back(kind->run);
   return words;
 }
 

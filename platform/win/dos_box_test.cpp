@@ -1,0 +1,132 @@
+#include "platform/win/dos_box.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A folder of fake terminal programs, put alone on PATH, with DISPLAY set; the
+// environment is put back afterwards.
+class DosBoxTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dos_box_test.XXXXXX";
+    folder_ = mkdtemp(pattern);
+    for (const char* name : {"PATH", "DISPLAY", "TERMINAL"}) {
+      const char* value = getenv(name);
+      saved_.push_back({name, value ? value : "", value != nullptr});
+    }
+    setenv("PATH", folder_.c_str(), 1);
+    setenv("DISPLAY", ":99", 1);
+    unsetenv("TERMINAL");
+  }
+
+  void TearDown() override {
+    for (const Saved& s : saved_) {
+      if (s.had) {
+        setenv(s.name, s.value.c_str(), 1);
+      } else {
+        unsetenv(s.name);
+      }
+    }
+    std::string command = "rm -rf '" + folder_ + "'";
+    ASSERT_EQ(0, system(command.c_str()));
+  }
+
+  std::string Program(const std::string& name) {
+    std::string path = folder_ + "/" + name;
+    FILE* file = fopen(path.c_str(), "w");
+    fputs("#!/bin/sh\n", file);
+    fclose(file);
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+
+  void Link(const std::string& name, const std::string& to) {
+    unlink((folder_ + "/" + name).c_str());
+    symlink(to.c_str(), (folder_ + "/" + name).c_str());
+  }
+
+  // The words, the program's folder written as "@".
+  std::string Words() {
+    std::string out;
+    for (std::string word : win::DosBoxTerminal()) {
+      if (word.compare(0, folder_.size(), folder_) == 0) word = "@" + word.substr(folder_.size());
+      out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+  }
+
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool had;
+  };
+  std::string folder_;
+  std::vector<Saved> saved_;
+};
+
+TEST_F(DosBoxTerminal, EveryKnownTerminalIsAskedFor80By25) {
+  for (const char* name : {"xterm", "urxvt", "gnome-terminal", "gnome-terminal.wrapper", "konsole",
+                           "xfce4-terminal", "xfce4-terminal.wrapper", "mate-terminal", "kitty"})
+    Program(name);
+  mkdir((folder_ + "/alternatives").c_str(), 0755);
+  struct Case {
+    const char* terminal;  // $TERMINAL, "" for none
+    const char* emulator;  // what x-terminal-emulator leads to, "" for none
+    const char* words;
+  } cases[] = {
+      {"xterm", "", "@/xterm -geometry 80x25 -e"},
+      {"urxvt -fn fixed", "", "@/urxvt -fn fixed -geometry 80x25 -e"},
+      {"gnome-terminal --hide-menubar", "", "@/gnome-terminal --hide-menubar --geometry=80x25 --"},
+      {"konsole", "", "@/konsole -p TerminalColumns=80 -p TerminalRows=25 -e"},
+      {"xfce4-terminal", "", "@/xfce4-terminal --geometry=80x25 -x"},
+      {"mate-terminal", "", "@/mate-terminal --geometry=80x25 -x"},
+      {"kitty", "", "@/kitty -e"},
+      // x-terminal-emulator is the terminal it leads to; a wrapper stands for the one it
+      // wraps, when that is there.
+      {"", "konsole", "@/konsole -p TerminalColumns=80 -p TerminalRows=25 -e"},
+      {"", "gnome-terminal.wrapper", "@/gnome-terminal --geometry=80x25 --"},
+      {"", "xfce4-terminal.wrapper", "@/xfce4-terminal --geometry=80x25 -x"},
+      {"no-such-terminal", "xterm", "@/xterm -geometry 80x25 -e"},
+      {"", "kitty", "@/x-terminal-emulator -e"},
+      {"", "", "@/xterm -geometry 80x25 -e"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("TERMINAL=") + c.terminal + ", x-terminal-emulator -> " + c.emulator);
+    if (c.terminal[0]) {
+      setenv("TERMINAL", c.terminal, 1);
+    } else {
+      unsetenv("TERMINAL");
+    }
+    unlink((folder_ + "/x-terminal-emulator").c_str());
+    if (c.emulator[0]) {
+      // As Debian's alternatives do it: through a second link.
+      Link("alternatives/x-terminal-emulator", folder_ + "/" + c.emulator);
+      Link("x-terminal-emulator", folder_ + "/alternatives/x-terminal-emulator");
+    }
+    EXPECT_EQ(c.words, Words());
+  }
+}
+
+TEST_F(DosBoxTerminal, AWrapperWithoutItsTerminalIsStartedAsAnXterm) {
+  Program("mate-terminal.wrapper");
+  Link("x-terminal-emulator", "mate-terminal.wrapper");
+  EXPECT_EQ("@/x-terminal-emulator -e", Words());
+}
+
+TEST_F(DosBoxTerminal, NoDisplayOrNoTerminalGivesNone) {
+  EXPECT_EQ("", Words()) << "no terminal program at all";
+  Program("xterm");
+  setenv("DISPLAY", "", 1);
+  EXPECT_EQ("", Words());
+  unsetenv("DISPLAY");
+  EXPECT_EQ("", Words());
+}
+
+}  // namespace
