@@ -4,12 +4,15 @@ JOBS ?= $(shell nproc)
 # CMake runs make again below; as a fresh make it does not report every folder it enters.
 CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
-.PHONY: run test package screenshots deps build build-asan clean
+.PHONY: run test fuzz package screenshots deps build build-asan build-fuzz clean
 
 # What building and running need; the tests (and the screenshots they are made like) need
 # the second list as well.
 PACKAGE_LISTS := debian-packages.txt
-test screenshots: PACKAGE_LISTS += debian-packages-test.txt
+test screenshots fuzz: PACKAGE_LISTS += debian-packages-test.txt
+
+# `make fuzz FUZZ_SECONDS=600` runs every fuzz target that long; `make test` runs them briefly.
+FUZZ_SECONDS ?= 300
 
 deps:
 	@scripts/install-deps $(PACKAGE_LISTS)
@@ -22,12 +25,20 @@ build-asan: deps
 	@$(CMAKE) --preset asan >/dev/null
 	@$(CMAKE) --build --preset asan -j $(JOBS)
 
+build-fuzz: deps
+	@$(CMAKE) --preset fuzz >/dev/null
+	@$(CMAKE) --build --preset fuzz -j $(JOBS)
+
 run: build
 	@scripts/run-main
 
-test: build build-asan
+test: build build-asan build-fuzz
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	fuzz/run-fuzzers 5
+
+fuzz: build-fuzz
+	fuzz/run-fuzzers $(FUZZ_SECONDS)
 
 # The Debian package, build/vorlan_VERSION_ARCH.deb.
 package: build
@@ -38,4 +49,4 @@ screenshots: build
 	@scripts/screenshots build/bin
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,122 @@
+#include "fuzz/fuzz_support.h"
+
+#include <ftw.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+
+namespace fuzz {
+
+void Fail(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  fputs("invariant failed: ", stderr);
+  vfprintf(stderr, format, arguments);
+  fputs("\n", stderr);
+  va_end(arguments);
+  abort();
+}
+
+int FieldIsClean(const char* field, int size) {
+  const char* end = static_cast<const char*>(memchr(field, '\0', static_cast<size_t>(size)));
+  if (!end) return 0;
+  for (const char* c = end; c < field + size; ++c) {
+    if (*c != '\0') return 0;
+  }
+  return 1;
+}
+
+void RequireCleanField(const char* field, int size, const char* what) {
+  if (!FieldIsClean(field, size)) {
+    Fail("%s is not NUL-terminated with zeros behind: %s", what,
+         Printable(std::string(field, static_cast<size_t>(size))).c_str());
+  }
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW* at) {
+  if (at->level > 0) {
+    chmod(path, 0700);
+    remove(path);
+  }
+  return 0;
+}
+
+// Empties folder, keeping the folder itself.
+void EmptyFolder(const std::string& folder) {
+  chmod(folder.c_str(), 0700);
+  nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+void MakeFolders(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+  }
+}
+
+}  // namespace
+
+Sandbox::Sandbox(const char* letters, std::vector<Entry> entries)
+    : letters_(letters), entries_(std::move(entries)) {
+  // In memory where the machine has it: a save syncs its file, twice an input.
+  struct stat shm;
+  if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0) {
+    setenv("TMPDIR", "/dev/shm", 1);
+  }
+  drives_ = std::make_unique<dos::TempDrives>(letters);
+  std::string base = Root(letters_[0]);
+  outside_ = base.substr(0, base.rfind('/')) + "/outside";
+  mkdir(outside_.c_str(), 0755);
+  Reset();
+}
+
+Sandbox::~Sandbox() {
+  EmptyFolder(outside_);
+  rmdir(outside_.c_str());
+}
+
+std::string Sandbox::Root(char letter) const {
+  return drives_->Root(letter);
+}
+
+void Sandbox::Reset() {
+  for (char letter : letters_) EmptyFolder(Root(letter));
+  for (const Entry& entry : entries_) {
+    std::string host = drives_->Host(entry.path);
+    size_t length = strlen(entry.path);
+    if (entry.path[length - 1] == '\\') {
+      MakeFolders(host);
+      continue;
+    }
+    drives_->WriteFile(entry.path, entry.bytes);
+    chmod(host.c_str(), entry.mode ? entry.mode : 0644);
+  }
+  std::string first = Root(letters_[0]);
+  if (chdir(first.c_str()) != 0) Fail("cannot enter %s", first.c_str());
+  setenv("PWD", first.c_str(), 1);
+  unsetenv("DOS_FOLDERS");
+  dos::InitDrives();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,253 @@
+// Fuzz target: a project define file of any bytes, read by the editor's reader and by
+// the launcher's loader, written again, and the backup script the launcher makes of it.
+// Checks: the reader fills the record as a plain model of the format does; every text
+// field ends with a NUL and zeros behind it; the writer writes exactly the lines of the
+// format; read, write, read is a fixed point; the loader keeps 6 characters of the name
+// and drops one trailing backslash of the two folders; the backup script archives every
+// target once, in order, on lines closed after 95 characters.
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "launcher/backup_script.h"
+#include "launcher/launcher_state.h"
+#include "platform/dos/drives.h"
+#include "project/project_definition.h"
+
+namespace {
+
+using project::MaxTargets;
+using project::ProjectDefinition;
+using project::TargetNameSize;
+using project::TextFieldCount;
+using project::TextFieldSize;
+
+fuzz::Sandbox* sandbox;
+
+std::string ReadHostFile(const std::string& path) {
+  std::string bytes;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    fclose(file);
+  }
+  return bytes;
+}
+
+void WriteHostFile(const std::string& path, const std::string& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) fuzz::Fail("cannot write %s", path.c_str());
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+void SetField(char* field, int size, const std::string& value) {
+  memset(field, 0, static_cast<size_t>(size));
+  memcpy(field, value.data(), value.size() < static_cast<size_t>(size) ? value.size() : size - 1);
+}
+
+char UpperLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+int IndexIn(const char* letters, char c) {
+  if (c == '\0') return -1;
+  const char* at = strchr(letters, UpperLetter(c));
+  return at ? static_cast<int>(at - letters) : -1;
+}
+
+// The format read as its description says, over *p. Returns the target lines taken.
+int ModelRead(const std::string& input, ProjectDefinition* p) {
+  std::string bytes;
+  for (char c : input) {
+    if (c == '\x1a') break;
+    if (c != '\r') bytes += c;
+  }
+  int targets = 0;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t length = 0;
+    while (length < 254 && pos + length < bytes.size()) {
+      if (bytes[pos + length++] == '\n') break;
+    }
+    std::string piece = bytes.substr(pos, length);
+    pos += length;
+    if (piece[0] == '\0') break;
+    std::string line = piece.substr(0, piece.find_first_of(std::string("\n\0", 2)));
+    char letter = line.size() > 1 ? line[1] : '\0';
+    std::string value = line.size() > 2 ? line.substr(2) : "";
+    if (line[0] == '-' && IndexIn("NECWSPR", letter) >= 0) {
+      SetField(p->text[IndexIn("NECWSPR", letter)], TextFieldSize, value);
+    } else if (line[0] == '-' && IndexIn("TIBO", letter) >= 0) {
+      if (targets == MaxTargets) continue;
+      SetField(p->targets[targets].name, TargetNameSize, value);
+      p->targets[targets++].kind = static_cast<unsigned char>(IndexIn("TIBO", letter));
+    } else if (line[0] == '+' && IndexIn("ABCDEFGHIJKLMNOPQ", letter) >= 0) {
+      SetField(p->text[7 + IndexIn("ABCDEFGHIJKLMNOPQ", letter)], TextFieldSize, value);
+    }
+  }
+  return targets;
+}
+
+// The file the writer must make of p: the 27 fixed lines and the target list.
+std::string ModelWrite(const ProjectDefinition& p) {
+  std::string out = std::string("[Project Define File for ") + p.text[0] + "]\r\n";
+  for (int f = 0; f < 7; ++f) out += std::string("-") + "NECWSPR"[f] + p.text[f] + "\r\n";
+  out += "[Command & Tools Define]\r\n";
+  for (int k = 0; k < 17; ++k)
+    out += std::string("+") + static_cast<char>('A' + k) + p.text[7 + k] + "\r\n";
+  out += "[Target Files]\r\n";
+  for (const project::TargetFile& target : p.targets) {
+    if (target.name[0] == '\0') break;
+    out += std::string("-") + "TIBO"[target.kind & 3] + target.name + "\r\n";
+  }
+  return out;
+}
+
+// p as a file can hold it: the target list ends at its first empty name.
+ProjectDefinition Listed(const ProjectDefinition& p) {
+  ProjectDefinition listed = p;
+  bool ended = false;
+  for (project::TargetFile& target : listed.targets) {
+    ended = ended || target.name[0] == '\0';
+    if (ended) memset(&target, 0, sizeof target);
+  }
+  return listed;
+}
+
+void RequireCleanRecord(const ProjectDefinition& p, const char* what) {
+  char name[64];
+  for (int f = 0; f < TextFieldCount; ++f) {
+    snprintf(name, sizeof name, "%s text field %d", what, f);
+    fuzz::RequireCleanField(p.text[f], TextFieldSize, name);
+  }
+  for (int i = 0; i < MaxTargets; ++i) {
+    snprintf(name, sizeof name, "%s target %d", what, i);
+    fuzz::RequireCleanField(p.targets[i].name, TargetNameSize, name);
+    if (p.targets[i].kind > 3) fuzz::Fail("%s has kind %d", name, p.targets[i].kind);
+  }
+}
+
+void RequireSame(const ProjectDefinition& a, const ProjectDefinition& b, const char* what) {
+  for (int f = 0; f < TextFieldCount; ++f) {
+    if (memcmp(a.text[f], b.text[f], TextFieldSize) != 0) {
+      fuzz::Fail("%s: text field %d is \"%s\", expected \"%s\"", what, f,
+                 fuzz::Printable(a.text[f]).c_str(), fuzz::Printable(b.text[f]).c_str());
+    }
+  }
+  for (int i = 0; i < MaxTargets; ++i) {
+    if (memcmp(&a.targets[i], &b.targets[i], sizeof a.targets[i]) != 0) {
+      fuzz::Fail("%s: target %d is \"%s\" kind %d, expected \"%s\" kind %d", what, i,
+                 fuzz::Printable(a.targets[i].name).c_str(), a.targets[i].kind,
+                 fuzz::Printable(b.targets[i].name).c_str(), b.targets[i].kind);
+    }
+  }
+}
+
+// The editor's reader and writer: model, fixed point, exact output.
+ProjectDefinition CheckEditorRoundTrip(const std::string& input) {
+  static ProjectDefinition first, second, expected;
+  project::ClearProject(&first);
+  if (project::ReadProjectFile("A:\\IN.PRO", &first) != 1) fuzz::Fail("the reader refused a file");
+  RequireCleanRecord(first, "read");
+  project::ClearProject(&expected);
+  ModelRead(input, &expected);
+  RequireSame(first, expected, "read against the model");
+
+  if (project::WriteProjectFile("A:\\OUT.PRO", first) != 1) fuzz::Fail("the writer failed");
+  std::string written = ReadHostFile(sandbox->Root('A') + "/OUT.PRO");
+  if (written != ModelWrite(first)) {
+    fuzz::Fail("written file differs from the format:\n%s\nexpected:\n%s",
+               fuzz::Printable(written).c_str(), fuzz::Printable(ModelWrite(first)).c_str());
+  }
+  project::ClearProject(&second);
+  if (project::ReadProjectFile("A:\\OUT.PRO", &second) != 1) fuzz::Fail("cannot read back");
+  RequireSame(second, Listed(first), "read, write, read");
+  if (project::WriteProjectFile("A:\\OUT2.PRO", second) != 1) fuzz::Fail("the writer failed");
+  if (ReadHostFile(sandbox->Root('A') + "/OUT2.PRO") != written) {
+    fuzz::Fail("writing the file read back changed it");
+  }
+  return first;
+}
+
+std::string WithoutTrailingBackslash(const char* folder) {
+  std::string text = folder;
+  if (!text.empty() && text.back() == '\\') text.pop_back();
+  return text;
+}
+
+// VORLAN's loader: the editor's record but for the name and the two folders.
+void CheckLauncherLoad(const std::string& input) {
+  using launcher::launcherState;
+  launcher::ResetProject();
+  launcherState.projectLoaded = 0;
+  launcher::ClearProjectPath();
+  strcpy(launcherState.projectPath, "A:\\IN.PRO");
+  if (launcher::LoadProject() != 1) fuzz::Fail("the loader refused a file");
+  RequireCleanRecord(launcherState.project, "loaded");
+
+  static ProjectDefinition expected;
+  project::ClearProject(&expected);
+  strcpy(expected.text[7 + 15], "TALVO.PIF");
+  int targets = ModelRead(input, &expected);
+  SetField(expected.text[0], TextFieldSize, std::string(expected.text[0]).substr(0, 6));
+  SetField(expected.text[3], TextFieldSize, WithoutTrailingBackslash(expected.text[3]));
+  SetField(expected.text[5], TextFieldSize, WithoutTrailingBackslash(expected.text[5]));
+  RequireSame(launcherState.project, expected, "loaded against the model");
+  if (launcherState.targetCount != targets) {
+    fuzz::Fail("targetCount %d, expected %d", launcherState.targetCount, targets);
+  }
+}
+
+// The backup script of the loaded project, as its rules make it.
+std::string ModelBackupScript() {
+  using launcher::launcherState;
+  const ProjectDefinition& p = launcherState.project;
+  std::string head = std::string(p.text[7]) + " " + p.text[0] + " ", script;
+  int cursor = 0;
+  while (cursor < launcherState.targetCount && head.size() <= 127) {
+    std::string line = head;
+    do {
+      line += std::string(p.targets[cursor++].name) + " ";
+    } while (head.size() <= 95 && line.size() <= 95 && cursor < launcherState.targetCount);
+    script += line + "\r\n";
+  }
+  std::string name = p.text[0];
+  return script + "COPY " + name + ".LZH " + p.text[5] + "\\" + name + "00.LZH\r\nDEL " + name +
+         ".LZH\r\n";
+}
+
+void CheckBackupScript() {
+  // The loader entered the work folder the file names; the script goes to A:\.
+  dos::SelectDrive(0);
+  if (!dos::ChangeFolder("A:\\")) fuzz::Fail("cannot go back to A:\\");
+  if (launcher::WriteBackupScript() != 1) fuzz::Fail("the backup script was not written");
+  std::string script = ReadHostFile(sandbox->Root('A') + "/_B_A_C_K.BAT");
+  if (script != ModelBackupScript()) {
+    fuzz::Fail("backup script:\n%s\nexpected:\n%s", fuzz::Printable(script).c_str(),
+               fuzz::Printable(ModelBackupScript()).c_str());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sandbox = new fuzz::Sandbox("ABZ", {});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 64 * 1024) return -1;
+  sandbox->Reset();
+  std::string input(reinterpret_cast<const char*>(data), size);
+  WriteHostFile(sandbox->Root('A') + "/IN.PRO", input);
+  CheckEditorRoundTrip(input);
+  CheckLauncherLoad(input);
+  CheckBackupScript();
+  return 0;
+}
