@@ -10,6 +10,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "project/project_definition.h"
 
 namespace fuzz {
 
@@ -51,6 +52,47 @@ std::string Printable(const std::string& bytes) {
     }
   }
   return out;
+}
+
+// p as a file can hold it: the target list ends at its first empty name.
+project::ProjectDefinition Listed(const project::ProjectDefinition& p) {
+  project::ProjectDefinition listed = p;
+  bool ended = false;
+  for (project::TargetFile& target : listed.targets) {
+    ended = ended || target.name[0] == '\0';
+    if (ended) memset(&target, 0, sizeof target);
+  }
+  return listed;
+}
+
+void RequireCleanRecord(const project::ProjectDefinition& p, const char* what) {
+  char name[64];
+  for (int f = 0; f < project::TextFieldCount; ++f) {
+    snprintf(name, sizeof name, "%s text field %d", what, f);
+    RequireCleanField(p.text[f], project::TextFieldSize, name);
+  }
+  for (int i = 0; i < project::MaxTargets; ++i) {
+    snprintf(name, sizeof name, "%s target %d", what, i);
+    RequireCleanField(p.targets[i].name, project::TargetNameSize, name);
+    if (p.targets[i].kind > 3) Fail("%s has kind %d", name, p.targets[i].kind);
+  }
+}
+
+void RequireSame(const project::ProjectDefinition& a, const project::ProjectDefinition& b,
+                 const char* what) {
+  for (int f = 0; f < project::TextFieldCount; ++f) {
+    if (memcmp(a.text[f], b.text[f], project::TextFieldSize) != 0) {
+      Fail("%s: text field %d is \"%s\", expected \"%s\"", what, f, Printable(a.text[f]).c_str(),
+           Printable(b.text[f]).c_str());
+    }
+  }
+  for (int i = 0; i < project::MaxTargets; ++i) {
+    if (memcmp(&a.targets[i], &b.targets[i], sizeof a.targets[i]) != 0) {
+      Fail("%s: target %d is \"%s\" kind %d, expected \"%s\" kind %d", what, i,
+           Printable(a.targets[i].name).c_str(), a.targets[i].kind,
+           Printable(b.targets[i].name).c_str(), b.targets[i].kind);
+    }
+  }
 }
 
 namespace {

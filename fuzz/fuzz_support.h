@@ -9,6 +9,9 @@
 namespace dos {
 class TempDrives;
 }
+namespace project {
+struct ProjectDefinition;
+}
 
 namespace fuzz {
 
@@ -21,6 +24,17 @@ int FieldIsClean(const char* field, int size);
 
 // Fails unless FieldIsClean; what names the field in the report.
 void RequireCleanField(const char* field, int size, const char* what);
+
+// p as a file holds it: the target list ends at its first empty name.
+project::ProjectDefinition Listed(const project::ProjectDefinition& p);
+
+// Fails unless every text field and target name of p is a clean field and every kind
+// is one of the four.
+void RequireCleanRecord(const project::ProjectDefinition& p, const char* what);
+
+// Fails unless a and b are equal byte for byte, naming the first field that differs.
+void RequireSame(const project::ProjectDefinition& a, const project::ProjectDefinition& b,
+                 const char* what);
 
 // The input as a text for reports: printable bytes as they are, others as \xNN.
 std::string Printable(const std::string& bytes);

@@ -109,55 +109,15 @@ std::string ModelWrite(const ProjectDefinition& p) {
   return out;
 }
 
-// p as a file can hold it: the target list ends at its first empty name.
-ProjectDefinition Listed(const ProjectDefinition& p) {
-  ProjectDefinition listed = p;
-  bool ended = false;
-  for (project::TargetFile& target : listed.targets) {
-    ended = ended || target.name[0] == '\0';
-    if (ended) memset(&target, 0, sizeof target);
-  }
-  return listed;
-}
-
-void RequireCleanRecord(const ProjectDefinition& p, const char* what) {
-  char name[64];
-  for (int f = 0; f < TextFieldCount; ++f) {
-    snprintf(name, sizeof name, "%s text field %d", what, f);
-    fuzz::RequireCleanField(p.text[f], TextFieldSize, name);
-  }
-  for (int i = 0; i < MaxTargets; ++i) {
-    snprintf(name, sizeof name, "%s target %d", what, i);
-    fuzz::RequireCleanField(p.targets[i].name, TargetNameSize, name);
-    if (p.targets[i].kind > 3) fuzz::Fail("%s has kind %d", name, p.targets[i].kind);
-  }
-}
-
-void RequireSame(const ProjectDefinition& a, const ProjectDefinition& b, const char* what) {
-  for (int f = 0; f < TextFieldCount; ++f) {
-    if (memcmp(a.text[f], b.text[f], TextFieldSize) != 0) {
-      fuzz::Fail("%s: text field %d is \"%s\", expected \"%s\"", what, f,
-                 fuzz::Printable(a.text[f]).c_str(), fuzz::Printable(b.text[f]).c_str());
-    }
-  }
-  for (int i = 0; i < MaxTargets; ++i) {
-    if (memcmp(&a.targets[i], &b.targets[i], sizeof a.targets[i]) != 0) {
-      fuzz::Fail("%s: target %d is \"%s\" kind %d, expected \"%s\" kind %d", what, i,
-                 fuzz::Printable(a.targets[i].name).c_str(), a.targets[i].kind,
-                 fuzz::Printable(b.targets[i].name).c_str(), b.targets[i].kind);
-    }
-  }
-}
-
 // The editor's reader and writer: model, fixed point, exact output.
 ProjectDefinition CheckEditorRoundTrip(const std::string& input) {
   static ProjectDefinition first, second, expected;
   project::ClearProject(&first);
   if (project::ReadProjectFile("A:\\IN.PRO", &first) != 1) fuzz::Fail("the reader refused a file");
-  RequireCleanRecord(first, "read");
+  fuzz::RequireCleanRecord(first, "read");
   project::ClearProject(&expected);
   ModelRead(input, &expected);
-  RequireSame(first, expected, "read against the model");
+  fuzz::RequireSame(first, expected, "read against the model");
 
   if (project::WriteProjectFile("A:\\OUT.PRO", first) != 1) fuzz::Fail("the writer failed");
   std::string written = ReadHostFile(sandbox->Root('A') + "/OUT.PRO");
@@ -167,7 +127,7 @@ ProjectDefinition CheckEditorRoundTrip(const std::string& input) {
   }
   project::ClearProject(&second);
   if (project::ReadProjectFile("A:\\OUT.PRO", &second) != 1) fuzz::Fail("cannot read back");
-  RequireSame(second, Listed(first), "read, write, read");
+  fuzz::RequireSame(second, fuzz::Listed(first), "read, write, read");
   if (project::WriteProjectFile("A:\\OUT2.PRO", second) != 1) fuzz::Fail("the writer failed");
   if (ReadHostFile(sandbox->Root('A') + "/OUT2.PRO") != written) {
     fuzz::Fail("writing the file read back changed it");
@@ -189,7 +149,7 @@ void CheckLauncherLoad(const std::string& input) {
   launcher::ClearProjectPath();
   strcpy(launcherState.projectPath, "A:\\IN.PRO");
   if (launcher::LoadProject() != 1) fuzz::Fail("the loader refused a file");
-  RequireCleanRecord(launcherState.project, "loaded");
+  fuzz::RequireCleanRecord(launcherState.project, "loaded");
 
   static ProjectDefinition expected;
   project::ClearProject(&expected);
@@ -198,7 +158,7 @@ void CheckLauncherLoad(const std::string& input) {
   SetField(expected.text[0], TextFieldSize, std::string(expected.text[0]).substr(0, 6));
   SetField(expected.text[3], TextFieldSize, WithoutTrailingBackslash(expected.text[3]));
   SetField(expected.text[5], TextFieldSize, WithoutTrailingBackslash(expected.text[5]));
-  RequireSame(launcherState.project, expected, "loaded against the model");
+  fuzz::RequireSame(launcherState.project, expected, "loaded against the model");
   if (launcherState.targetCount != targets) {
     fuzz::Fail("targetCount %d, expected %d", launcherState.targetCount, targets);
   }

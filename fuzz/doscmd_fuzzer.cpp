@@ -1,0 +1,259 @@
+// Fuzz target: doscmd's batch files, with program starts stubbed (a program that is
+// found is recorded, never started). The input: a mode byte, the parameters %1 to %9
+// as one line of blank-separated words, then the batch file's bytes.
+// - Every line's parameter replacement equals a plain model of %0 to %9 and %%.
+// - Mode even: each line of the input becomes "REM line" in the batch file; what the
+//   interpreter echoes must be exactly those lines as a plain model of the file reads
+//   them (CR dropped, Ctrl-Z ends the file, LF ends a line), parameters replaced.
+// - Mode odd: the bytes are the batch file's lines, each run as a line of its own
+//   (internal commands on a sandbox of drives, with their messages and questions); after
+//   each, the host working folder is the current drive's current folder, every drive's
+//   folder is a folder on it, and nothing outside the drives changed.
+#include <fcntl.h>
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/dos/drives.h"
+#include "platform/doscmd/batch_run.h"
+#include "platform/win/process_start.h"
+
+// The seam: these take the place of the real program start, which is not linked.
+namespace win {
+
+std::vector<std::vector<std::string>> startedPrograms;
+
+int StartProgram(const std::vector<std::string>& argv, StartMode) {
+  startedPrograms.push_back(argv);
+  return 0;
+}
+
+int RunProgram(const std::vector<std::string>& argv, int* exitStatus) {
+  startedPrograms.push_back(argv);
+  *exitStatus = 0;
+  return 0;
+}
+
+unsigned StartErrorCode(int) {
+  return 2;
+}
+
+}  // namespace win
+
+namespace {
+
+fuzz::Sandbox* sandbox;
+std::string batchFile;  // A:\FUZZ.BAT; only REM lines run from it
+const char Canary[] = "outside the drives";
+
+std::string ModelReplace(const std::string& line, const std::vector<std::string>& parameters) {
+  std::string out;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] != '%' || i + 1 == line.size()) {
+      out += line[i++];
+    } else if (line[i + 1] == '%') {
+      out += '%';
+      i += 2;
+    } else if (line[i + 1] >= '0' && line[i + 1] <= '9') {
+      unsigned n = static_cast<unsigned>(line[i + 1] - '0');
+      if (n < parameters.size()) out += parameters[n];
+      i += 2;
+    } else {
+      out += line[i++];
+    }
+  }
+  return out;
+}
+
+// The lines of a batch file as DOS reads its text.
+std::vector<std::string> ModelLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\x1a') break;
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::string bytes;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    fclose(file);
+  }
+  return bytes;
+}
+
+void WriteHostFile(const std::string& path, const std::string& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) fuzz::Fail("cannot write %s", path.c_str());
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+// Standard output into a file while a batch runs.
+class CapturedOutput {
+ public:
+  CapturedOutput() : path_(sandbox->Outside() + "/stdout") {
+    fflush(stdout);
+    saved_ = dup(1);
+    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    close(fd);
+  }
+  std::string Stop() {
+    fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    return ReadHostFile(path_);
+  }
+
+ private:
+  std::string path_;
+  int saved_;
+};
+
+void CheckEchoedLines(const std::string& body, const std::vector<std::string>& parameters) {
+  std::string file;
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    file += "REM " + body.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  WriteHostFile(batchFile, file);
+  std::string expected;
+  for (const std::string& line : ModelLines(file)) {
+    std::string text = ModelReplace(line, parameters);
+    size_t first = text.find_first_not_of(" \t");
+    expected += "\nA:\\>" + text.substr(first) + "\n";
+  }
+  doscmd::BatchState state;
+  CapturedOutput output;
+  int ran = doscmd::RunBatchFile(batchFile, parameters, &state);
+  std::string shown = output.Stop();
+  if (ran != 1 || shown != expected) {
+    fuzz::Fail("the batch file\n%s\nechoed\n%s\nexpected\n%s", fuzz::Printable(file).c_str(),
+               fuzz::Printable(shown).c_str(), fuzz::Printable(expected).c_str());
+  }
+}
+
+std::string RealPath(const std::string& path) {
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) ? real : "";
+}
+
+void CheckDrives(const std::string& line) {
+  const char* l = line.c_str();
+  int current = dos::CurrentDrive();
+  char cwd[PATH_MAX];
+  std::string host = dos::DriveRoot(current) + dos::DriveFolder(current);
+  for (char& c : host) c = c == '\\' ? '/' : c;
+  if (!getcwd(cwd, sizeof cwd) || RealPath(cwd) != RealPath(host))
+    fuzz::Fail("after \"%s\" the working folder is not %s", l, host.c_str());
+  for (int d = 0; d < dos::DriveCount; ++d) {
+    if (!dos::DriveExists(d)) continue;
+    std::string root = dos::DriveRoot(d), folder = root + dos::DriveFolder(d);
+    for (char& c : folder) c = c == '\\' ? '/' : c;
+    struct stat info;
+    std::string real = RealPath(folder);
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        real.compare(0, root.size(), root) != 0)
+      fuzz::Fail("after \"%s\" drive %c: is in %s", l, 'A' + d, folder.c_str());
+  }
+  if (ReadHostFile(sandbox->Outside() + "/CANARY.TXT") != Canary)
+    fuzz::Fail("after \"%s\" a file outside the drives changed", l);
+  for (const std::vector<std::string>& argv : win::startedPrograms) {
+    struct stat info;
+    if (argv.empty() || stat(argv[0].c_str(), &info) != 0)
+      fuzz::Fail("\"%s\" started a program that is no file", l);
+  }
+}
+
+void CheckCommands(const std::string& body, const std::vector<std::string>& parameters) {
+  doscmd::BatchState state;
+  state.parameters = parameters;
+  CapturedOutput output;
+  for (const std::string& line : ModelLines(body)) {
+    win::startedPrograms.clear();
+    doscmd::RunBatchLine(line, &state);
+    CheckDrives(line);
+    if (state.chained) break;  // control went over to another batch file
+  }
+  output.Stop();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // PAUSE and the questions of DEL read standard input: at its end, they go on.
+  if (!freopen("/dev/null", "r", stdin)) return 1;
+  setenv("PATH", "", 1);
+  sandbox = new fuzz::Sandbox("ABZ", {
+                                         {"A:\\ONE.TXT", "one\r\n", 0},
+                                         {"A:\\two.txt", "two\r\n", 0},
+                                         {"A:\\RO.TXT", "read only", 0444},
+                                         {"A:\\WORK\\MAIN.C", "int main;", 0},
+                                         {"A:\\WORK\\SUB\\", "", 0},
+                                         {"A:\\TOOL", "", 0755},
+                                         {"A:\\NEXT.BAT", "REM next\r\n", 0},
+                                         {"B:\\B.TXT", "b", 0},
+                                     });
+  batchFile = sandbox->Root('A') + "/FUZZ.BAT";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 8192) return -1;
+  sandbox->Reset();
+  WriteHostFile(sandbox->Outside() + "/CANARY.TXT", Canary);
+  win::startedPrograms.clear();
+  std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  // "/" is "\": a Linux path would reach the host outside the sandbox.
+  for (char& c : input) c = c == '/' ? '\\' : c;
+  size_t firstLine = input.find('\n');
+  if (firstLine == std::string::npos) firstLine = input.size();
+  std::vector<std::string> parameters{"A:\\FUZZ.BAT"};
+  std::string words = input.substr(0, firstLine);
+  words.resize(strnlen(words.c_str(), words.size()));
+  for (size_t at = 0; at < words.size() && parameters.size() < 10;) {
+    size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    if (end > at) parameters.push_back(words.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string body = firstLine < input.size() ? input.substr(firstLine + 1) : "";
+  for (const std::string& line : ModelLines(body)) {
+    if (doscmd::ReplaceParameters(line, parameters) != ModelReplace(line, parameters))
+      fuzz::Fail("\"%s\" replaced as \"%s\"", fuzz::Printable(line).c_str(),
+                 fuzz::Printable(doscmd::ReplaceParameters(line, parameters)).c_str());
+  }
+  if (data[0] % 2 == 0) {
+    // NUL bytes in a line are left out until their reading is settled.
+    for (char& c : body) c = c == '\0' ? ' ' : c;
+    CheckEchoedLines(body, parameters);
+  } else {
+    CheckCommands(body, parameters);
+  }
+  return 0;
+}
