@@ -8,7 +8,8 @@
 // - the host working folder is always the current drive's current folder;
 // - a search yields exactly the entries a plain listing of the folder gives: "." and
 //   ".." first below a root, then the names in byte order, 8.3 names only for a
-//   wildcard, folders only when asked for, never a hidden or broken entry.
+//   wildcard, folders only when asked for, never a broken entry, a hidden one only by
+//   its exact name.
 #include <dirent.h>
 #include <limits.h>
 #include <stdint.h>
@@ -197,8 +198,7 @@ struct Found {
 };
 
 // What a search for pattern must give, from a plain listing of its folder.
-std::vector<Found> ModelSearch(const std::string& pattern, int mask, bool* known) {
-  *known = true;
+std::vector<Found> ModelSearch(const std::string& pattern, int mask) {
   std::vector<Found> out;
   size_t start = pattern.find_last_of("\\/");
   start = start != std::string::npos ? start + 1 : pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
@@ -236,15 +236,33 @@ std::vector<Found> ModelSearch(const std::string& pattern, int mask, bool* known
     }
     return out;
   }
-  // Hidden names searched for exactly are left open here.
-  if (name[0] == '.' && name != "." && name != "..") *known = false;
   const Found* hit = nullptr;
+  if (name != "." && name != "..") {
+    // Any name, hidden ones too: the name as written, else the first twin in byte order.
+    static Found exact;
+    std::vector<std::string> names;
+    if (DIR* all = opendir(folder.host.c_str())) {
+      while (struct dirent* e = readdir(all)) names.push_back(e->d_name);
+      closedir(all);
+    }
+    std::sort(names.begin(), names.end());
+    struct stat info;
+    std::string onDisk;
+    if (lstat((folder.host + "/" + name).c_str(), &info) == 0) onDisk = name;
+    for (const std::string& n : names) {
+      if (onDisk.empty() && n.size() == name.size() && strcasecmp(n.c_str(), name.c_str()) == 0)
+        onDisk = n;
+    }
+    if (onDisk.empty() || stat((folder.host + "/" + onDisk).c_str(), &info) != 0) return out;
+    exact = {
+        onDisk,
+        static_cast<unsigned char>((S_ISDIR(info.st_mode) ? 0x10 : 0) |
+                                   (info.st_mode & S_IWUSR ? 0 : 1) | (onDisk[0] == '.' ? 2 : 0)),
+        false};
+    hit = &exact;
+  }
   for (const Found& f : entries)
     if (!hit && f.name == name) hit = &f;
-  for (const Found& f : entries) {
-    if (!hit && f.name.size() == name.size() && strcasecmp(f.name.c_str(), name.c_str()) == 0)
-      hit = &f;
-  }
   if (hit && allowed(*hit)) out.push_back(*hit);
   return out;
 }
@@ -258,9 +276,8 @@ void CheckSearch(const std::string& pattern, int mask) {
     if (found.size() > 1000) fuzz::Fail("search \"%s\" never ends", pattern.c_str());
   }
   if (dos::FindNext(&record)) fuzz::Fail("FindNext went on after the end");
-  bool known;
-  std::vector<Found> expected = ModelSearch(pattern, mask, &known);
-  if (known && found != expected) {
+  std::vector<Found> expected = ModelSearch(pattern, mask);
+  if (found != expected) {
     std::string got, want;
     for (const Found& f : found) got += f.name + " ";
     for (const Found& f : expected) want += f.name + " ";

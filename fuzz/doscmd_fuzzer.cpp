@@ -4,7 +4,8 @@
 // - Every line's parameter replacement equals a plain model of %0 to %9 and %%.
 // - Mode even: each line of the input becomes "REM line" in the batch file; what the
 //   interpreter echoes must be exactly those lines as a plain model of the file reads
-//   them (CR dropped, Ctrl-Z ends the file, LF ends a line), parameters replaced.
+//   them (CR dropped, Ctrl-Z ends the file, LF ends a line, a NUL its text), parameters
+//   replaced.
 // - Mode odd: the bytes are the batch file's lines, each run as a line of its own
 //   (internal commands on a sandbox of drives, with their messages and questions); after
 //   each, the host working folder is the current drive's current folder, every drive's
@@ -74,17 +75,20 @@ std::string ModelReplace(const std::string& line, const std::vector<std::string>
   return out;
 }
 
-// The lines of a batch file as DOS reads its text.
+// The lines of a batch file as DOS reads its text; a NUL ends the text of its line.
 std::vector<std::string> ModelLines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::string line;
+  bool textEnded = false;
   for (char c : bytes) {
     if (c == '\x1a') break;
-    if (c == '\r') continue;
     if (c == '\n') {
       lines.push_back(line);
       line.clear();
-    } else {
+      textEnded = false;
+    } else if (c == '\0') {
+      textEnded = true;
+    } else if (c != '\r' && !textEnded) {
       line += c;
     }
   }
@@ -249,8 +253,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  fuzz::Printable(doscmd::ReplaceParameters(line, parameters)).c_str());
   }
   if (data[0] % 2 == 0) {
-    // NUL bytes in a line are left out until their reading is settled.
-    for (char& c : body) c = c == '\0' ? ' ' : c;
     CheckEchoedLines(body, parameters);
   } else {
     CheckCommands(body, parameters);

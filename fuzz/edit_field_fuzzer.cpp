@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/edit_field.h"
+#include "editor/editor_state.h"
 #include "editor/screen/console.h"
 #include "editor/screen/text_screen.h"
 #include "fuzz/fuzz_support.h"
@@ -24,7 +25,8 @@ using screen::TextMemory;
 
 struct Model {
   std::string text;
-  int column, row, end, limit, mode;
+  int column, row, end, limit;
+  editor::EditMode mode;
   int w = 0, k = 0;
   int P() const { return w + k; }
 };
@@ -34,14 +36,14 @@ constexpr int NotEnding = 9;
 int EndingResult(const Model& m, unsigned char ch, unsigned char sc) {
   if (ch == 27) return 0;
   if (ch == 13) return 1;
-  if (m.mode == editor::General && ch >= 16 && ch <= 20) return ch - 14;
-  if (m.mode == editor::Targets) {
+  if (m.mode == editor::EditMode::General && ch >= 16 && ch <= 20) return ch - 14;
+  if (m.mode == editor::EditMode::Targets) {
     if (ch == 20) return 2;
     if (ch == 9) return 3;
     if (ch == 2) return 4;
     if (ch == 15) return 5;
   }
-  if (m.mode == editor::ProductItems && ch == 18) return 2;
+  if (m.mode == editor::EditMode::ProductItems && ch == 18) return 2;
   if (ch == 0 && sc == screen::ScanUp) return -1;
   if (ch == 0 && sc == screen::ScanDown) return 1;
   return NotEnding;
@@ -178,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return -1;
   Session s;
   Model& m = s.model;
-  m.mode = data[0] % 4;
+  m.mode = static_cast<editor::EditMode>(data[0] % 4);
   m.end = 1 + data[1] % 255;
   m.column = data[2] % 79;
   m.limit = m.column + 1 + data[3] % (79 - m.column);
@@ -194,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckingConsole* shown = console.get();
   screen::InstallConsole(std::move(console));
   screen::BeginFullScreen();
-  editor::editMode = static_cast<editor::EditMode>(m.mode);
+  editor::editMode = m.mode;
   memset(editor::editBuffer, 0, sizeof editor::editBuffer);
   memcpy(editor::editBuffer, m.text.data(), m.text.size());
 

@@ -21,6 +21,8 @@
 #include "editor/screen/scripted_console.h"
 #include "fuzz/fuzz_support.h"
 #include "project/project_definition.h"
+#include "project/project_reader.h"
+#include "project/project_writer.h"
 
 namespace {
 
@@ -155,12 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sandbox->Reset();
   auto console = std::make_unique<CheckingConsole>(KeysOf(data, size));
   screen::InstallConsole(std::move(console));
-  project::ClearProject(&editor::projectDefinition);
-  memset(editor::projectFileName, 0, sizeof editor::projectFileName);
-  memset(editor::editorPath, 0, sizeof editor::editorPath);
-  memset(editor::FileList, 0, sizeof editor::FileList);
-  memset(editor::editBuffer, 0, sizeof editor::editBuffer);
-  editor::editMode = editor::Plain;
+  editor::ResetEditorState();
 
   const char* argv[] = {"talvo", "A:\\FUZZ.PRO"};
   if (editor::RunEditor(2, argv, "") != editor::ExitStatus) fuzz::Fail("exit status not 3");

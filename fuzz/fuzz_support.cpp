@@ -54,13 +54,12 @@ std::string Printable(const std::string& bytes) {
   return out;
 }
 
-// p as a file can hold it: the target list ends at its first empty name.
 project::ProjectDefinition Listed(const project::ProjectDefinition& p) {
   project::ProjectDefinition listed = p;
-  bool ended = false;
-  for (project::TargetFile& target : listed.targets) {
-    ended = ended || target.name[0] == '\0';
-    if (ended) memset(&target, 0, sizeof target);
+  memset(listed.targets, 0, sizeof listed.targets);
+  int next = 0;
+  for (const project::TargetFile& target : p.targets) {
+    if (target.name[0] != '\0') listed.targets[next++] = target;
   }
   return listed;
 }

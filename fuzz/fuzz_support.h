@@ -25,7 +25,7 @@ int FieldIsClean(const char* field, int size);
 // Fails unless FieldIsClean; what names the field in the report.
 void RequireCleanField(const char* field, int size, const char* what);
 
-// p as a file holds it: the target list ends at its first empty name.
+// p as a file holds it: the named targets, in order, from entry 0; no empty entries.
 project::ProjectDefinition Listed(const project::ProjectDefinition& p);
 
 // Fails unless every text field and target name of p is a clean field and every kind

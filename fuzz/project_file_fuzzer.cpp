@@ -17,6 +17,8 @@
 #include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
 #include "project/project_definition.h"
+#include "project/project_reader.h"
+#include "project/project_writer.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ int ModelRead(const std::string& input, ProjectDefinition* p) {
     if (line[0] == '-' && IndexIn("NECWSPR", letter) >= 0) {
       SetField(p->text[IndexIn("NECWSPR", letter)], TextFieldSize, value);
     } else if (line[0] == '-' && IndexIn("TIBO", letter) >= 0) {
-      if (targets == MaxTargets) continue;
+      if (targets == MaxTargets || value.empty()) continue;  // a line without a name is none
       SetField(p->targets[targets].name, TargetNameSize, value);
       p->targets[targets++].kind = static_cast<unsigned char>(IndexIn("TIBO", letter));
     } else if (line[0] == '+' && IndexIn("ABCDEFGHIJKLMNOPQ", letter) >= 0) {
@@ -94,7 +96,7 @@ int ModelRead(const std::string& input, ProjectDefinition* p) {
   return targets;
 }
 
-// The file the writer must make of p: the 27 fixed lines and the target list.
+// The file the writer must make of p: the 27 fixed lines and a line a named target.
 std::string ModelWrite(const ProjectDefinition& p) {
   std::string out = std::string("[Project Define File for ") + p.text[0] + "]\r\n";
   for (int f = 0; f < 7; ++f) out += std::string("-") + "NECWSPR"[f] + p.text[f] + "\r\n";
@@ -103,7 +105,7 @@ std::string ModelWrite(const ProjectDefinition& p) {
     out += std::string("+") + static_cast<char>('A' + k) + p.text[7 + k] + "\r\n";
   out += "[Target Files]\r\n";
   for (const project::TargetFile& target : p.targets) {
-    if (target.name[0] == '\0') break;
+    if (target.name[0] == '\0') continue;
     out += std::string("-") + "TIBO"[target.kind & 3] + target.name + "\r\n";
   }
   return out;
