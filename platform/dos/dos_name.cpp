@@ -28,7 +28,8 @@ std::string Field(const std::string& text, size_t width) {
   return out;
 }
 
-// The 11 characters of the name and extension fields; "." and ".." keep their dots.
+}  // namespace
+
 std::string EntryForm(const std::string& name) {
   if (name == "." || name == "..") return Field(name, 8) + Field("", 3);
   size_t dot = name.find('.');
@@ -36,8 +37,6 @@ std::string EntryForm(const std::string& name) {
   size_t end = name.find('.', dot + 1);
   return Field(name.substr(0, dot), 8) + Field(name.substr(dot + 1, end - dot - 1), 3);
 }
-
-}  // namespace
 
 int Fits83(const std::string& name) {
   if (name == "." || name == "..") return 1;

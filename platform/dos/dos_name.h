@@ -1,4 +1,4 @@
-// MS-DOS file names: the 8.3 form and wildcard matching (for file_search.cpp).
+// MS-DOS file names: the 8.3 form and wildcard matching (for file_search.cpp and doscmd).
 #pragma once
 
 #include <string>
@@ -9,6 +9,13 @@ namespace dos {
 // dot and 1 to 3 more, no further dot, and none of the characters a short name cannot
 // hold (blanks, controls and "*+,/:;<=>?[\]|). "." and ".." fit as well.
 int Fits83(const std::string& name);
+
+// The 11 characters of the name and extension fields of a FAT directory entry, as MS-DOS
+// lays out a name or a pattern: up to 8 characters before the first dot, up to 3 after
+// it, a second dot ending the extension and what follows it left out ("*.*.LZH" is
+// "???????????"), "*" filling the rest of its field with "?", blanks the rest, letters
+// in upper case. "." and ".." keep their dots.
+std::string EntryForm(const std::string& name);
 
 // 1 when text holds "*" or "?".
 int HasWildcard(const std::string& text);

@@ -182,6 +182,41 @@ std::vector<BatchCase> Cases() {
        "y\n",
        "All files in directory will be deleted!\nAre you sure (Y/N)?",
        {{"B:\\DATA\\KEEP.TXT", std::nullopt}}},
+      {"DEL of every 8.3 form that is all ? asks, answered no",
+       "@DEL *.???\r\n@DEL ????????.*\r\n@DEL *.?*\r\n@DEL *.*.LZH\r\n@DEL b:\\data\\*.*\r\n@DEL "
+       "*\r\n",
+       {},
+       "n\nn\nn\nn\nn\nn\n",
+       []() {
+         std::string asked;
+         for (int i = 0; i < 6; ++i)
+           asked += "All files in directory will be deleted!\nAre you sure (Y/N)?";
+         return asked;
+       }(),
+       {{"A:\\A.TXT", "a"}, {"A:\\C.C", "c"}, {"B:\\DATA\\X.TMP", "x"}}},
+      {"DEL *.*.LZH answered yes deletes what its 8.3 form names: every file",
+       "@DEL B:\\DATA\\*.*.LZH\r\n",
+       {},
+       "y",
+       "All files in directory will be deleted!\nAre you sure (Y/N)?",
+       {{"B:\\DATA\\X.TMP", std::nullopt}, {"B:\\DATA\\KEEP.TXT", std::nullopt}}},
+      {"DEL patterns that name some files do not ask",
+       "@DEL ?.TXT\r\n@DEL *.C??\r\n",
+       {},
+       "",
+       "",
+       {{"A:\\A.TXT", std::nullopt},
+        {"A:\\B.TXT", std::nullopt},
+        {"A:\\C.C", std::nullopt},
+        {"A:\\IN.BIN", binary}}},
+      {"COPY and REN take no wildcards",
+       "@COPY *.TXT B:\\\r\n@COPY A.TXT B:\\*.BAK\r\n@REN *.TXT *.OLD\r\n@REN A.TXT A.?\r\n",
+       {},
+       "",
+       "COPY does not take wildcards\n        0 file(s) copied\n"
+       "COPY does not take wildcards\n        0 file(s) copied\n"
+       "REN does not take wildcards\nREN does not take wildcards\n",
+       {{"A:\\A.TXT", "a"}, {"B:\\A.TXT", std::nullopt}, {"A:\\A.?", std::nullopt}}},
       {"REN",
        "@REN A.TXT Z.TXT\r\n@REN C.C B.TXT\r\n@REN NOPE.TXT Q.TXT\r\n",
        {},

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
@@ -47,11 +48,27 @@ std::string HostName(const std::string& host) {
   return host.substr(host.rfind('/') + 1);
 }
 
-// The whole folder: "*.*", "*" or "????????.???".
+// The whole folder: a pattern whose 8.3 form is all "?", however it is written ("*.*",
+// "*.???", "????????.*", "*.?*", "*.*.LZH"), and "*", which always asked.
 bool NamesEveryFile(const std::string& pattern) {
   std::string name = pattern.substr(FolderPrefix(pattern).size());
-  return name == "*.*" || name == "*" || name == "????????.???";
+  return name == "*" || dos::EntryForm(name) == std::string(11, '?');
 }
+
+// COPY and REN take one file each: a wildcard in a name is refused, so that no name
+// holding "*" or "?" is ever made and none is taken for missing.
+bool RefusesWildcards(const std::vector<std::string>& names, const char* message) {
+  for (const std::string& name : names) {
+    if (dos::HasWildcard(name.substr(FolderPrefix(name).size()))) {
+      Say(message);
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr char CopyTakesNoWildcards[] = "COPY does not take wildcards";
+constexpr char RenTakesNoWildcards[] = "REN does not take wildcards";
 
 void ReportCopy(CopyResult result) {
   switch (result) {
@@ -82,6 +99,10 @@ void CopyCommand(const std::vector<std::string>& arguments) {
   }
   if (paths.empty()) return Say("Required parameter missing");
   if (paths.size() > 2) return Say("Too many parameters");
+  if (RefusesWildcards(paths, CopyTakesNoWildcards)) {
+    printf("        0 file(s) copied\n");
+    return;
+  }
   if (!dos::FileExists(paths[0].c_str())) return ReportCopy(CopyResult::ReadError);
   std::string source = dos::HostPathOf(paths[0].c_str());
   std::string named = paths.size() > 1 ? paths[1] : ".";
@@ -129,6 +150,7 @@ void DeleteCommand(const std::vector<std::string>& arguments) {
 void RenameCommand(const std::vector<std::string>& arguments) {
   if (arguments.size() < 2) return Say("Required parameter missing");
   if (arguments.size() > 2) return Say("Too many parameters");
+  if (RefusesWildcards(arguments, RenTakesNoWildcards)) return;
   const std::string& newName = arguments[1];
   if (newName.find_first_of("\\/:") != std::string::npos) return Say("Invalid parameter");
   std::string target = FolderPrefix(arguments[0]) + newName;
