@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # What a user installs: `cmake --install` into a DESTDIR under another prefix, and the
-# Debian package built by CPack, each run from the paths it put the programs in.
+# Debian package built by CPack, each run from the paths it put the programs in; the
+# package's TALVO then creates a project in a real terminal (tmux).
 #   install_test.sh BUILD_FOLDER
-set -euo pipefail
+set -uo pipefail
 build="$(realpath "${1:?usage: install_test.sh BUILD_FOLDER}")"
-work="$(mktemp -d /tmp/install_test.XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../editor/screen/tmux_session.sh"  # $work, tm, fail, wait_for
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 programs=(vorlan talvo doscmd lharc)
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; }
 
 # Every program answers --version with its name and the build's version.
 check_programs() {  # BIN_FOLDER
@@ -60,5 +58,24 @@ else
   check_programs "$work/deb/usr/bin"
   check_data "$work/deb/usr/share"
 fi
-[ "$failed" = 0 ] && echo "install: cmake --install and the .deb pass"
-exit "$failed"
+# The road's first steps from the package's paths: its TALVO creates a project, and
+# records itself, as installed, as the project's editor.
+first_steps() {  # BIN_FOLDER
+  mkdir -p "$work/road"
+  tm new-session -d -x 80 -y 25 -s road -c "$work/road" \
+    "env DOS_DRIVES='C=$work/road' '$1/talvo' ROAD.PRO; echo EXITED \$?; sleep 60"
+  wait_for road "[Define General]" >/dev/null || return
+  tm send-keys -t road -l ROAD
+  tm send-keys -t road C-s
+  for _ in $(seq 400); do [ -s "$work/road/ROAD.PRO" ] && break; sleep 0.05; done
+  tm send-keys -t road C-q
+  wait_for road "EXITED 3" >/dev/null
+  local editor="Z:$(realpath "$1" | tr / '\\')\\talvo.PIF"
+  [ "$(head -1 "$work/road/ROAD.PRO")" == $'[Project Define File for ROAD]\r' ] &&
+    grep -qxF "+P$editor"$'\r' "$work/road/ROAD.PRO" ||
+    fail "the package's talvo did not write ROAD.PRO with itself as +P$editor: $(cat -A "$work/road/ROAD.PRO")"
+}
+[ -n "${deb:-}" ] && first_steps "$work/deb/usr/bin"
+
+[ "$failures" = 0 ] && echo "install: cmake --install and the .deb pass"
+exit $((failures > 0))
