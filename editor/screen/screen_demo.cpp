@@ -44,7 +44,7 @@ void DumpModel(const char* path, const screen::TextMemory& memory) {
   for (int row = 0; row < screen::Rows; ++row) {
     for (int column = 0; column < screen::Columns; ++column) {
       int offset = (row * screen::Columns + column) * 2;
-      AppendUtf8(text, screen::CellGlyph(memory.characters[offset]));
+      AppendUtf8(text, screen::CellGlyph(memory.characters[offset], screen::CellCharset::Unicode));
       if (memory.attributes[offset] & screen::ReverseBit) {
         char cell[16];
         std::snprintf(cell, sizeof cell, " %d:%d", row, column);

@@ -1,6 +1,8 @@
 // The ncursesw back end: shows the text memory model and reads the keyboard.
 #include "editor/screen/terminal_console.h"
 
+#include <fcntl.h>
+#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,13 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "editor/screen/curses_wide.h"
 #include "editor/screen/size_message.h"
 #include "editor/screen/terminal_cells.h"
-#include "editor/screen/terminal_keys.h"
+#include "editor/screen/terminal_input.h"
 
 namespace screen {
 
@@ -26,6 +29,7 @@ namespace {
 // What a signal handler needs to give the terminal back; set while curses owns it.
 // Only async-signal-safe calls touch it: write() and tcsetattr().
 volatile sig_atomic_t terminalTaken = 0;
+int terminalFd = STDOUT_FILENO;  // the terminal curses writes to: standard output at start
 struct termios savedModes;
 bool haveSavedModes = false;
 char restoreBytes[256];
@@ -42,7 +46,7 @@ void AppendCapability(const char* name) {
 
 void OnEndingSignal(int signalNumber) {
   if (terminalTaken) {
-    ssize_t written = write(STDOUT_FILENO, restoreBytes, restoreLength);
+    ssize_t written = write(terminalFd, restoreBytes, restoreLength);
     (void)written;
     if (haveSavedModes) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
   }
@@ -76,41 +80,41 @@ void InstallSignalHandlers() {
     CatchIfDefault(signalNumber, action);
 }
 
-void GiveBackAtExit() {
-  if (terminalTaken) {
-    terminalTaken = 0;
-    endwin();
-  }
+// While the screen is up, what the program prints to standard output (Rename & Read's
+// message) would land among the cells; it goes into a file instead and is printed on
+// the normal screen when the terminal is given back.
+FILE* heldOutput = nullptr;
+
+void HoldStandardOutput() {
+  std::fflush(stdout);
+  if (!heldOutput) heldOutput = std::tmpfile();
+  if (heldOutput) dup2(fileno(heldOutput), STDOUT_FILENO);
 }
 
-// A key that the terminal's description does not know (Shift-Left under TERM=screen
-// sends "\x1b[1;2D") reaches ncurses as Esc with the rest of its sequence already read.
-// Called after an Esc: drops such a sequence whole and tells whether there was one, so
-// that the key neither ends a field as Esc nor types its tail. Anything else that stood
-// behind the Esc is put back for the next read.
-bool DropUnknownSequence() {
-  nodelay(stdscr, TRUE);
-  wint_t next = 0;
-  int status = get_wch(&next);
-  bool sequence = status == OK && (next == '[' || next == 'O');
-  if (sequence && next == 'O') {
-    get_wch(&next);  // SS3: one final byte
-  } else if (sequence) {
-    // CSI: parameter and intermediate bytes (0x20 to 0x3F), then one final byte.
-    while (get_wch(&next) == OK && next >= 0x20 && next <= 0x3F) {
-    }
-  } else if (status == OK) {
-    unget_wch(static_cast<wchar_t>(next));
-  } else if (status == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
+void ReleaseStandardOutput() {
+  std::fflush(stdout);
+  if (!heldOutput || terminalFd == STDOUT_FILENO) return;
+  dup2(terminalFd, STDOUT_FILENO);
+  int held = fileno(heldOutput);
+  lseek(held, 0, SEEK_SET);
+  char bytes[4096];
+  ssize_t length;
+  while ((length = read(held, bytes, sizeof bytes)) > 0) {
+    if (write(STDOUT_FILENO, bytes, static_cast<size_t>(length)) != length) break;
   }
-  nodelay(stdscr, FALSE);
-  return sequence;
+  if (ftruncate(held, 0) == 0) lseek(held, 0, SEEK_SET);
+}
+
+void GiveBack() {
+  if (!terminalTaken) return;
+  terminalTaken = 0;
+  endwin();
+  ReleaseStandardOutput();
 }
 
 // Keys that work while the window is too small to show the screen.
-constexpr wint_t LeaveKey = Ctrl('Q');
-constexpr wint_t InterruptKey = Ctrl('C');
+constexpr KeyEvent LeaveKey = Ctrl('Q');
+constexpr KeyEvent InterruptKey = Ctrl('C');
 
 // Asks an xterm-like terminal smaller than the screen to grow to at least 80 x 25 (a
 // larger side is kept); terminals that do not take the request ignore it.
@@ -119,74 +123,136 @@ void RequestScreenSize() {
   char request[32];
   int length = std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(LINES, Rows),
                              std::max(COLS, Columns));
-  std::fflush(stdout);
-  ssize_t written = write(STDOUT_FILENO, request, static_cast<size_t>(length));
+  ssize_t written = write(terminalFd, request, static_cast<size_t>(length));
   (void)written;
+}
+
+// The units ncurses reads, with those DecodeKey gave back in front of them.
+class CursesInput : public InputSource {
+ public:
+  // Waits for the next unit; ERR when the read failed (errno tells why).
+  int Wait() {
+    if (pending.empty()) return getch();
+    int unit = pending.front();
+    pending.pop_front();
+    return unit;
+  }
+  int Arrived() override {
+    if (!pending.empty()) {
+      if (pending.front() == KEY_RESIZE) return NoInput;  // not part of any key
+      int unit = pending.front();
+      pending.pop_front();
+      return unit;
+    }
+    nodelay(stdscr, TRUE);
+    int unit = getch();
+    nodelay(stdscr, FALSE);
+    if (unit == KEY_RESIZE) pending.push_back(unit);
+    return unit == ERR || unit == KEY_RESIZE ? NoInput : unit;
+  }
+  void PutBack(const int* units, int count) override {
+    pending.insert(pending.begin(), units, units + count);
+  }
+
+ private:
+  std::deque<int> pending;
+};
+
+// The first reversed cell, which is where the editor's own cursor stands (a field's
+// cursor cell, the picker's chosen entry); -1 when there is none.
+int FirstReversedCell(const TextMemory& memory) {
+  for (int cell = 0; cell < Columns * Rows; ++cell)
+    if (memory.attributes[cell * 2] & ReverseBit) return cell;
+  return -1;
 }
 
 class TerminalConsole : public Console {
  public:
   explicit TerminalConsole(int leaveStatus) : leaveStatus(leaveStatus) {}
-  ~TerminalConsole() override { GiveBackAtExit(); }
+  ~TerminalConsole() override { GiveBack(); }
   KeyEvent WaitKey(const TextMemory& memory) override;
   void ControlSequence(const char* sequence) override;
 
  private:
+  void Start();
   void Take();
   bool TooSmall() const { return COLS < Columns || LINES < Rows; }
   void Show(const TextMemory& memory);
   void ShowCell(const TextMemory& memory, int cell);
+  void PlaceCursor(const TextMemory& memory);
   void ShowSizeMessage();
-  void TakeKeyWhileTooSmall(int status, wint_t code);
+  void TakeKeyWhileTooSmall(KeyEvent key);
   [[noreturn]] void TerminalLost();
 
   int leaveStatus;
   bool started = false;
   bool shownValid = false;  // shown holds what the terminal shows
-  bool sizeMessageShown = false;
+  CellCharset charset = CellCharset::Ascii;
+  CursesInput input;
   TextMemory shown;
 };
 
-// Starts curses the first time, or takes the terminal back after EndFullScreen.
+void TerminalConsole::Start() {
+  std::setlocale(LC_CTYPE, "");
+  charset =
+      std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? CellCharset::Unicode : CellCharset::Ascii;
+  haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+  // Installed before curses starts, so that curses keeps its own handlers off them.
+  InstallSignalHandlers();
+  std::fflush(stdout);
+  FILE* terminal = nullptr;
+  int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd >= 0) terminal = fdopen(fd, "w");
+  if (terminal) terminalFd = fd;
+  if (newterm(nullptr, terminal ? terminal : stdout, stdin) == nullptr) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr, "Cannot use the terminal \"%s\" for the full screen.\n", term ? term : "");
+    std::exit(1);
+  }
+  raw();  // Ctrl-C, Ctrl-Z, Ctrl-Q and Ctrl-S arrive as keys
+  noecho();
+  nonl();  // Enter arrives as 13, Ctrl-J as 10
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(25);
+  AppendCapability("rmkx");
+  AppendCapability("sgr0");
+  AppendCapability("cnorm");
+  AppendCapability("rmcup");
+  std::atexit(GiveBack);
+  RequestScreenSize();
+  started = true;
+}
+
+// Starts curses the first time; the terminal stays taken, on its alternate screen,
+// until the program ends.
 void TerminalConsole::Take() {
   if (terminalTaken) return;
-  std::fflush(stdout);
-  if (!started) {
-    std::setlocale(LC_CTYPE, "");
-    haveSavedModes = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedModes) == 0;
-    // Installed before curses starts, so that curses keeps its own handlers off them.
-    InstallSignalHandlers();
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-      const char* term = std::getenv("TERM");
-      std::fprintf(stderr, "Cannot use the terminal \"%s\" for the full screen.\n",
-                   term ? term : "");
-      std::exit(1);
-    }
-    raw();  // Ctrl-C, Ctrl-Z, Ctrl-Q and Ctrl-S arrive as keys
-    noecho();
-    nonl();  // Enter arrives as 13, Ctrl-J as 10
-    keypad(stdscr, TRUE);
-    intrflush(stdscr, FALSE);
-    set_escdelay(25);
-    AppendCapability("rmkx");
-    AppendCapability("sgr0");
-    AppendCapability("cnorm");
-    AppendCapability("rmcup");
-    std::atexit(GiveBackAtExit);
-    RequestScreenSize();
-    started = true;
-  }
+  if (!started) Start();
+  if (terminalFd != STDOUT_FILENO) HoldStandardOutput();
   terminalTaken = 1;
   shownValid = false;
   clearok(curscr, TRUE);
 }
 
 void TerminalConsole::ShowCell(const TextMemory& memory, int cell) {
-  wchar_t glyph[2] = {CellGlyph(memory.characters[cell * 2]), L'\0'};
+  wchar_t glyph[2] = {CellGlyph(memory.characters[cell * 2], charset), L'\0'};
   bool reversed = (memory.attributes[cell * 2] & ReverseBit) != 0;
   cchar_t shape;
   setcchar(&shape, glyph, reversed ? A_REVERSE : A_NORMAL, 0, nullptr);
   mvadd_wch(cell / Columns, cell % Columns, &shape);
+}
+
+// The console's cursor where the model shows it. Otherwise the terminal's cursor is
+// hidden on the editor's own, so that a screen reader, or a terminal that cannot hide
+// its cursor, shows it where typing goes.
+void TerminalConsole::PlaceCursor(const TextMemory& memory) {
+  curs_set(memory.cursorShown ? 1 : 0);
+  int cell = memory.cursorShown ? -1 : FirstReversedCell(memory);
+  if (cell >= 0)
+    move(cell / Columns, cell % Columns);
+  else
+    move(memory.cursorRow, memory.cursorColumn);
 }
 
 // Sends the cells that changed since the last time, then places the cursor.
@@ -195,10 +261,7 @@ void TerminalConsole::Show(const TextMemory& memory) {
     ShowSizeMessage();
     return;
   }
-  if (!shownValid || sizeMessageShown) {
-    erase();
-    sizeMessageShown = false;
-  }
+  if (!shownValid) erase();
   for (int cell = 0; cell < Columns * Rows; ++cell) {
     int offset = cell * 2;
     bool same = shownValid && shown.characters[offset] == memory.characters[offset] &&
@@ -207,13 +270,7 @@ void TerminalConsole::Show(const TextMemory& memory) {
   }
   shown = memory;
   shownValid = true;
-  if (memory.cursorShown) {
-    curs_set(1);
-    move(memory.cursorRow, memory.cursorColumn);
-  } else {
-    curs_set(0);
-  }
-  std::fflush(stdout);
+  PlaceCursor(memory);
   refresh();
 }
 
@@ -224,20 +281,18 @@ void TerminalConsole::ShowSizeMessage() {
   for (size_t row = 0; row < message.size(); ++row)
     mvaddstr(static_cast<int>(row), 0, message[row].c_str());
   refresh();
-  sizeMessageShown = true;
   shownValid = false;
 }
 
 // The screen cannot be seen, so no key reaches the program; Ctrl-Q still leaves as the
 // general screen's Ctrl-Q does, without saving, and Ctrl-C ends the program.
-void TerminalConsole::TakeKeyWhileTooSmall(int status, wint_t code) {
-  if (status != OK) return;
-  if (code == LeaveKey) {
-    GiveBackAtExit();
+void TerminalConsole::TakeKeyWhileTooSmall(KeyEvent key) {
+  if (key == LeaveKey) {
+    GiveBack();
     std::exit(leaveStatus);
   }
-  if (code == InterruptKey) {
-    GiveBackAtExit();
+  if (key == InterruptKey) {
+    GiveBack();
     std::signal(SIGINT, SIG_DFL);
     raise(SIGINT);
     std::_Exit(128 + SIGINT);
@@ -246,7 +301,7 @@ void TerminalConsole::TakeKeyWhileTooSmall(int status, wint_t code) {
 
 // The keyboard is gone (the terminal was closed): end as a hangup does.
 void TerminalConsole::TerminalLost() {
-  GiveBackAtExit();
+  GiveBack();
   std::signal(SIGHUP, SIG_DFL);
   raise(SIGHUP);
   std::_Exit(1);
@@ -257,42 +312,29 @@ KeyEvent TerminalConsole::WaitKey(const TextMemory& memory) {
   int failures = 0;
   for (;;) {
     Show(memory);
-    wint_t code = 0;
-    int status = get_wch(&code);
-    if (status == ERR) {
+    int unit = input.Wait();
+    if (unit == ERR) {
       if (errno != EINTR && ++failures > 100) TerminalLost();
       continue;
     }
     failures = 0;
-    if (status == KEY_CODE_YES && code == KEY_RESIZE) {
+    if (unit == KEY_RESIZE) {
       shownValid = false;
       continue;
     }
+    KeyEvent key = DecodeKey(unit, input);
     if (TooSmall()) {
-      TakeKeyWhileTooSmall(status, code);
+      TakeKeyWhileTooSmall(key);
       continue;
     }
-    if (status == OK && code == KeyEsc && DropUnknownSequence()) return UnknownKey;
-    return MapTerminalKey(status == KEY_CODE_YES, code);
+    return key;
   }
 }
 
-// The model already holds the sequence's effect; the terminal shows it before the
-// operation returns. EndFullScreen also gives the terminal back to normal output.
-void TerminalConsole::ControlSequence(const char* sequence) {
-  Take();
-  if (std::strstr(sequence, "\x1b*") != nullptr) {
-    // A clear repaints the whole terminal, so nothing printed over it stays.
-    shownValid = false;
-    clearok(curscr, TRUE);
-  }
-  Show(textMemory);
-  bool endsFullScreen = std::strcmp(sequence, "\x1b[>5l\x1b[>1l\x1b*") == 0;
-  if (endsFullScreen) {
-    terminalTaken = 0;
-    endwin();
-  }
-}
+// The model already holds the sequence's effect, and nothing but the model reaches the
+// terminal while the screen is up, so the next key wait shows it: a change of screen
+// sends only the cells that changed, and the alternate screen is left only at the end.
+void TerminalConsole::ControlSequence(const char*) {}
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 // The text screen on a real terminal, through ncursesw.
 //
-// The terminal is taken over lazily, on the first key wait or console sequence, so that
-// the program's standard output works as usual until then; EndFullScreen gives the
-// terminal back (normal screen, cursor shown, cooked mode) until the console is used
-// again. The terminal is also given back at exit and when any signal that can be caught
-// ends the program.
+// The terminal is taken over lazily, on the first key wait, so that the program's
+// standard output works as usual until then. From then on the terminal stays on its
+// alternate screen until the program ends (at exit, or when any signal that can be
+// caught ends it); what the program prints to standard output meanwhile is kept and
+// printed on the normal screen when the terminal is given back.
 #pragma once
 
 #include <memory>

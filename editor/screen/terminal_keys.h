@@ -7,8 +7,8 @@
 
 namespace screen {
 
-// The KeyEvent of one key read from ncurses: isKeyCode tells a KEY_* code (get_wch
-// returned KEY_CODE_YES) from a character. Keys without a PC-9801 counterpart come
+// The KeyEvent of one key read from ncurses: isKeyCode tells a KEY_* code from a
+// character (a whole one, as terminal_input.h decodes it). Keys without a PC-9801 counterpart come
 // as character 0 with a scan code outside ScanDelete..ScanDown, which every screen ignores.
 KeyEvent MapTerminalKey(bool isKeyCode, wint_t code);
 

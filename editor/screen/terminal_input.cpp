@@ -1,0 +1,92 @@
+#include "editor/screen/terminal_input.h"
+
+#include <climits>
+#include <cwchar>
+
+#include "editor/screen/terminal_keys.h"
+
+namespace screen {
+
+namespace {
+
+constexpr int MaxSequence = 32;  // longer than any key's escape sequence
+
+bool IsByte(int unit) {
+  return unit >= 0 && unit <= 0xFF;
+}
+
+// A character of the locale's encoding that begins with the byte first.
+KeyEvent DecodeCharacter(int first, InputSource& more) {
+  std::mbstate_t state{};
+  char byte = static_cast<char>(first);
+  wchar_t character = 0;
+  for (int count = 1;; ++count) {
+    size_t result = std::mbrtowc(&character, &byte, 1, &state);
+    if (result == static_cast<size_t>(-1)) {
+      // The byte read last cannot go on this character; it may begin the next one.
+      if (count > 1) {
+        int last = static_cast<unsigned char>(byte);
+        more.PutBack(&last, 1);
+      }
+      return UnknownKey;
+    }
+    if (result != static_cast<size_t>(-2)) return MapTerminalKey(false, character);
+    int next = count < MB_LEN_MAX ? more.Arrived() : NoInput;
+    if (next == NoInput) return UnknownKey;  // the rest of the character never came
+    if (!IsByte(next)) {
+      more.PutBack(&next, 1);
+      return UnknownKey;
+    }
+    byte = static_cast<char>(next);
+  }
+}
+
+KeyEvent DecodeOneKey(int first, InputSource& more) {
+  if (!IsByte(first)) return MapTerminalKey(true, static_cast<wint_t>(first));
+  if (first < 0x80) return MapTerminalKey(false, static_cast<wint_t>(first));
+  return DecodeCharacter(first, more);
+}
+
+// After "\x1b[" or "\x1bO": reads parameter bytes (0x30 to 0x3F), intermediate bytes
+// (0x20 to 0x2F) and a final byte (0x40 to 0x7E) into units. Returns whether they make
+// a whole sequence; *count is how many units were read either way.
+bool ReadSequenceTail(InputSource& more, int* units, int* count) {
+  bool intermediate = false;
+  while (*count < MaxSequence) {
+    int unit = more.Arrived();
+    if (unit == NoInput) return false;
+    units[(*count)++] = unit;
+    if (unit >= 0x30 && unit <= 0x3F && !intermediate) continue;
+    if (unit >= 0x20 && unit <= 0x2F) {
+      intermediate = true;
+      continue;
+    }
+    return unit >= 0x40 && unit <= 0x7E;
+  }
+  return false;
+}
+
+KeyEvent DecodeEscape(InputSource& more) {
+  int next = more.Arrived();
+  if (next == NoInput) return KeyEsc;
+  if (next == '[' || next == 'O') {
+    int units[MaxSequence];
+    int count = 0;
+    units[count++] = next;
+    if (ReadSequenceTail(more, units, &count)) return UnknownKey;
+    more.PutBack(units, count);
+    return KeyEsc;
+  }
+  // Alt with a key: the key is taken whole and has no role.
+  if (next != KeyEsc) DecodeOneKey(next, more);
+  return UnknownKey;
+}
+
+}  // namespace
+
+KeyEvent DecodeKey(int first, InputSource& more) {
+  if (first == KeyEsc) return DecodeEscape(more);
+  return DecodeOneKey(first, more);
+}
+
+}  // namespace screen
