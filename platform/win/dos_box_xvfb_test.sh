@@ -47,6 +47,33 @@ wait_until_closed() {
   return 1
 }
 
+# Waits up to 5 seconds for the doscmd whose command line holds $1 to wait for a key (to
+# be blocked reading its standard input: system call 0 on descriptor 0).
+wait_for_key_wait() {
+  local pid
+  for _ in $(seq 50); do
+    for pid in $(pgrep -x doscmd); do
+      grep -qF -- "$1" "/proc/$pid/cmdline" 2>/dev/null || continue
+      [[ "$(cat "/proc/$pid/syscall" 2>/dev/null)" == "0 0x0 "* ]] && return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to 5 seconds for window $1 to show some lines of text (dark pixels beyond
+# those of a cursor), so that a screenshot shows what the program wrote.
+wait_for_text() {
+  local dark
+  for _ in $(seq 50); do
+    dark=$(import -window "$1" png:- 2>/dev/null |
+      convert - -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null)
+    [ "${dark:-0}" -gt 200 ] && return 0  # a cursor alone is some 30
+    sleep 0.1
+  done
+  return 1
+}
+
 # The terminal window on our display, waiting up to 10 seconds for it to be shown.
 find_box() {
   timeout 10 xdotool search --sync --onlyvisible --class xterm 2>/dev/null | head -1
@@ -141,7 +168,7 @@ size 25 80"
   else
     fail "BOXDEMO did not run in the box"
   fi
-  sleep 0.3  # for the lines BOXDEMO showed to be drawn
+  wait_for_text "$box" || fail "the box shows no text of BOXDEMO"
   import -window root "$build/dos_box.png" || fail "no screenshot"
   window_open "$box" || fail "the box closed while BOXDEMO ran"
   touch "$log/pif.release"
@@ -159,7 +186,7 @@ if [ -z "$box" ]; then
 else
   wait_for_file "$log/bat.log" && [ "$(sed -n 2p "$log/bat.log")" == "arg HELLO" ] ||
     fail "the batch file did not run BOXDEMO HELLO"
-  sleep 1.5
+  wait_for_key_wait GO.BAT || fail "GO.BAT does not wait for a key at its PAUSE"
   window_open "$box" || fail "the box of GO.BAT closed before a key was pressed"
   press_key "$box"
   wait_until_closed "$box" || fail "the box of GO.BAT stayed open after a key"
@@ -173,16 +200,12 @@ if [ -z "$box" ]; then
   fail "no terminal window is shown for BADPROG.PIF"
   cat "$work/bad.out"
 else
-  for _ in $(seq 20); do
-    window_open "$box" || break
-    sleep 0.1
-  done
-  if window_open "$box"; then
+  if wait_for_key_wait BADPROG && window_open "$box"; then
     import -window root "$build/dos_box_failure.png" || fail "no screenshot"
     press_key "$box"
     wait_until_closed "$box" || fail "the box of BADPROG stayed open after a key"
   else
-    fail "the box of BADPROG closed within two seconds, without a key"
+    fail "the box of BADPROG does not wait for a key with the reason shown"
   fi
 fi
 
