@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,14 @@ constexpr size_t ReadBlockSize = 16384;
 bool ReadBlock(TextFile::Impl* impl) {
   if (impl->block.empty()) impl->block.resize(ReadBlockSize);
   impl->blockNext = 0;
-  impl->blockEnd = fread(impl->block.data(), 1, impl->block.size(), impl->file);
-  return impl->blockEnd > 0;
+  impl->blockEnd = 0;
+  // Straight from the descriptor: the stream's own buffer is never used for reading.
+  ssize_t count;
+  do {
+    count = read(fileno(impl->file), impl->block.data(), impl->block.size());
+  } while (count < 0 && errno == EINTR);
+  if (count > 0) impl->blockEnd = static_cast<size_t>(count);
+  return count > 0;
 }
 
 }  // namespace
@@ -76,34 +84,49 @@ std::unique_ptr<TextFile> TextFile::CreateGeneratedFile(const char* path) {
   return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
 }
 
+namespace {
+
+// Takes bytes of the block into buffer, up to the line end, a Ctrl-Z or room bytes, and
+// drops CR bytes. Returns the bytes stored; *lineEnded when the LF was taken.
+int TakeFromBlock(TextFile::Impl* in, char* buffer, int room, bool* lineEnded) {
+  const char* from = in->block.data() + in->blockNext;
+  size_t span = std::min(in->blockEnd - in->blockNext, static_cast<size_t>(room));
+  if (const void* lf = std::memchr(from, '\n', span)) {
+    span = static_cast<size_t>(static_cast<const char*>(lf) - from) + 1;
+    *lineEnded = true;
+  }
+  if (const void* z = std::memchr(from, CtrlZ, span)) {
+    span = static_cast<size_t>(static_cast<const char*>(z) - from);
+    in->ended = true;
+    *lineEnded = false;
+  }
+  in->blockNext += span;
+  int stored = 0;
+  while (span > 0) {
+    const void* cr = std::memchr(from, '\r', span);
+    size_t piece = cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : span;
+    std::memcpy(buffer + stored, from, piece);
+    stored += static_cast<int>(piece);
+    size_t skip = cr ? piece + 1 : piece;
+    from += skip;
+    span -= skip;
+  }
+  return stored;
+}
+
+}  // namespace
+
 int TextFile::ReadLine(char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   int count = 0;
   Impl& in = *impl_;
-  while (in.file && in.reading && !in.ended && count < size - 1) {
+  bool lineEnded = false;
+  while (in.file && in.reading && !in.ended && !lineEnded && count < size - 1) {
     if (in.blockNext == in.blockEnd && !ReadBlock(&in)) {
       in.ended = true;
       break;
     }
-    // Copies from the block up to the line end, a Ctrl-Z or a full buffer.
-    const char* bytes = in.block.data();
-    size_t next = in.blockNext;
-    bool lineEnded = false;
-    while (next < in.blockEnd && count < size - 1) {
-      char c = bytes[next++];
-      if (c == CtrlZ) {
-        in.ended = true;
-        break;
-      }
-      if (c == '\r') continue;
-      buffer[count++] = c;
-      if (c == '\n') {
-        lineEnded = true;
-        break;
-      }
-    }
-    in.blockNext = next;
-    if (lineEnded) break;
+    count += TakeFromBlock(&in, buffer + count, size - 1 - count, &lineEnded);
   }
   buffer[count] = '\0';
   return count > 0 ? 1 : 0;

@@ -1,0 +1,38 @@
+#include "bench/bench_support.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace bench {
+
+void FillFolder(const std::string& folder, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::string name = folder + "/F" + std::to_string(i) + ".TXT";
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
+  }
+}
+
+size_t ReadWhole(const std::string& host) {
+  char buffer[65536];
+  size_t total = 0;
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<size_t>(n);
+  close(fd);
+  return total;
+}
+
+void WriteBeside(const std::string& host, const std::string& bytes, bool sync) {
+  std::string temporary = host + ".floor.tmp";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  ssize_t written = write(fd, bytes.data(), bytes.size());
+  (void)written;
+  if (sync) fsync(fd);
+  close(fd);
+  rename(temporary.c_str(), host.c_str());
+}
+
+}  // namespace bench
