@@ -35,4 +35,14 @@ void WriteBeside(const std::string& host, const std::string& bytes, bool sync) {
   rename(temporary.c_str(), host.c_str());
 }
 
+std::string ReadText(const std::string& host) {
+  std::string bytes;
+  char buffer[65536];
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  close(fd);
+  return bytes;
+}
+
 }  // namespace bench

@@ -16,4 +16,7 @@ size_t ReadWhole(const std::string& host);
 // sync is set, close it and rename it over host.
 void WriteBeside(const std::string& host, const std::string& bytes, bool sync);
 
+// The bytes of host file host, "" when it cannot be read.
+std::string ReadText(const std::string& host);
+
 }  // namespace bench

@@ -20,7 +20,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      std::string name = run.benchmark_name();
+      std::string name = run.run_name.function_name;  // without /real_time
       size_t slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       std::string side = name.substr(slash + 1);

@@ -1,8 +1,11 @@
 #include "platform/dos/folder_index.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <unordered_map>
 
@@ -15,6 +18,8 @@ namespace {
 // A change this close before a read might share its time stamp with a later change.
 constexpr time_t UnsureSeconds = 2;
 constexpr size_t MostFolders = 64;
+constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::string UpperName(const std::string& name) {
   std::string upper = name;
@@ -29,64 +34,160 @@ bool SameTime(const timespec& a, const timespec& b) {
 }  // namespace
 
 struct FolderNames {
-  dev_t device = 0;
-  ino_t inode = 0;
-  timespec modified = {};
-  timespec changed = {};
-  bool settled = false;  // read well after its last change: valid while its times hold
   std::unordered_map<std::string, std::string> byUpperName;  // the first in byte order
-
-  bool Holds(const struct stat& now) const {
-    return settled && now.st_dev == device && now.st_ino == inode &&
-           SameTime(now.st_mtim, modified) && SameTime(now.st_ctim, changed);
-  }
 };
 
 namespace {
 
-// Reads folder, whose state is info. nullptr when it cannot be read.
-std::shared_ptr<FolderNames> ReadFolder(const std::string& folder, const struct stat& info) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return nullptr;
-  auto names = std::make_shared<FolderNames>();
-  while (struct dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
+// A folder known from an earlier read. With a watch, the kernel's change events keep its
+// names up to date, and its times only tell of changes the events cannot show (another
+// machine's, on a network file system); without one, its times alone decide.
+struct KnownFolder {
+  std::shared_ptr<FolderNames> names;  // nullptr: to be read again
+  int watch = -1;
+  bool changedSinceTimes = false;  // events came in: the times are taken afresh
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified = {}, changed = {};
+  bool settled = false;  // without a watch: read well after its last change
+
+  void TakeTimes(const struct stat& info) {
+    device = info.st_dev;
+    inode = info.st_ino;
+    modified = info.st_mtim;
+    changed = info.st_ctim;
+    changedSinceTimes = false;
+  }
+  bool SameTimes(const struct stat& info) const {
+    return info.st_dev == device && info.st_ino == inode && SameTime(info.st_mtim, modified) &&
+           SameTime(info.st_ctim, changed);
+  }
+};
+
+// Every folder known, and the change notifications behind them. Lookups come from one
+// thread.
+class Folders {
+ public:
+  ~Folders() {
+    if (notify_ >= 0) close(notify_);
+  }
+
+  std::shared_ptr<const FolderNames> Names(const std::string& folder) {
+    TakeEvents();
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+    auto place = known_.find(folder);
+    if (place == known_.end()) {
+      if (known_.size() >= MostFolders) Forget();
+      place = known_.emplace(folder, KnownFolder{}).first;
+      place->second.watch = Watch(folder);
+    }
+    KnownFolder& known = place->second;
+    if (known.names && Current(&known, info)) return known.names;
+    known.names = Read(folder);
+    known.TakeTimes(info);
+    known.settled = Settled(info);
+    return known.names;
+  }
+
+ private:
+  // Whether the names known still hold, by the times of info.
+  static bool Current(KnownFolder* known, const struct stat& info) {
+    if (known->watch >= 0 && known->changedSinceTimes && info.st_ino == known->inode) {
+      known->TakeTimes(info);  // the events told of these changes
+      return true;
+    }
+    return known->SameTimes(info) && (known->watch >= 0 || known->settled);
+  }
+
+  static bool Settled(const struct stat& info) {
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - info.st_mtim.tv_sec > UnsureSeconds &&
+           now.tv_sec - info.st_ctim.tv_sec > UnsureSeconds;
+  }
+
+  static std::shared_ptr<FolderNames> Read(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return nullptr;
+    auto names = std::make_shared<FolderNames>();
+    while (struct dirent* entry = readdir(dir)) Add(names.get(), entry->d_name);
+    closedir(dir);
+    return names;
+  }
+
+  static void Add(FolderNames* names, const std::string& name) {
     auto [place, added] = names->byUpperName.emplace(UpperName(name), name);
     if (!added && name < place->second) place->second = name;
   }
-  closedir(dir);
-  timespec readAt = {};
-  clock_gettime(CLOCK_REALTIME, &readAt);
-  names->device = info.st_dev;
-  names->inode = info.st_ino;
-  names->modified = info.st_mtim;
-  names->changed = info.st_ctim;
-  names->settled = readAt.tv_sec - info.st_mtim.tv_sec > UnsureSeconds &&
-                   readAt.tv_sec - info.st_ctim.tv_sec > UnsureSeconds;
-  return names;
-}
 
-// Folders read well after their last change, kept for later lookups. Lookups come from
-// one thread.
-std::map<std::string, std::shared_ptr<const FolderNames>>& SettledFolders() {
-  static std::map<std::string, std::shared_ptr<const FolderNames>> folders;
-  return folders;
-}
-
-std::shared_ptr<const FolderNames> Names(const std::string& folder) {
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
-  auto& settled = SettledFolders();
-  auto known = settled.find(folder);
-  if (known != settled.end() && known->second->Holds(info)) return known->second;
-  std::shared_ptr<FolderNames> names = ReadFolder(folder, info);
-  if (names && names->settled) {
-    if (settled.size() >= MostFolders) settled.clear();
-    settled[folder] = names;
-  } else if (known != settled.end()) {
-    settled.erase(known);
+  // A watch on folder, -1 when none can be had (then its times alone decide).
+  int Watch(const std::string& folder) {
+    if (notify_ == -2) notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (notify_ < 0) return -1;
+    int watch = inotify_add_watch(notify_, folder.c_str(), WatchedEvents);
+    if (watch >= 0) byWatch_[watch] = folder;
+    return watch;
   }
-  return names;
+
+  void Forget() {
+    known_.clear();
+    byWatch_.clear();
+    if (notify_ >= 0) close(notify_);
+    notify_ = -2;
+  }
+
+  // Brings the names known up to date with the changes the kernel reported.
+  void TakeEvents() {
+    if (notify_ < 0) return;
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+      ssize_t count = read(notify_, buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return;
+      for (ssize_t at = 0; at < count;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        Take(*event);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+  void Take(const inotify_event& event) {
+    if (event.mask & IN_Q_OVERFLOW) {
+      for (auto& [folder, known] : known_) known.names = nullptr;
+      return;
+    }
+    auto folder = byWatch_.find(event.wd);
+    if (folder == byWatch_.end()) return;
+    auto place = known_.find(folder->second);
+    if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+      if (place != known_.end()) known_.erase(place);
+      if (!(event.mask & IN_IGNORED)) inotify_rm_watch(notify_, event.wd);
+      byWatch_.erase(folder);
+      return;
+    }
+    if (place == known_.end() || !place->second.names || event.len == 0) return;
+    KnownFolder& known = place->second;
+    known.changedSinceTimes = true;
+    std::string name = event.name;
+    if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+      Add(known.names.get(), name);
+    } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
+      auto entry = known.names->byUpperName.find(UpperName(name));
+      // Another name of the same letters may stand behind it: read the folder again.
+      if (entry != known.names->byUpperName.end() && entry->second == name) known.names = nullptr;
+    }
+  }
+
+  int notify_ = -2;  // -2: not opened yet
+  std::unordered_map<std::string, KnownFolder> known_;
+  std::unordered_map<int, std::string> byWatch_;
+};
+
+Folders& KnownFolders() {
+  static Folders folders;
+  return folders;
 }
 
 }  // namespace
@@ -96,7 +197,7 @@ FolderLookup::~FolderLookup() = default;
 
 std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name) {
   auto known = read_.find(folder);
-  if (known == read_.end()) known = read_.emplace(folder, Names(folder)).first;
+  if (known == read_.end()) known = read_.emplace(folder, KnownFolders().Names(folder)).first;
   const FolderNames* names = known->second.get();
   if (!names) return "";
   auto found = names->byUpperName.find(UpperName(name));

@@ -136,7 +136,7 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
       {"local", drives_.Root('A') + "/local", 0},  // found as written: nothing read
       {"pathtool", pathBin + "/pathtool", 0},
       {"PATHTOOL", pathBin + "/pathtool", 1},  // four names tried, the folder read once
-      {"NOSUCHPROGRAM", "", 1},
+      {"NOSUCHPROGRAM", "", 0},                // known from the lookup before and unchanged since
   };
   for (const Case& c : cases) {
     folderReads.clear();
@@ -144,9 +144,16 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
     EXPECT_EQ(folderReads[pathBin], c.pathBinReads) << c.word;
     for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << c.word << ": " << folder;
   }
-  // A program added to a folder just read is found at once.
+  // A program added to a folder already known is found at once, and so is the first of
+  // several names of the same letters once the one found before has gone.
   Program("A:\\LATE");
   EXPECT_EQ(win::FindProgram("late").host, drives_.Root('A') + "/LATE");
+  Program("B:\\PATHBIN\\PathTool");
+  EXPECT_EQ(win::FindProgram("PATHTOOL").host, pathBin + "/PathTool");
+  unlink((pathBin + "/PathTool").c_str());
+  EXPECT_EQ(win::FindProgram("PATHTOOL").host, pathBin + "/pathtool");
+  unlink((pathBin + "/pathtool").c_str());
+  EXPECT_EQ(win::FindProgram("PATHTOOL").error, win::ErrorFileNotFound);
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The program start rows: WinExec of a bare name and from a large caller against
+// posix_spawn, doscmd and TALVO in a folder of 10,000 files against a small folder.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/ratio_report.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/temp_drives.h"
+#include "platform/win/win_exec.h"
+
+extern char** environ;
+
+namespace {
+
+dos::TempDrives* drives = nullptr;
+
+// Children of the floors, reaped outside the timed part so that both sides leave their
+// programs running alike.
+class Reaper {
+ public:
+  void Add(benchmark::State& state, pid_t pid) {
+    pids_.push_back(pid);
+    if (pids_.size() < 64) return;
+    state.PauseTiming();
+    Reap();
+    state.ResumeTiming();
+  }
+  void Reap() {
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    pids_.clear();
+  }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// Lets the programs started by WinExec end, so that the next row starts on a quiet machine.
+void Settle() {
+  usleep(200000);
+}
+
+void WinExecPath(benchmark::State& state, const char* folder, const char* line) {
+  dos::ChangeFolder(folder);
+  for (auto _ : state) benchmark::DoNotOptimize(win::WinExec(line, 1));
+  Settle();
+}
+
+void SpawnpFloor(benchmark::State& state, const char* folder, const char* name) {
+  dos::ChangeFolder(folder);
+  Reaper reaper;
+  char* argv[] = {const_cast<char*>(name), nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, name, nullptr, nullptr, argv, environ) == 0) reaper.Add(state, pid);
+  }
+  reaper.Reap();
+}
+
+// A caller holding size bytes of touched memory, as a launcher with its window does.
+std::vector<char>* Ballast(size_t size) {
+  static std::vector<char> ballast;
+  ballast.assign(size, 1);
+  return &ballast;
+}
+
+void LargeCallerPath(benchmark::State& state, size_t size) {
+  benchmark::DoNotOptimize(Ballast(size)->data());
+  WinExecPath(state, "A:\\SMALL", "/usr/bin/true");
+  Ballast(0)->shrink_to_fit();
+}
+
+void LargeCallerFloor(benchmark::State& state, size_t size) {
+  benchmark::DoNotOptimize(Ballast(size)->data());
+  SpawnpFloor(state, "A:\\SMALL", "/usr/bin/true");
+  Ballast(0)->shrink_to_fit();
+}
+
+// Runs argv in folder with standard output to /dev/null and waits for it.
+void RunAndWait(const std::vector<std::string>& words, const std::string& folder) {
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    waitpid(pid, nullptr, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+// doscmd running the same batch file in folder: program starts, COPY and ECHO.
+void DoscmdRun(benchmark::State& state, const char* folder) {
+  std::string host = drives->Host(folder);
+  for (auto _ : state) RunAndWait({DOSCMD, "/C", "T.BAT"}, host);
+}
+
+// TALVO opened on the project of folder on a terminal (a pseudo-terminal of 80 x 25),
+// left at once with Ctrl-Q typed ahead: start, first full screen, and end.
+void TalvoRun(benchmark::State& state, const char* folder) {
+  std::string host = drives->Host(folder);
+  struct winsize size = {25, 80, 0, 0};
+  char buffer[65536];
+  for (auto _ : state) {
+    int master = -1;
+    struct termios raw;
+    cfmakeraw(&raw);  // so that the Ctrl-Q typed ahead is a key, not a flow-control byte
+    pid_t pid = forkpty(&master, nullptr, &raw, &size);
+    if (pid == 0) {
+      if (chdir(host.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm", 1);
+      execl(TALVO, TALVO, "SAMPLE.PRO", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) break;
+    ssize_t typed = write(master, "\x11", 1);  // Ctrl-Q, read once the screen is up
+    (void)typed;
+    // Until TALVO ends; one that does not within five seconds fails the row.
+    struct pollfd output = {master, POLLIN, 0};
+    bool ended = false;
+    while (poll(&output, 1, 5000) > 0 && !ended) ended = read(master, buffer, sizeof buffer) <= 0;
+    close(master);
+    if (!ended) kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (!ended) {
+      state.SkipWithError("TALVO did not end on Ctrl-Q");
+      break;
+    }
+  }
+}
+
+void SetUpBatchFolder(const char* folder) {
+  std::string batch = "@ECHO OFF\r\n";
+  for (int i = 0; i < 10; ++i) batch += "true\r\nCOPY A.TXT B.TXT\r\nECHO line\r\n";
+  drives->WriteFile((std::string(folder) + "\\T.BAT").c_str(), batch);
+  drives->WriteFile((std::string(folder) + "\\A.TXT").c_str(), "a");
+  drives->WriteFile((std::string(folder) + "\\SAMPLE.PRO").c_str(),
+                    drives->ReadFile("A:\\SAMPLE.PRO"));
+}
+
+template <typename Path, typename Floor, typename... Arguments>
+void Row(const char* row, Path path, Floor floor, Arguments... arguments) {
+  benchmark::RegisterBenchmark((std::string(row) + "/path").c_str(), path, arguments...)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark((std::string(row) + "/floor").c_str(), floor, arguments...)
+      ->UseRealTime();
+}
+
+template <typename Run>
+void FolderRow(const char* row, Run run) {
+  benchmark::RegisterBenchmark((std::string(row) + "/path").c_str(), run, "A:\\BIG")->UseRealTime();
+  benchmark::RegisterBenchmark((std::string(row) + "/floor").c_str(), run, "A:\\SMALL")
+      ->UseRealTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  dos::TempDrives temp("A");
+  drives = &temp;
+  temp.MakeFolder("A:\\BIG");
+  temp.MakeFolder("A:\\SMALL");
+  bench::FillFolder(temp.Host("A:\\BIG"), 10000);
+  bench::FillFolder(temp.Host("A:\\SMALL"), 10);
+  temp.WriteFile("A:\\SAMPLE.PRO", bench::ReadText(SAMPLE_PROJECT));
+  SetUpBatchFolder("A:\\BIG");
+  SetUpBatchFolder("A:\\SMALL");
+
+  Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
+  Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",
+      "true");
+  Row("WinExec from a 2 MB caller (posix_spawn)", LargeCallerPath, LargeCallerFloor,
+      size_t{2} << 20);
+  Row("WinExec from a 200 MB caller (posix_spawn)", LargeCallerPath, LargeCallerFloor,
+      size_t{200} << 20);
+  FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun);
+  FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun);
+  return bench::RunWithRatios(argc, argv);
+}
