@@ -4,12 +4,12 @@ JOBS ?= $(shell nproc)
 # CMake runs make again below; as a fresh make it does not report every folder it enters.
 CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
-.PHONY: run test fuzz package screenshots deps build build-asan build-fuzz clean
+.PHONY: run test bench fuzz package screenshots deps build build-asan build-fuzz clean
 
 # What building and running need; the tests (and the screenshots they are made like) need
 # the second list as well.
 PACKAGE_LISTS := debian-packages.txt
-test screenshots fuzz: PACKAGE_LISTS += debian-packages-test.txt
+test screenshots fuzz bench: PACKAGE_LISTS += debian-packages-test.txt
 
 # `make fuzz FUZZ_SECONDS=600` runs every fuzz target that long; `make test` runs them briefly.
 FUZZ_SECONDS ?= 300
@@ -39,6 +39,10 @@ test: build build-asan build-fuzz
 
 fuzz: build-fuzz
 	fuzz/run-fuzzers $(FUZZ_SECONDS)
+
+# Every bench program in the optimised build (RelWithDebInfo), each row against its floor.
+bench: build
+	@$(CMAKE) --build --preset default --target bench
 
 # The Debian package, build/vorlan_VERSION_ARCH.deb.
 package: build
