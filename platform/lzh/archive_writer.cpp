@@ -35,33 +35,63 @@ std::vector<unsigned char> PackMember(const std::string& name, const std::string
   return member;
 }
 
-std::string ReplaceFile(const std::string& hostPath, const std::vector<unsigned char>& image) {
-  size_t slash = hostPath.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  std::string temp = folder + (folder == "." ? "/." : ".") + name + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return std::strerror(errno);
-  // mkstemp makes the file for its owner only; a new archive is as readable as any file.
-  mode_t mask = umask(0);
-  umask(mask);
-  struct stat old;
-  mode_t mode = stat(hostPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
-  fchmod(fd, mode);
+namespace {
+
+int WriteAll(int fd, const unsigned char* data, size_t size) {
   size_t done = 0;
-  int error = 0;
-  while (done < image.size()) {
-    ssize_t n = write(fd, image.data() + done, image.size() - done);
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
-      break;
-    }
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
     done += static_cast<size_t>(n);
   }
-  if (error == 0 && fsync(fd) != 0) error = errno;
+  return 0;
+}
+
+// Puts temp in the place of hostPath. An old file there is first moved aside and removed
+// only after: renaming over an existing file would make the file system write out the
+// new one's data at once, a wait for every file extracted over an old one.
+int MoveIntoPlace(const std::string& temp, const std::string& hostPath, bool hadOld) {
+  std::string aside = temp + ".old";
+  struct stat st;
+  hadOld = hadOld && lstat(aside.c_str(), &st) != 0 && rename(hostPath.c_str(), aside.c_str()) == 0;
+  if (rename(temp.c_str(), hostPath.c_str()) != 0) {
+    int error = errno;
+    if (hadOld) rename(aside.c_str(), hostPath.c_str());
+    return error;
+  }
+  if (hadOld) unlink(aside.c_str());
+  return 0;
+}
+
+}  // namespace
+
+std::string ReplaceFile(const std::string& hostPath, const void* data, size_t size,
+                        const Replacing& how) {
+  std::string temp = hostPath;
+  int fd = -1;
+  if (how.newInPlace) fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  struct stat old;
+  bool exists = fd < 0 && lstat(hostPath.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return "a folder is in the way";
+  if (fd < 0) {
+    size_t slash = hostPath.rfind('/') + 1;  // 0 without a slash
+    temp = hostPath.substr(0, slash) + "." + hostPath.substr(slash) + ".XXXXXX";
+    fd = mkstemp(temp.data());
+    if (fd < 0) return std::strerror(errno);
+    // mkstemp makes the file for its owner only.
+    mode_t mask = umask(0);
+    umask(mask);
+    bool keep = exists && how.keepMode && S_ISREG(old.st_mode);
+    fchmod(fd, keep ? (old.st_mode & 07777) : (0666 & ~mask));
+  }
+  int error = WriteAll(fd, static_cast<const unsigned char*>(data), size);
+  if (error == 0 && how.modified >= 0) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(how.modified), 0}};
+    futimens(fd, times);
+  }
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temp.c_str(), hostPath.c_str()) != 0) error = errno;
+  if (error == 0 && temp != hostPath) error = MoveIntoPlace(temp, hostPath, exists);
   if (error != 0) {
     unlink(temp.c_str());
     return std::strerror(error);

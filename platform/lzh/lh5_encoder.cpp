@@ -20,16 +20,20 @@ class BitWriter {
  public:
   explicit BitWriter(std::vector<unsigned char>* out) : out_(out) {}
   void Put(int bits, unsigned value) {
-    if (bits == 0) return;
     buffer_ = (buffer_ << bits) | (value & ((1u << bits) - 1));
     count_ += bits;
-    while (count_ >= 8) {
-      count_ -= 8;
-      out_->push_back(static_cast<unsigned char>(buffer_ >> count_));
-    }
+    if (count_ < 32) return;
+    count_ -= 32;
+    uint32_t word = static_cast<uint32_t>(buffer_ >> count_);
+    unsigned char bytes[4] = {
+        static_cast<unsigned char>(word >> 24), static_cast<unsigned char>(word >> 16),
+        static_cast<unsigned char>(word >> 8), static_cast<unsigned char>(word)};
+    out_->insert(out_->end(), bytes, bytes + 4);
   }
   // Pads the last byte with zero bits.
   void Flush() {
+    for (; count_ >= 8; count_ -= 8)
+      out_->push_back(static_cast<unsigned char>(buffer_ >> (count_ - 8)));
     if (count_ > 0) out_->push_back(static_cast<unsigned char>(buffer_ << (8 - count_)));
     count_ = 0;
   }

@@ -121,7 +121,9 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
   for (size_t i = 0; i < names.size(); ++i)
     if (!placed[i]) image.insert(image.end(), packed[i].begin(), packed[i].end());
   image.push_back(0);  // the end mark
-  std::string why = ReplaceFile(host, image);
+  Replacing how;
+  how.keepMode = true;
+  std::string why = ReplaceFile(host, image.data(), image.size(), how);
   if (!why.empty()) return Failure(c, nameToWrite, why);
   return status;
 }
@@ -180,8 +182,9 @@ int Extract(const Context& c, const std::string& archiveName,
   if (files.empty())
     for (const Member& m : archive.members()) chosen.push_back(&m);
   std::vector<std::string> targets;
+  ExtractPlaces places;
   for (const Member* m : chosen) {
-    targets.push_back(ExtractPathOf(m->name));
+    targets.push_back(places.PathOf(m->name));
     if (targets.back().empty()) return Failure(c, archiveName, m->name + ": unsafe name");
   }
   int status = 0;

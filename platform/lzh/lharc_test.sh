@@ -12,8 +12,8 @@ fail() {
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/proj" "$work/out"
-cd "$work/proj" || exit 1
+mkdir "$work/toc" "$work/proj" "$work/out"
+cd "$work/toc" || exit 1
 
 # The table of contents.
 : > EMPTY.TXT
@@ -41,9 +41,11 @@ done
 
 # Two calls, as a backup script makes them; then the 200 members are all there.
 # shellcheck disable=SC2086
-"$lharc" a ALL $names || fail "first add"
+"$lharc" a ../proj/ALL $names || fail "first add"
 # shellcheck disable=SC2086
-"$lharc" A ALL.LZH $many || fail "second add"
+"$lharc" A ../proj/ALL.LZH $many || fail "second add"
+cd "$work/proj" || exit 1
+cp "$work/toc/BIG.C" "$work/toc/ONE.BIN" "$work/toc/CRLF.TXT" . && mkdir SUB && cp "$work/toc/SUB/DEEP.TXT" SUB
 [ -f ALL.LZH ] || fail "no ALL.LZH"
 ls -a | grep -q '^\.ALL' && fail "a temporary file was left behind"
 count=$("$lharc" l ALL | grep -c -e '-lh[05]-')
@@ -53,36 +55,36 @@ big=$("$lharc" l ALL | awk '/ BIG.C$/ {print $2}')
 [ "${big:-1048576}" -lt 524288 ] || fail "1 MiB of source text packed to ${big:-nothing}"
 "$lharc" t ALL >/dev/null || fail "lharc t on its own archive"
 
-same_files() {  # same_files FOLDER NAME...: each NAME in FOLDER (any case) as in proj
-  folder=$1
-  shift
-  for name; do
-    found=$(cd "$folder" && find . -ipath "./$name" | head -1)
-    [ -n "$found" ] && cmp -s "$name" "$folder/$found" || fail "$folder: $name differs or is missing"
-  done
+# Every file of the table of contents in folder, byte for byte, names in the same case;
+# with "any-case", names compared without regard to case.
+same_tree() {  # same_tree WHAT FOLDER [any-case]
+  if [ $# = 2 ]; then
+    diff -r "$work/toc" "$2" >/dev/null || fail "$1: the files differ: $(diff -rq "$work/toc" "$2" | head -3)"
+    return
+  fi
+  (cd "$work/toc" && find . -type f -exec md5sum {} + | tr 'A-Z' 'a-z' | sort) > "$work/want"
+  (cd "$2" && find . -type f -exec md5sum {} + | tr 'A-Z' 'a-z' | sort) > "$work/got"
+  cmp -s "$work/want" "$work/got" || fail "$1: the files differ: $(diff "$work/want" "$work/got" | head -3)"
 }
 
-# lharc's archive, read by lharc, jlha and lhasa.
-for reader in lharc jlha lhasa; do
-  rm -rf "$work/out" && mkdir "$work/out"
-  case $reader in
-    lharc) (cd "$work/out" && "$lharc" x ../proj/all.lzh) || fail "lharc x" ;;
-    jlha) (cd "$work/out" && lha xqf ../proj/ALL.LZH </dev/null) || fail "lha x" ;;
-    lhasa) lhasa "-xfw=$work/out" ALL.LZH >/dev/null || fail "lhasa x" ;;
-  esac
-  # shellcheck disable=SC2086
-  same_files "$work/out" $names $many
-done
+# lharc's archive, read by lharc, jlha and lhasa (which gives MS-DOS names in lower case).
+rm -rf "$work/out" && mkdir "$work/out"
+(cd "$work/out" && "$lharc" x ../proj/all.lzh) || fail "lharc x"
+same_tree "lharc x" "$work/out"
+rm -rf "$work/out" && mkdir "$work/out"
+(cd "$work/out" && lha xqf ../proj/ALL.LZH </dev/null) || fail "lha x"
+same_tree "lha x" "$work/out"
+rm -rf "$work/out" && mkdir "$work/out"
+lhasa "-xfw=$work/out" ALL.LZH >/dev/null || fail "lhasa x"
+same_tree "lhasa x" "$work/out" any-case
 [ "$(lha l ALL.LZH | grep -c '^\[MS-DOS\]')" = 200 ] || fail "lha l does not list 200 members"
-lhasa t ALL.LZH >/dev/null || fail "lhasa t"
 
 # jlha's archive, read by lharc.
 # shellcheck disable=SC2086
-lha aq JL.LZH $names >/dev/null 2>&1 </dev/null || fail "lha a"
+(cd "$work/toc" && lha aq ../proj/JL.LZH $names $many >/dev/null 2>&1 </dev/null) || fail "lha a"
 rm -rf "$work/out" && mkdir "$work/out"
 (cd "$work/out" && "$lharc" x ../proj/JL.LZH) || fail "lharc x of lha's archive"
-# shellcheck disable=SC2086
-same_files "$work/out" $names
+same_tree "lharc x of lha's archive" "$work/out"
 
 # Broken archives: t and x fail with one line, and x extracts nothing.
 size=$(wc -c < ALL.LZH)
