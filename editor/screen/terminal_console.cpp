@@ -200,8 +200,11 @@ void TerminalConsole::Start() {
   // Installed before curses starts, so that curses keeps its own handlers off them.
   InstallSignalHandlers();
   std::fflush(stdout);
+  // Curses writes to its own copy of the terminal, so that standard output can be held.
+  // Standard output that is no terminal stays curses' own: curses then sets the modes
+  // of the terminal on standard error.
   FILE* terminal = nullptr;
-  int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  int fd = isatty(STDOUT_FILENO) ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
   if (fd >= 0) terminal = fdopen(fd, "w");
   if (terminal) terminalFd = fd;
   if (newterm(nullptr, terminal ? terminal : stdout, stdin) == nullptr) {
