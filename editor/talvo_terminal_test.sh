@@ -100,6 +100,9 @@ for capability in smcup rmcup; do
   [ "$(count keys "$sequence")" -eq 1 ] ||
     fail "$capability sent $(count keys "$sequence") times"
 done
+# A change of screen sends the cells that changed, never a clear of the whole terminal.
+[ "$(count keys "$(tput -T xterm-256color clear)")" -le 1 ] ||
+  fail "the terminal was cleared $(count keys "$(tput -T xterm-256color clear)") times"
 
 # Outside UTF-8 only ASCII is sent: katakana and bytes with no picture show as "?".
 start ascii 80 25 KANA.PRO LANG=C LC_ALL=C
