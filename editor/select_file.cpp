@@ -10,15 +10,18 @@ namespace editor {
 namespace {
 
 // Writes the full path of file in the current folder into destination, with exactly
-// one backslash between folder and name. Returns 0, writing nothing, when it does
+// one backslash between folder and name (a slash behind a folder given as its Linux
+// path, which has no faithful MS-DOS form). Returns 0, writing nothing, when it does
 // not fit.
 int ComposeChosenPath(const char* file, char* destination, int size) {
   char folder[FolderSize];
   if (!dos::GetCurrentFolder(folder, sizeof folder)) return 0;
+  bool linuxPath = folder[0] == '/';
   size_t length = std::strlen(folder);
-  if (length > 0 && folder[length - 1] == '\\') folder[length - 1] = '\0';
+  if (!linuxPath && length > 0 && folder[length - 1] == '\\') folder[length - 1] = '\0';
   char path[FolderSize + FileEntrySize + 1];
-  int written = std::snprintf(path, sizeof path, "%s\\%s", folder, file);
+  const char* separator = linuxPath ? "/" : "\\";
+  int written = std::snprintf(path, sizeof path, "%s%s%s", folder, separator, file);
   if (written < 0 || written >= size) return 0;
   std::memcpy(destination, path, written + 1);
   return 1;

@@ -2,7 +2,8 @@
 # Saving in TALVO as a user meets it, in a real terminal (tmux): Ctrl-S on a project
 # file reached through a symbolic link writes the file the link leads to and keeps the
 # link; Ctrl-S under a file size limit (prlimit --fsize) does not end the program but
-# says "Cannot write this file," and why, leaves the old file and no temporary file.
+# says "Cannot write this file," and why, leaves the old file and no temporary file;
+# started in a folder named x\y beside a folder x/y, TALVO saves into x\y.
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 . "$(dirname "$0")/screen/tmux_session.sh"
@@ -12,11 +13,12 @@ printf '[Project Define File for OLD]\r\n-NOLD\r\n' >"$work/a/REAL/SAMPLE.PRO"
 cp "$work/a/REAL/SAMPLE.PRO" "$work/old.pro"
 ln -s REAL/SAMPLE.PRO "$work/a/LINK.PRO"
 
-# Starts TALVO on A: with the project file given, in the session named $1.
+# Starts TALVO on A: with the project file given, in the session named $1, in the
+# folder $folder (A:'s root unless set).
 start() {
   local session=$1 file=$2
   shift 2
-  tm new-session -d -x 80 -y 25 -s "$session" -c "$work/a" \
+  tm new-session -d -x 80 -y 25 -s "$session" -c "${folder:-$work/a}" \
     "env DOS_DRIVES='A=$work/a' $* '$bin/talvo' '$file'; echo EXITED \$?; sleep 60"
   wait_for "$session" "[Define General]"
 }
@@ -40,6 +42,15 @@ tm send-keys -t limit C-q
 wait_for limit "EXITED 3"
 cmp -s "$work/old.pro" "$work/a/REAL/SAMPLE.PRO" || fail "the old file was changed"
 [ "$(ls -A "$work/a/REAL")" == "SAMPLE.PRO" ] || fail "left behind: $(ls -A "$work/a/REAL")"
+
+# In a folder whose name holds a backslash: the new file goes there, not into x/y.
+mkdir -p "$work/a/x/y" "$work/a/x\\y"
+folder="$work/a/x\\y" start odd TEST.PRO
+tm send-keys -t odd -l ODD
+tm send-keys -t odd C-s C-q
+wait_for odd "EXITED 3"
+grep -q '^-NODD' "$work/a/x\\y/TEST.PRO" 2>/dev/null || fail "TEST.PRO is not in the folder x\\y"
+[ -z "$(ls -A "$work/a/x/y")" ] || fail "written into x/y: $(ls -A "$work/a/x/y")"
 
 [ "$failures" -eq 0 ] && echo "talvo saves in tmux: all steps passed"
 exit $((failures > 0))

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_path.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -34,28 +35,45 @@ std::vector<std::string> Components(const std::string& text) {
   return parts;
 }
 
-// Walks the components from the drive root, each looked up on disk as FAT would; a
-// component that is not found is kept as written.
+// The names of drive's current folder below its root, as they stand on disk.
+std::vector<std::string> CurrentNames(int drive) {
+  std::string folder = DriveFolder(drive);
+  if (folder.empty() || folder[0] != '/') return Components(folder);
+  // A Linux path (a name holds a backslash): only "/" separates its names.
+  std::string root = DriveRoot(drive);
+  std::vector<std::string> names;
+  std::string rest = root == "/" ? folder : folder.substr(root.size());
+  for (size_t i = 1; i <= rest.size();) {
+    size_t end = std::min(rest.find('/', i), rest.size());
+    if (end > i) names.push_back(rest.substr(i, end - i));
+    i = end + 1;
+  }
+  return names;
+}
+
+// Walks the names from the drive root, each looked up on disk as FAT would; a name that
+// is not found is kept as written.
 void Walk(int drive, const std::vector<std::string>& parts, ResolvedPath* out) {
   std::string root = DriveRoot(drive);
-  std::string folder;  // "" for the root, else \WORK\SUB
-  std::vector<size_t> starts;
+  std::string base = root == "/" ? "" : root;
+  std::vector<std::string> names;
+  std::string rest;  // "" for the root, else /WORK/SUB, as on disk
   for (const std::string& part : parts) {
     if (part == ".") continue;
     if (part == "..") {
-      if (!starts.empty()) {
-        folder.resize(starts.back());
-        starts.pop_back();
+      if (!names.empty()) {
+        rest.resize(rest.size() - names.back().size() - 1);
+        names.pop_back();
       }
       continue;
     }
-    std::string found = FindOnDisk(HostPathBelow(root, folder), part);
-    starts.push_back(folder.size());
-    folder += "\\" + (found.empty() ? part : found);
+    std::string found = FindOnDisk(base.empty() && rest.empty() ? "/" : base + rest, part);
+    names.push_back(found.empty() ? part : found);
+    rest += "/" + names.back();
   }
   out->drive = drive;
-  out->folder = folder.empty() ? "\\" : folder;
-  out->host = HostPathBelow(root, out->folder);
+  out->folder = FolderFormOf(root, rest);
+  out->host = NormalHostPath(root + rest);
 }
 
 int ResolveLinuxPath(const char* path, ResolvedPath* out) {
@@ -67,7 +85,7 @@ int ResolveLinuxPath(const char* path, ResolvedPath* out) {
   if (drive < 0) return 0;
   out->drive = drive;
   out->host = host;
-  out->folder = DosFolderOf(rest);
+  out->folder = FolderFormOf(roots[drive], rest);
   return 1;
 }
 
@@ -81,7 +99,7 @@ int ResolveDosPath(const char* path, ResolvedPath* out) {
   }
   if (!DriveExists(drive)) return 0;
   std::vector<std::string> parts;
-  if (!IsSeparator(rest[0])) parts = Components(DriveFolder(drive));
+  if (!IsSeparator(rest[0])) parts = CurrentNames(drive);
   for (const std::string& part : Components(rest)) parts.push_back(part);
   Walk(drive, parts, out);
   return 1;
@@ -109,6 +127,7 @@ std::string HostPathOf(const char* path) {
 std::string DosPathOf(const char* hostPath) {
   ResolvedPath place;
   if (!hostPath || hostPath[0] != '/' || !ResolvePath(hostPath, &place)) return "";
+  if (place.folder[0] == '/') return place.folder;  // no faithful MS-DOS form
   return std::string(1, DriveLetter(place.drive)) + ":" + place.folder;
 }
 

@@ -6,9 +6,12 @@
 namespace dos {
 
 struct ResolvedPath {
-  int drive = -1;      // 0 = A
-  std::string host;    // absolute host path
-  std::string folder;  // the same place in MS-DOS form below the drive root ("\" or "\WORK\A.C")
+  int drive = -1;    // 0 = A
+  std::string host;  // absolute host path
+  // The same place in MS-DOS form below the drive root ("\" or "\WORK\A.C"); a place
+  // whose names hold a backslash has no faithful MS-DOS form, and its Linux path stands
+  // here instead ("/tmp/x\y"), so that no form of it names another place.
+  std::string folder;
 };
 
 // Resolves path as MS-DOS would, on the drive table of drives.h. A path that begins
@@ -24,8 +27,9 @@ int ResolvePath(const char* path, ResolvedPath* out);
 std::string HostPathOf(const char* path);
 
 // The DOS path of an absolute host path, on the mapped drive whose folder is its longest
-// prefix: "/usr/local/bin/talvo" is "Z:\usr\local\bin\talvo" with no DOS_DRIVES.
-// "" when hostPath is not absolute.
+// prefix: "/usr/local/bin/talvo" is "Z:\usr\local\bin\talvo" with no DOS_DRIVES. A path
+// whose names hold a backslash has no faithful MS-DOS form: it is given as the Linux
+// path itself. "" when hostPath is not absolute.
 std::string DosPathOf(const char* hostPath);
 
 // 1 when word reads as a DOS path: a letter and a colon first, or a backslash anywhere.

@@ -1,6 +1,7 @@
 #include "platform/dos/dos_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
@@ -126,6 +127,60 @@ TEST_F(DosPathTest, DosPathOfHostPaths) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.dos, dos::DosPathOf(c.host.c_str())) << c.host;
   EXPECT_EQ("", dos::DosPathOf(nullptr));
+}
+
+// A Linux folder named "x\y" beside a folder x holding y: the MS-DOS form "\x\y" would
+// name x/y, so the folder named "x\y" has none, and its Linux path stands for it.
+TEST_F(DosPathTest, ANameWithABackslashKeepsItsLinuxPath) {
+  std::string a = drives.Root('A');
+  drives.MakeFolder("A:\\x\\y");  // x/y, the place a wrong form would name
+  std::string odd = a + "/x\\y";
+  ASSERT_EQ(0, mkdir(odd.c_str(), 0755));
+  ASSERT_EQ(0, mkdir((odd + "/SUB").c_str(), 0755));
+  ASSERT_EQ(0, mkdir((odd + "/z\\w").c_str(), 0755));
+
+  struct Case {
+    std::string linuxPath;
+    std::string dosForm;  // what DosPathOf gives
+  } cases[] = {
+      {odd, odd},
+      {odd + "/SAMPLE.PRO", odd + "/SAMPLE.PRO"},
+      {a + "/x/y/SAMPLE.PRO", "A:\\x\\y\\SAMPLE.PRO"},
+      {a + "/WORK", "A:\\WORK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linuxPath);
+    EXPECT_EQ(c.dosForm, dos::DosPathOf(c.linuxPath.c_str()));
+    EXPECT_EQ(c.linuxPath, dos::HostPathOf(dos::DosPathOf(c.linuxPath.c_str()).c_str()));
+  }
+
+  // As the current folder: relative names are taken from it, and it is told as its
+  // Linux path, to a started program as well.
+  ASSERT_EQ(1, dos::ChangeFolder(odd.c_str()));
+  char current[512];
+  ASSERT_EQ(1, dos::GetCurrentFolder(current, sizeof current));
+  EXPECT_EQ(odd, current);
+  struct Relative {
+    const char* path;
+    std::string host;
+  } relative[] = {
+      {"SAMPLE.PRO", odd + "/SAMPLE.PRO"},   {"sub\\B.C", odd + "/SUB/B.C"},
+      {"..\\A.TXT", a + "/A.TXT"},           {".\\..\\x\\y", a + "/x/y"},
+      {"A:SAMPLE.PRO", odd + "/SAMPLE.PRO"}, {"\\x\\y", a + "/x/y"},
+  };
+  for (const Relative& r : relative) EXPECT_EQ(r.host, dos::HostPathOf(r.path)) << r.path;
+  EXPECT_EQ(0, dos::ChangeFolder("z\\w")) << "no MS-DOS name reaches z\\w";
+  ASSERT_EQ(1, dos::ChangeFolder("SUB"));
+  ASSERT_EQ(1, dos::GetCurrentFolder(current, sizeof current));
+  EXPECT_EQ(odd + "/SUB", current);
+
+  dos::SelectDrive(1);
+  EXPECT_EQ(odd + "/SUB", dos::DriveFolder(0));
+  dos::InitDrives();  // as a started program: A:'s folder comes from DOS_FOLDERS
+  EXPECT_EQ(odd + "/SUB", dos::DriveFolder(0));
+  dos::SelectDrive(0);
+  ASSERT_EQ(1, dos::GetCurrentFolder(current, sizeof current));
+  EXPECT_EQ(odd + "/SUB", current);
 }
 
 TEST(IsDosPath, DriveOrBackslash) {

@@ -117,8 +117,11 @@ void ReadInheritedFolders() {
   ForEachEntry(getenv("DOS_FOLDERS"), [](int drive, const std::string& folder) {
     if (drive == table.current || table.root[drive].empty()) return;
     ResolvedPath place;
-    std::string path = std::string(1, DriveLetter(drive)) + ":" + folder;
-    if (folder[0] != '\\' || !ResolvePath(path.c_str(), &place)) return;
+    // A folder with no faithful MS-DOS form comes as its Linux path.
+    std::string path =
+        folder[0] == '/' ? folder : std::string(1, DriveLetter(drive)) + ":" + folder;
+    if ((folder[0] != '\\' && folder[0] != '/') || !ResolvePath(path.c_str(), &place)) return;
+    if (place.drive != drive) return;
     struct stat info;
     if (stat(place.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       table.folder[drive] = place.folder;
@@ -171,7 +174,7 @@ void InitDrives() {
   int drive = LongestPrefixDrive(table.root, start, &rest);
   if (drive >= 0) {
     table.current = drive;
-    table.folder[drive] = DosFolderOf(rest);
+    table.folder[drive] = FolderFormOf(table.root[drive], rest);
   } else {
     // No drive holds the working folder (DOS_DRIVES moved Z:): start at the root of the
     // first drive, so that the working folder is a drive's folder again.
@@ -226,7 +229,9 @@ int ChangeFolder(const char* path) {
 int GetCurrentFolder(char* out, int size) {
   EnsureDrives();
   if (!out || size <= 0) return 0;
-  std::string text = std::string(1, DriveLetter(table.current)) + ":" + table.folder[table.current];
+  const std::string& folder = table.folder[table.current];
+  std::string text =
+      folder[0] == '/' ? folder : std::string(1, DriveLetter(table.current)) + ":" + folder;
   if (text.size() + 1 > static_cast<size_t>(size)) {
     out[0] = '\0';
     return 0;

@@ -48,12 +48,15 @@ void SelectDrive(int drive);
 int ChangeFolder(const char* path);
 
 // Writes the current drive's current folder in MS-DOS form into out: "A:\" for a root,
-// "A:\WORK\SUB" otherwise (no trailing backslash), names as they stand on disk.
+// "A:\WORK\SUB" otherwise (no trailing backslash), names as they stand on disk. A folder
+// whose names hold a backslash has no faithful MS-DOS form: its Linux path is written
+// ("/tmp/x\y"), which names it.
 // Returns 1; 0 when it does not fit in size bytes (out is then "" if size > 0).
 int GetCurrentFolder(char* out, int size);
 
 // The current folder of drive (0 = A) below its root, in MS-DOS form without the drive:
-// "\" for the root, "\WORK\SUB" otherwise; empty for an absent drive.
+// "\" for the root, "\WORK\SUB" otherwise; its Linux path when a name in it holds a
+// backslash (see GetCurrentFolder); empty for an absent drive.
 std::string DriveFolder(int drive);
 
 }  // namespace dos

@@ -53,6 +53,7 @@ int LongestPrefixDrive(const std::string roots[], const std::string& host, std::
 }
 
 std::string HostPathBelow(const std::string& root, const std::string& folder) {
+  if (!folder.empty() && folder[0] == '/') return folder;
   std::string out = root == "/" ? "" : root;
   for (char c : folder) out += c == '\\' ? '/' : c;
   while (out.size() > 1 && out.back() == '/') out.pop_back();
@@ -66,6 +67,11 @@ std::string DosFolderOf(const std::string& rest) {
     if (c == '/') c = '\\';
   }
   return out;
+}
+
+std::string FolderFormOf(const std::string& root, const std::string& rest) {
+  if (rest.find('\\') == std::string::npos) return DosFolderOf(rest);
+  return NormalHostPath(root + rest);
 }
 
 std::string FindOnDisk(const std::string& folder, const std::string& name) {

@@ -13,8 +13,15 @@ std::string NormalHostPath(const std::string& path);
 // host, a path in normal form; -1 when none is. *rest gets the remainder, "" or "/X/Y".
 int LongestPrefixDrive(const std::string roots[], const std::string& host, std::string* rest);
 
-// The host path of folder ("\" or "\WORK\SUB") below root.
+// The host path of folder ("\" or "\WORK\SUB") below root; a folder given as its Linux
+// path (one with no faithful MS-DOS form, see FolderFormOf) is that path.
 std::string HostPathBelow(const std::string& root, const std::string& folder);
+
+// The form a folder or file takes in the drive table and in ResolvedPath::folder, from a
+// remainder of LongestPrefixDrive below root: its MS-DOS form ("\a\b"), or, when a name
+// in it holds a backslash, so that the MS-DOS form would name another place, its Linux
+// path (root followed by rest), which does name it.
+std::string FolderFormOf(const std::string& root, const std::string& rest);
 
 // The MS-DOS form of a remainder from LongestPrefixDrive: "" is "\", "/a/b" is "\a\b".
 std::string DosFolderOf(const std::string& rest);

@@ -65,7 +65,12 @@ void ShowFolder(int drive) {
     printf("Invalid drive specification\n");
     return;
   }
-  printf("%c:%s\n", dos::DriveLetter(drive), dos::DriveFolder(drive).c_str());
+  std::string folder = dos::DriveFolder(drive);
+  if (folder[0] == '/') {
+    printf("%s\n", folder.c_str());  // a folder with no faithful MS-DOS form
+  } else {
+    printf("%c:%s\n", dos::DriveLetter(drive), folder.c_str());
+  }
 }
 
 void ChangeFolder(const std::string& rest) {
