@@ -10,7 +10,7 @@
 
 namespace launcher {
 
-// The output of a shell command (for checking with outside tools such as lha).
+// The output of a shell command (for checking with outside tools such as lharc).
 std::string RunShell(const std::string& command);
 
 // Waits up to seconds for done() to hold; returns whether it did.

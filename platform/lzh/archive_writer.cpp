@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/lzh/crc16.h"
 #include "platform/lzh/lh5_encoder.h"
@@ -48,13 +49,34 @@ int WriteAll(int fd, const unsigned char* data, size_t size) {
   return 0;
 }
 
-// Puts temp in the place of hostPath. An old file there is first moved aside and removed
-// only after: renaming over an existing file would make the file system write out the
-// new one's data at once, a wait for every file extracted over an old one.
+// Opens a new hidden file beside hostPath, named after it, this process and a count;
+// *temp gets its name. Opened with mode 0666, so the umask has its say.
+int OpenTemporary(const std::string& hostPath, std::string* temp) {
+  static unsigned count = 0;
+  static const long pid = getpid();
+  size_t slash = hostPath.rfind('/') + 1;  // 0 without a slash
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temp = hostPath.substr(0, slash) + "." + hostPath.substr(slash) + "." + std::to_string(pid) +
+            "-" + std::to_string(count++);
+    int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Puts temp in the place of hostPath. An old file there is swapped with it in one step,
+// then removed; where the file system cannot swap, it is moved aside first. Renaming
+// over an existing file instead would make the file system write out the new one's data
+// at once, a wait for every file extracted over an old one.
 int MoveIntoPlace(const std::string& temp, const std::string& hostPath, bool hadOld) {
+  if (hadOld &&
+      renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, hostPath.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(temp.c_str());
+    return 0;
+  }
   std::string aside = temp + ".old";
-  struct stat st;
-  hadOld = hadOld && lstat(aside.c_str(), &st) != 0 && rename(hostPath.c_str(), aside.c_str()) == 0;
+  hadOld = hadOld &&
+           renameat2(AT_FDCWD, hostPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
   if (rename(temp.c_str(), hostPath.c_str()) != 0) {
     int error = errno;
     if (hadOld) rename(aside.c_str(), hostPath.c_str());
@@ -75,15 +97,9 @@ std::string ReplaceFile(const std::string& hostPath, const void* data, size_t si
   bool exists = fd < 0 && lstat(hostPath.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return "a folder is in the way";
   if (fd < 0) {
-    size_t slash = hostPath.rfind('/') + 1;  // 0 without a slash
-    temp = hostPath.substr(0, slash) + "." + hostPath.substr(slash) + ".XXXXXX";
-    fd = mkstemp(temp.data());
+    fd = OpenTemporary(hostPath, &temp);
     if (fd < 0) return std::strerror(errno);
-    // mkstemp makes the file for its owner only.
-    mode_t mask = umask(0);
-    umask(mask);
-    bool keep = exists && how.keepMode && S_ISREG(old.st_mode);
-    fchmod(fd, keep ? (old.st_mode & 07777) : (0666 & ~mask));
+    if (exists && how.keepMode && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
   }
   int error = WriteAll(fd, static_cast<const unsigned char*>(data), size);
   if (error == 0 && how.modified >= 0) {
