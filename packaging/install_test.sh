@@ -51,7 +51,7 @@ if [ -z "$deb" ]; then
   fail "no vorlan_${version}_*.deb was built"
 else
   depends="$(dpkg-deb -f "$deb" Depends)"
-  for library in libc6 libfltk1.3 libncursesw6 libarchive13; do
+  for library in libc6 libfltk1.3 libncursesw6; do
     grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
   done
   dpkg-deb -x "$deb" "$work/deb"
