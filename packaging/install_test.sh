@@ -6,6 +6,14 @@
 set -uo pipefail
 build="$(realpath "${1:?usage: install_test.sh BUILD_FOLDER}")"
 . "$(dirname "$0")/../editor/screen/tmux_session.sh"  # $work, tm, fail, wait_for
+. "$(dirname "$0")/../platform/win/xvfb_display.sh"
+vorlan_pid=""
+finish() {
+  [ -n "$vorlan_pid" ] && kill "$vorlan_pid" 2>/dev/null
+  cleanup
+  stop_xvfb
+}
+trap finish EXIT
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 programs=(vorlan talvo doscmd lharc)
 
@@ -59,7 +67,7 @@ else
   check_data "$work/deb/usr/share"
 fi
 # The road's first steps from the package's paths: its TALVO creates a project, and
-# records itself, as installed, as the project's editor.
+# records itself, as installed, as the project's editor; its VORLAN opens the project.
 first_steps() {  # BIN_FOLDER
   mkdir -p "$work/road"
   tm new-session -d -x 80 -y 25 -s road -c "$work/road" \
@@ -74,6 +82,19 @@ first_steps() {  # BIN_FOLDER
   [ "$(head -1 "$work/road/ROAD.PRO")" == $'[Project Define File for ROAD]\r' ] &&
     grep -qxF "+P$editor"$'\r' "$work/road/ROAD.PRO" ||
     fail "the package's talvo did not write ROAD.PRO with itself as +P$editor: $(cat -A "$work/road/ROAD.PRO")"
+  start_xvfb "$work/xvfb.log" || { fail "no Xvfb display could be started"; return; }
+  (cd "$work/road" && DOS_DRIVES="C=$work/road" XDG_CONFIG_HOME="$work/config" \
+    exec "$1/vorlan" ROAD.PRO >"$work/vorlan.log" 2>&1) &
+  vorlan_pid=$!
+  local window="" title=""
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$vorlan_pid" 2>/dev/null | head -1)
+  for _ in $(seq 100); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [[ "$title" == *"[ROAD]" ]] && [ -f "$work/road/_B_A_C_K.BAT" ] && break
+    sleep 0.1
+  done
+  [[ "$title" == *"[ROAD]" ]] && [ -f "$work/road/_B_A_C_K.BAT" ] ||
+    fail "the package's vorlan did not open ROAD.PRO: title '$title', $(cat "$work/vorlan.log")"
 }
 [ -n "${deb:-}" ] && first_steps "$work/deb/usr/bin"
 
