@@ -195,7 +195,10 @@ wait_until same_targets || for name in "${targets[@]}"; do
   cmp "$c/WORK/$name" "$work/before/$name"
 done
 
-# Edit Project: TALVO in a DOS box on the project file, left again with Ctrl-Q.
+# Edit Project: TALVO in a DOS box on the project file, left again with Ctrl-Q. The
+# boxes of the build, the program and the backup have closed by themselves first.
+wait_until '[ -z "$(xdotool search --onlyvisible --class xterm 2>/dev/null)" ]' 10 ||
+  fail "a DOS box stayed open after its program ended"
 keys alt+f e
 box=$(timeout 10 xdotool search --sync --onlyvisible --class xterm 2>/dev/null | head -1)
 editor_pid=""
