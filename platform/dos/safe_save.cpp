@@ -18,21 +18,26 @@ constexpr size_t FlushAbove = 65536;  // a replacing save writes out in pieces o
 constexpr int MostLinks = 40;         // as the kernel, before it gives up with ELOOP
 constexpr size_t LongestBase = 200;   // of the name in a temporary name, so it stays legal
 
-// SIGXFSZ is ignored while any save is open, and put back as it was after the last one.
-int savesOpen = 0;
+// SIGXFSZ is ignored while any FileSizeSignalIgnored exists, and put back as it was after
+// the last one.
+int ignorersAlive = 0;
 struct sigaction savedFileSizeAction;
 
-void IgnoreFileSizeSignal() {
-  if (savesOpen++ > 0) return;
+}  // namespace
+
+FileSizeSignalIgnored::FileSizeSignalIgnored() {
+  if (ignorersAlive++ > 0) return;
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGXFSZ, &ignore, &savedFileSizeAction);
 }
 
-void RestoreFileSizeSignal() {
-  if (--savesOpen == 0) sigaction(SIGXFSZ, &savedFileSizeAction, nullptr);
+FileSizeSignalIgnored::~FileSizeSignalIgnored() {
+  if (--ignorersAlive == 0) sigaction(SIGXFSZ, &savedFileSizeAction, nullptr);
 }
+
+namespace {
 
 // The file that host leads to through symbolic links (itself when it is none); "" with
 // errno set when a link cannot be read or the links go round.
@@ -121,14 +126,11 @@ constexpr char NotRegular[] = "Not a regular file";
 
 }  // namespace
 
-SafeSave::SafeSave() {
-  IgnoreFileSizeSignal();
-}
+SafeSave::SafeSave() = default;
 
 SafeSave::~SafeSave() {
   if (file_ >= 0) close(file_);
   if (!temporary_.empty()) unlink(temporary_.c_str());
-  RestoreFileSizeSignal();
 }
 
 std::unique_ptr<SafeSave> SafeSave::UserFile(const char* path) {

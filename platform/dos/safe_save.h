@@ -16,6 +16,18 @@
 
 namespace dos {
 
+// While one of these exists SIGXFSZ is ignored, so that a write past the file size limit
+// fails with EFBIG like a full disk instead of ending the program; the old action comes
+// back when the last one ends. Every SafeSave holds one; a writer of its own (doscmd's
+// COPY) makes one for as long as it writes.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored();
+  ~FileSizeSignalIgnored();
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+};
+
 class SafeSave {
  public:
   // A save of the file the user's name leads to: a symbolic link is followed and stays a
@@ -60,6 +72,7 @@ class SafeSave {
   bool open_ = true;       // Commit has not run yet
   int error_ = 0;          // errno of the first failure, 0 while all went well
   std::string pending_;    // bytes not written yet (all of them for an in-place save)
+  FileSizeSignalIgnored ignoring_;
 };
 
 }  // namespace dos

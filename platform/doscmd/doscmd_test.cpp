@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -262,14 +264,17 @@ std::vector<BatchCase> Cases() {
   };
 }
 
-// Runs c's batch as A:\T.BAT on fresh drives and checks its output, status and files.
-void CheckBatch(const BatchCase& c, int status = 0) {
+// Runs c's batch as A:\T.BAT on fresh drives and checks its output, status and files;
+// prepare, when given, runs just before doscmd starts.
+void CheckBatch(const BatchCase& c, int status = 0,
+                const std::function<void(const dos::TempDrives&)>& prepare = nullptr) {
   dos::TempDrives drives("AB");
   SetUpFiles(drives);
   drives.WriteFile("A:\\T.BAT", c.batch);
   drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1\r\n");
   std::vector<std::string> args{"/C", "A:\\T.BAT"};
   args.insert(args.end(), c.args.begin(), c.args.end());
+  if (prepare) prepare(drives);
   DoscmdRun run = RunDoscmd(args, c.input);
   EXPECT_EQ(run.output, c.output) << "case: " << c.name;
   EXPECT_EQ(run.status, status) << "case: " << c.name;
@@ -286,6 +291,25 @@ void CheckBatch(const BatchCase& c, int status = 0) {
 
 TEST(Doscmd, BatchFiles) {
   for (const BatchCase& c : Cases()) CheckBatch(c);
+}
+
+TEST(Doscmd, CopyPastTheFileSizeLimitFailsAndTheBatchGoesOn) {
+  BatchCase c = {"COPY past the file size limit",
+                 "@COPY BIG.BIN OUT.BIN\r\n@ECHO after\r\n",
+                 {},
+                 "",
+                 "Insufficient disk space\n        0 file(s) copied\nafter\n",
+                 {{"A:\\OUT.BIN", std::nullopt}}};
+  // doscmd inherits a soft limit of 100 000 bytes a file; BIG.BIN is larger.
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  std::string big(200000, 'b');
+  struct rlimit limit = {100000, saved.rlim_max};
+  CheckBatch(c, 0, [&](const dos::TempDrives& drives) {
+    drives.WriteFile("A:\\BIG.BIN", big);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
 }
 
 TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos/safe_save.h"
+
 namespace doscmd {
 
 namespace {
@@ -36,6 +38,8 @@ CopyResult CopyBytes(int source, int target) {
 }  // namespace
 
 CopyResult CopyHostFile(const std::string& from, const std::string& to) {
+  // A copy past the file size limit fails as on a full disk; doscmd goes on.
+  dos::FileSizeSignalIgnored ignoring;
   struct stat source, target;
   if (stat(from.c_str(), &source) != 0) return CopyResult::ReadError;
   if (stat(to.c_str(), &target) == 0 && source.st_dev == target.st_dev &&
