@@ -221,8 +221,8 @@ TEST_F(ProjectWriter, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   drives_.WriteFile("A:\\RO\\SAMPLE.PRO", SampleFile);
   drives_.WriteFile("A:\\RW\\SAMPLE.PRO", SampleFile);
   // Nobody's own files: what stops the save is the folder alone.
-  chown(drives_.Host("A:\\RO\\SAMPLE.PRO").c_str(), 65534, 65534);
-  chown(drives_.Host("A:\\RW\\SAMPLE.PRO").c_str(), 65534, 65534);
+  chown(drives_.Host("A:\\RO\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser);
+  chown(drives_.Host("A:\\RW\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser);
   chmod(drives_.Host("A:\\RO").c_str(), 0555);
   chmod(drives_.Host("A:\\RW").c_str(), 0777);
 

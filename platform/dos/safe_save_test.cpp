@@ -12,6 +12,7 @@
 
 #include "platform/dos/last_error.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -121,15 +122,15 @@ TEST(SafeSave, RootSavingAUsersFileKeepsItsOwner) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\SAMPLE.PRO", "old");
   std::string host = drives.Host("A:\\SAMPLE.PRO");
-  ASSERT_EQ(0, chown(host.c_str(), 65534, 65534));
+  ASSERT_EQ(0, chown(host.c_str(), dos::OrdinaryUser, dos::OrdinaryUser));
   chmod(host.c_str(), 0604);
   ino_t before = Lstat(host).st_ino;
   ASSERT_EQ(1, Save(dos::SafeSave::UserFile, "SAMPLE.PRO", "new"));
   EXPECT_EQ("new", drives.ReadFile("A:\\SAMPLE.PRO"));
   struct stat after = Lstat(host);
   EXPECT_EQ(before, after.st_ino);
-  EXPECT_EQ(65534u, after.st_uid);
-  EXPECT_EQ(65534u, after.st_gid);
+  EXPECT_EQ(dos::OrdinaryUser, after.st_uid);
+  EXPECT_EQ(dos::OrdinaryUser, after.st_gid);
   EXPECT_EQ(0604u, after.st_mode & 07777);
   EXPECT_EQ("SAMPLE.PRO", Names(drives.Root('A'))) << "the copy of the old bytes is gone";
 }

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -17,26 +20,12 @@ class DosBoxTerminal : public testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/dos_box_test.XXXXXX";
     folder_ = mkdtemp(pattern);
-    for (const char* name : {"PATH", "DISPLAY", "TERMINAL"}) {
-      const char* value = getenv(name);
-      saved_.push_back({name, value ? value : "", value != nullptr});
-    }
     setenv("PATH", folder_.c_str(), 1);
     setenv("DISPLAY", ":99", 1);
     unsetenv("TERMINAL");
   }
 
-  void TearDown() override {
-    for (const Saved& s : saved_) {
-      if (s.had) {
-        setenv(s.name, s.value.c_str(), 1);
-      } else {
-        unsetenv(s.name);
-      }
-    }
-    std::string command = "rm -rf '" + folder_ + "'";
-    ASSERT_EQ(0, system(command.c_str()));
-  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string Program(const std::string& name) {
     std::string path = folder_ + "/" + name;
@@ -62,13 +51,8 @@ class DosBoxTerminal : public testing::Test {
     return out;
   }
 
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool had;
-  };
+  dos::SavedEnvironment environment_{"PATH", "DISPLAY", "TERMINAL"};
   std::string folder_;
-  std::vector<Saved> saved_;
 };
 
 TEST_F(DosBoxTerminal, EveryKnownTerminalIsAskedFor80By25) {
