@@ -21,8 +21,13 @@ printf 'x' > ONE.BIN
 printf 'first line\r\nsecond line\r\nfirst line\r\n' > CRLF.TXT
 head -c 1048576 /dev/urandom > RANDOM.BIN
 : > BIG.C
+# 1 MiB of the project's own sources: many blocks of codes, as real source text makes.
+source=${VORLAN_SOURCE:-$(dirname "$0")/../..}
+order=sort
 while [ "$(wc -c < BIG.C)" -lt 1048576 ]; do
-  cat "$0" "$0" "$0" "$0" >> BIG.C
+  find "$source/platform" "$source/launcher" "$source/editor" "$source/project" \
+    \( -name '*.cpp' -o -name '*.h' \) | $order | xargs cat >> BIG.C
+  order="sort -r"
 done
 head -c 1048576 BIG.C > BIG.TMP && mv BIG.TMP BIG.C
 head -c 200000 /dev/zero | tr '\0' 'z' > SAME.BIN
