@@ -8,6 +8,7 @@
 #include "platform/lzh/lharc_extract.h"
 #include "platform/lzh/lharc_names.h"
 #include "platform/lzh/lzh_archive.h"
+#include "platform/lzh/parallel_jobs.h"
 #include "version.h"
 
 namespace lzh {
@@ -82,8 +83,10 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
   bool exists = lstat(host.c_str(), &st) == 0;
   if (exists && !old.Load(host)) return Failure(c, nameToWrite, old.reason());
 
-  std::vector<std::string> names;
-  std::vector<std::vector<unsigned char>> packed;
+  // The files are read in order (a name given twice counts once, the later one), then
+  // packed on a few threads.
+  std::vector<std::string> names, contents;
+  std::vector<uint32_t> times;
   int status = 0;
   for (const std::string& file : files) {
     std::string name, bytes;
@@ -92,17 +95,22 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
       status = 1;
       continue;
     }
-    std::vector<unsigned char> member = PackMember(name, bytes, modified);
     size_t same = 0;
     while (same < names.size() && !SameMemberName(names[same], name)) ++same;
-    if (same < names.size()) {
-      packed[same] = std::move(member);
-      continue;
+    if (same == names.size()) {
+      names.push_back(name);
+      contents.emplace_back();
+      times.push_back(0);
     }
-    names.push_back(name);
-    packed.push_back(std::move(member));
+    contents[same] = std::move(bytes);
+    times[same] = modified;
   }
   if (names.empty()) return Failure(c, nameToWrite, "no file to add");
+  std::vector<std::vector<unsigned char>> packed(names.size());
+  RunInParallel(names.size(), [&](size_t i) {
+    packed[i] = PackMember(names[i], contents[i], times[i]);
+    std::string().swap(contents[i]);
+  });
 
   // Members of the old archive keep their place and bytes unless a new file replaces them.
   std::vector<unsigned char> image;

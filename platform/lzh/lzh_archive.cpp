@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#include "platform/lzh/parallel_jobs.h"
 
 namespace lzh {
 namespace {
@@ -17,6 +20,8 @@ struct ReaderDeleter {
   void operator()(struct archive* a) const { archive_read_free(a); }
 };
 using Reader = std::unique_ptr<struct archive, ReaderDeleter>;
+
+constexpr size_t ParallelFrom = 64 * 1024;  // smaller archives are read in one run
 
 std::string ErrorOf(struct archive* a, const char* otherwise) {
   const char* text = archive_error_string(a);
@@ -33,6 +38,39 @@ std::string ReadData(struct archive* a, std::string* data) {
     if (n < 0) return ErrorOf(a, "unreadable data");
     data->append(buffer, static_cast<size_t>(n));
   }
+}
+
+// Reads spans[first .. last) of image, which lie one after the other, into the same
+// places of *members; the last run also checks that the archive ends there. The reader
+// sees the rest of the image: its decoder reads a little past a member's data. Returns
+// "" or the reason.
+std::string ReadRun(const std::string& image, const std::vector<MemberSpan>& spans, size_t first,
+                    size_t last, std::vector<Member>* members) {
+  Reader reader(archive_read_new());
+  struct archive* a = reader.get();
+  archive_read_support_format_lha(a);
+  size_t begin = spans[first].offset;
+  if (archive_read_open_memory(a, image.data() + begin, image.size() - begin) != ARCHIVE_OK)
+    return ErrorOf(a, "not an LZH archive");
+  for (size_t i = first; i < last; ++i) {
+    struct archive_entry* entry = nullptr;
+    int r = archive_read_next_header(a, &entry);
+    if (r == ARCHIVE_EOF) return "truncated";
+    if (r < ARCHIVE_WARN) return ErrorOf(a, "bad header");
+    Member& member = (*members)[i];
+    const char* name = archive_entry_pathname(entry);
+    member.name = name != nullptr ? name : "";
+    member.folder = archive_entry_filetype(entry) == AE_IFDIR;
+    member.span = spans[i];
+    std::string why = ReadData(a, &member.data);
+    if (!why.empty()) return member.name + ": " + why;
+    if (!member.folder && member.data.size() != spans[i].fields.originalSize)
+      return member.name + ": wrong size";
+  }
+  struct archive_entry* entry = nullptr;
+  if (last == spans.size() && archive_read_next_header(a, &entry) != ARCHIVE_EOF)
+    return "bad end of archive";
+  return "";
 }
 
 }  // namespace
@@ -87,29 +125,24 @@ int Archive::Check(std::string image) {
 }
 
 int Archive::ReadMembers(const std::vector<MemberSpan>& spans) {
-  Reader reader(archive_read_new());
-  struct archive* a = reader.get();
-  archive_read_support_format_lha(a);
-  if (archive_read_open_memory(a, image_.data(), image_.size()) != ARCHIVE_OK)
-    return Fail(ErrorOf(a, "not an LZH archive"));
-  for (const MemberSpan& span : spans) {
-    struct archive_entry* entry = nullptr;
-    int r = archive_read_next_header(a, &entry);
-    if (r == ARCHIVE_EOF) return Fail("truncated");
-    if (r < ARCHIVE_WARN) return Fail(ErrorOf(a, "bad header"));
-    Member member;
-    const char* name = archive_entry_pathname(entry);
-    member.name = name != nullptr ? name : "";
-    member.folder = archive_entry_filetype(entry) == AE_IFDIR;
-    member.span = span;
-    std::string why = ReadData(a, &member.data);
-    if (!why.empty()) return Fail(member.name + ": " + why);
-    if (!member.folder && member.data.size() != span.fields.originalSize)
-      return Fail(member.name + ": wrong size");
-    members_.push_back(std::move(member));
+  // Every member can be read on its own: a large archive is read in a few runs of
+  // members at once, each with a reader of its own.
+  size_t total = 0;
+  for (const MemberSpan& span : spans) total += span.length;
+  size_t runs = total < ParallelFrom ? 1 : std::min<size_t>(4, spans.size());
+  std::vector<size_t> starts{0};
+  for (size_t i = 0, done = 0; i < spans.size() && starts.size() < runs; ++i) {
+    done += spans[i].length;
+    if (done * runs >= total * starts.size() && i + 1 < spans.size()) starts.push_back(i + 1);
   }
-  struct archive_entry* entry = nullptr;
-  if (archive_read_next_header(a, &entry) != ARCHIVE_EOF) return Fail("bad end of archive");
+  starts.push_back(spans.size());
+  members_.assign(spans.size(), Member{});
+  std::vector<std::string> reasons(starts.size() - 1);
+  RunInParallel(reasons.size(), [&](size_t run) {
+    reasons[run] = ReadRun(image_, spans, starts[run], starts[run + 1], &members_);
+  });
+  for (const std::string& why : reasons)
+    if (!why.empty()) return Fail(why);
   return 1;
 }
 

@@ -33,6 +33,7 @@ class Archive {
 
  private:
   int Fail(const std::string& why);
+  // Reads and checks the data of every member through libarchive. Returns 1, or Fail.
   int ReadMembers(const std::vector<MemberSpan>& spans);
 
   std::string image_;
