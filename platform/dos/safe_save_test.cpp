@@ -133,6 +133,17 @@ TEST(SafeSave, RootSavingAUsersFileKeepsItsOwner) {
   EXPECT_EQ(dos::OrdinaryUser, after.st_gid);
   EXPECT_EQ(0604u, after.st_mode & 07777);
   EXPECT_EQ("SAMPLE.PRO", Names(drives.Root('A'))) << "the copy of the old bytes is gone";
+
+  // Root's own file of another group: replaced by a new file that keeps the group.
+  drives.WriteFile("A:\\GROUP.PRO", "old");
+  std::string group = drives.Host("A:\\GROUP.PRO");
+  ASSERT_EQ(0, chown(group.c_str(), 0, dos::OrdinaryUser));
+  chmod(group.c_str(), 0660);
+  ASSERT_EQ(1, Save(dos::SafeSave::UserFile, "GROUP.PRO", "new"));
+  EXPECT_EQ("new", drives.ReadFile("A:\\GROUP.PRO"));
+  EXPECT_EQ(dos::OrdinaryUser, Lstat(group).st_gid);
+  EXPECT_EQ(0660u, Lstat(group).st_mode & 07777);
+  EXPECT_EQ("GROUP.PRO SAMPLE.PRO", Names(drives.Root('A')));
 }
 
 TEST(SafeSave, RefusedSavesSayWhyAndTouchNothing) {
