@@ -61,12 +61,15 @@ int LoadArchive(const Context& c, const std::string& name, Archive* archive) {
 }
 
 // One file for a: its member name and bytes, or 1 after telling why it cannot be added.
-int ReadFileToAdd(const Context& c, const std::string& arg, std::string* name, std::string* bytes,
-                  uint32_t* modified) {
+int ReadFileToAdd(const Context& c, const std::string& arg, const std::string& archiveHost,
+                  std::string* name, std::string* bytes, uint32_t* modified) {
   std::string host = FindHostPath(arg);
   struct stat st;
   if (host.empty() || stat(host.c_str(), &st) != 0) return Failure(c, arg, "no such file");
   if (S_ISDIR(st.st_mode)) return Failure(c, arg, "is a folder");
+  if (host == archiveHost) return Failure(c, arg, "is the archive itself");
+  // The sizes of a header are 32 bits wide.
+  if (st.st_size > 0xFFFFFFFFLL) return Failure(c, arg, "too large for an LZH archive");
   std::string why = ReadWholeFile(host, bytes);
   if (!why.empty()) return Failure(c, arg, why);
   *name = MemberNameOf(host);
@@ -91,7 +94,7 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
   for (const std::string& file : files) {
     std::string name, bytes;
     uint32_t modified = 0;
-    if (ReadFileToAdd(c, file, &name, &bytes, &modified) != 0) {
+    if (ReadFileToAdd(c, file, host, &name, &bytes, &modified) != 0) {
       status = 1;
       continue;
     }

@@ -134,6 +134,8 @@ printf 'changed\r\n' > CRLF.TXT
 cmp -s CRLF.TXT "$work/out/CRLF.TXT" || fail "the replaced member did not come back"
 "$lharc" a PART ONE.BIN NOSUCH.C 2>/dev/null && fail "a missing file went unreported"
 "$lharc" l PART | grep -q ' ONE.BIN$' || fail "the file that was there was not added"
+"$lharc" a PART PART.LZH 2>/dev/null && fail "the archive was added to itself"
+[ "$("$lharc" l PART | grep -c -e '-lh[05]-')" = 1 ] || fail "PART.LZH changed when added to itself"
 "$lharc" a EMPTY NOSUCH.C 2>/dev/null && fail "adding only missing files succeeded"
 [ -e EMPTY.LZH ] && fail "EMPTY.LZH made from nothing"
 "$lharc" x NOSUCH 2>/dev/null && fail "extracting a missing archive succeeded"
