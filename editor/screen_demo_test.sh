@@ -5,7 +5,7 @@
 # an ending signal.
 set -u
 demo="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}/screen_demo"
-. "$(dirname "$0")/tmux_session.sh"
+. "$(dirname "$0")/screen/tmux_session.sh"
 
 # Starts the demo (arguments: session, shell commands run before it) in a fresh 80 x 25
 # window; the shell behind it reports the exit status and the terminal modes it was
