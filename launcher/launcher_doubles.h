@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/lzh/archive_check.h"
 #include "launcher/main_window.h"
+#include "platform/lzh/archive_check.h"
 #include "platform/win/list_box.h"
 #include "platform/win/message_box.h"
 #include "platform/win/program_start.h"
