@@ -138,19 +138,19 @@ TEST(EditField, EditsAndScrollsTheWindow) {
        Pad("AB", 66), 14, "[000]"},
   };
   for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
     FieldRun run(Plain, c.initial, c.end, c.keys + std::vector<KeyEvent>{screen::KeyEnter});
-    EXPECT_EQ(run.result, 1) << c.name;
-    EXPECT_EQ(run.console->overruns, 0) << c.name;
-    EXPECT_EQ(std::string(editBuffer), c.text) << c.name;
-    EXPECT_EQ(std::strlen(editBuffer + std::strlen(editBuffer) + 1), 0u)
-        << c.name << ": bytes behind the text";
-    EXPECT_EQ(run.LastText(FieldColumn, FieldRow, 66), c.window) << c.name;
-    EXPECT_EQ(run.LastReversed(), std::vector<int>{c.cursorColumn}) << c.name;
-    EXPECT_EQ(run.LastText(70, 0, 5), c.indicator) << c.name;
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.console->overruns, 0);
+    EXPECT_EQ(std::string(editBuffer), c.text);
+    EXPECT_EQ(std::strlen(editBuffer + std::strlen(editBuffer) + 1), 0u) << "bytes behind the text";
+    EXPECT_EQ(run.LastText(FieldColumn, FieldRow, 66), c.window);
+    EXPECT_EQ(run.LastReversed(), std::vector<int>{c.cursorColumn});
+    EXPECT_EQ(run.LastText(70, 0, 5), c.indicator);
     // Leaving erases the indicator with six blanks and takes the highlight away.
-    EXPECT_EQ(screen::ScreenText(70, 0, 7), "      #") << c.name;
-    EXPECT_FALSE(screen::IsReversed(c.cursorColumn, FieldRow)) << c.name;
-    EXPECT_EQ(screen::ScreenText(0, 4, 9), "untouched") << c.name;
+    EXPECT_EQ(screen::ScreenText(70, 0, 7), "      #");
+    EXPECT_FALSE(screen::IsReversed(c.cursorColumn, FieldRow));
+    EXPECT_EQ(screen::ScreenText(0, 4, 9), "untouched");
   }
 }
 

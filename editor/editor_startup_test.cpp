@@ -120,6 +120,7 @@ TEST(LoadProjectOrDefaults, ExistingFileKeepsOnlyANonEmptyProfileEditor) {
       {"-NSAMPLE\r\n+PMYEDIT.EXE\r\n", "MYEDIT.EXE"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
     dos::TempDrives drives("A");
     drives.WriteFile("A:\\COMMAND.COM", "");
     drives.WriteFile("A:\\SAMPLE.PRO", c.file);
@@ -128,10 +129,10 @@ TEST(LoadProjectOrDefaults, ExistingFileKeepsOnlyANonEmptyProfileEditor) {
     std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
     testing::internal::CaptureStdout();
     LoadProjectOrDefaults("PreRead Project Define File");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PreRead Project Define File\n") << c.file;
-    EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "SAMPLE") << c.file;
-    EXPECT_STREQ(ProfileEditor(), c.profileEditor) << c.file;
-    EXPECT_STREQ(DosPrompt(), "") << c.file;  // no new-file default for an existing file
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "PreRead Project Define File\n");
+    EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "SAMPLE");
+    EXPECT_STREQ(ProfileEditor(), c.profileEditor);
+    EXPECT_STREQ(DosPrompt(), "");  // no new-file default for an existing file
   }
 }
 

@@ -140,10 +140,11 @@ TEST(FilePicker, HighlightStopsAtTheGridEdgesAndKeysGiveTheirResults) {
       {"l", {'l'}, PickerLogDisk},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ScriptedSession session(c.keys);
     std::strcpy(FileList[0], "A.EXE");
-    EXPECT_EQ(FilePicker(1), c.result) << c.name;
-    EXPECT_TRUE(session.UsedExactly()) << c.name;
+    EXPECT_EQ(FilePicker(1), c.result);
+    EXPECT_TRUE(session.UsedExactly());
   }
 }
 
@@ -186,14 +187,15 @@ TEST(DrivePrompt, TakesLettersInEitherCaseAndEsc) {
       {"Esc", {'5', KeyEsc}, 0, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     dos::TempDrives drives("AB");
     ScriptedSession session(c.keys);
-    EXPECT_EQ(DrivePrompt(), c.result) << c.name;
-    EXPECT_EQ(dos::CurrentDrive(), c.drive) << c.name;
-    EXPECT_TRUE(session.UsedExactly()) << c.name;
+    EXPECT_EQ(DrivePrompt(), c.result);
+    EXPECT_EQ(dos::CurrentDrive(), c.drive);
+    EXPECT_TRUE(session.UsedExactly());
     const screen::TextMemory& shown = session.Shown(0);
-    EXPECT_EQ(TextOf(shown, 0, 1, 10), "LogDisk:  ") << c.name;
-    EXPECT_EQ(MarksOf(shown, 1), std::string(9, '.') + "#" + std::string(70, '.')) << c.name;
+    EXPECT_EQ(TextOf(shown, 0, 1, 10), "LogDisk:  ");
+    EXPECT_EQ(MarksOf(shown, 1), std::string(9, '.') + "#" + std::string(70, '.'));
   }
 }
 
@@ -234,6 +236,7 @@ TEST(SelectFile, EveryWayOutGivesItsResultAndRestoresDriveAndFolder) {
        "A:\\WORK\\PROG.EXE"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     dos::TempDrives drives("ADE");
     drives.WriteFile("A:\\WORK\\PROG.EXE", "");
     drives.WriteFile("A:\\EDIT.EXE", "");
@@ -243,11 +246,11 @@ TEST(SelectFile, EveryWayOutGivesItsResultAndRestoresDriveAndFolder) {
     ASSERT_TRUE(dos::ChangeFolder("A:\\WORK"));
     ScriptedSession session(c.keys);
     char destination[256] = "untouched";
-    EXPECT_EQ(SelectFile(destination, sizeof destination), c.result) << c.name;
-    EXPECT_STREQ(destination, c.destination) << c.name;
-    EXPECT_TRUE(session.UsedExactly()) << c.name;
-    EXPECT_EQ(dos::CurrentDrive(), 0) << c.name;
-    EXPECT_EQ(CurrentFolder(), "A:\\WORK") << c.name;
+    EXPECT_EQ(SelectFile(destination, sizeof destination), c.result);
+    EXPECT_STREQ(destination, c.destination);
+    EXPECT_TRUE(session.UsedExactly());
+    EXPECT_EQ(dos::CurrentDrive(), 0);
+    EXPECT_EQ(CurrentFolder(), "A:\\WORK");
   }
 }
 

@@ -108,13 +108,14 @@ TEST(GeneralScreen, FieldEditingCases) {
        {"NAME", std::string(120, 'w'), "", "", "", "", "OLD"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ScriptedSession session(c.keys);
     for (int i = 0; i < project::GeneralFieldCount; ++i)
       std::strcpy(projectDefinition.text[i], before[i].c_str());
-    EXPECT_EQ(GeneralScreen(), GeneralCommand::Exit) << c.name;
+    EXPECT_EQ(GeneralScreen(), GeneralCommand::Exit);
     for (int i = 0; i < project::GeneralFieldCount; ++i)
-      EXPECT_EQ(projectDefinition.text[i], c.fields[i]) << c.name << ", field " << i;
-    EXPECT_TRUE(session.UsedExactly()) << c.name;
+      EXPECT_EQ(projectDefinition.text[i], c.fields[i]) << "field " << i;
+    EXPECT_TRUE(session.UsedExactly());
   }
 }
 
@@ -214,6 +215,7 @@ TEST(RenameAndRead, Cases) {
        ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     dos::TempDrives drives("AC");
     drives.WriteFile("A:\\OTHER.PRO", "-CFROM FILE\r\n-TNEW.C\r\n");
     drives.WriteFile("C:\\COMMAND.COM", "");
@@ -228,17 +230,17 @@ TEST(RenameAndRead, Cases) {
       std::snprintf(projectDefinition.targets[i].name, project::TargetNameSize, "T%d", i);
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(GeneralScreen(), GeneralCommand::RenameAndRead) << c.name;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
-    EXPECT_STREQ(projectFileName, c.fileName) << c.name;
-    EXPECT_STREQ(Field(GeneralField::comment), c.comment) << c.name;
-    EXPECT_STREQ(Field(GeneralField::executeName), c.executeName) << c.name;
-    EXPECT_STREQ(projectDefinition.item(ProductItem::ProfileEditor), c.profileEditor) << c.name;
-    EXPECT_STREQ(Field(GeneralField::dosPrompt), c.dosPrompt) << c.name;
+    EXPECT_EQ(GeneralScreen(), GeneralCommand::RenameAndRead);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+    EXPECT_STREQ(projectFileName, c.fileName);
+    EXPECT_STREQ(Field(GeneralField::comment), c.comment);
+    EXPECT_STREQ(Field(GeneralField::executeName), c.executeName);
+    EXPECT_STREQ(projectDefinition.item(ProductItem::ProfileEditor), c.profileEditor);
+    EXPECT_STREQ(Field(GeneralField::dosPrompt), c.dosPrompt);
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(projectDefinition.targets[i].name, c.targets[i]) << c.name << ", target " << i;
-    EXPECT_TRUE(session.UsedExactly()) << c.name;
-    EXPECT_EQ(editMode, EditMode::Plain) << c.name;
+      EXPECT_EQ(projectDefinition.targets[i].name, c.targets[i]) << "target " << i;
+    EXPECT_TRUE(session.UsedExactly());
+    EXPECT_EQ(editMode, EditMode::Plain);
   }
 }
 

@@ -122,6 +122,7 @@ TEST(ProductItemsScreen, RefineFileOutcomes) {
       {"Esc in the drive prompt takes the typed text", {'L', KeyEsc}, "newOLD"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     dos::TempDrives drives("AD");
     drives.MakeFolder("A:\\TOOLS");
     drives.WriteFile("A:\\EDIT.EXE", "");
@@ -130,16 +131,16 @@ TEST(ProductItemsScreen, RefineFileOutcomes) {
         Script({{KeyDown}, screen::Keys("new"), {Ctrl('R')}, c.pickerKeys, {KeyEsc}}));
     std::strcpy(Item(ProductItem::BuildCommand), "OLD");
     ProductItemsScreen();
-    EXPECT_STREQ(Item(ProductItem::BuildCommand), c.buildCommand) << c.name;
-    EXPECT_TRUE(session.UsedExactly()) << c.name;
+    EXPECT_STREQ(Item(ProductItem::BuildCommand), c.buildCommand);
+    EXPECT_TRUE(session.UsedExactly());
 
     // Back on a freshly drawn screen, the cursor on the same item, which shows its value.
     const screen::TextMemory& back = session.LastShown();
-    EXPECT_EQ(TextOf(back, 0, 0, 22), "[Define Product Items]") << c.name;
-    EXPECT_EQ(TextOf(back, 0, 20, 15), "[^R]Refine File") << c.name;
-    EXPECT_EQ(TextOf(back, 16, 3, std::strlen(c.buildCommand)), c.buildCommand) << c.name;
-    EXPECT_EQ(MarksOf(back, 3), std::string(16, '.') + "#" + std::string(63, '.')) << c.name;
-    EXPECT_EQ(dos::CurrentDrive(), 0) << c.name;
+    EXPECT_EQ(TextOf(back, 0, 0, 22), "[Define Product Items]");
+    EXPECT_EQ(TextOf(back, 0, 20, 15), "[^R]Refine File");
+    EXPECT_EQ(TextOf(back, 16, 3, std::strlen(c.buildCommand)), c.buildCommand);
+    EXPECT_EQ(MarksOf(back, 3), std::string(16, '.') + "#" + std::string(63, '.'));
+    EXPECT_EQ(dos::CurrentDrive(), 0);
   }
 }
 

@@ -120,18 +120,19 @@ TEST(TargetFilesScreen, KindKeysStoreTheNameAndSetTheKind) {
       {"Ctrl-T", Ctrl('T'), TargetKind::Text, "Text  File:"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     // The cursor stays on the entry: the second name is typed into the same one.
     ScriptedSession session(Script(
         {screen::Keys("LOGO.BMP"), {c.key}, screen::Keys("X"), {KeyEnter}, {c.key, KeyEsc}}));
     Target(0).kind = static_cast<unsigned char>(TargetKind::Other);
     Target(1).kind = static_cast<unsigned char>(TargetKind::Bitmap);
     TargetFilesScreen();
-    EXPECT_STREQ(Target(0).name, "XLOGO.BMP") << c.name;
-    EXPECT_EQ(Target(0).kind, static_cast<unsigned char>(c.kind)) << c.name;
-    EXPECT_EQ(TextOf(session.Shown(9), 5, 2, 20), std::string(c.label) + " LOGO.BMP") << c.name;
+    EXPECT_STREQ(Target(0).name, "XLOGO.BMP");
+    EXPECT_EQ(Target(0).kind, static_cast<unsigned char>(c.kind));
+    EXPECT_EQ(TextOf(session.Shown(9), 5, 2, 20), std::string(c.label) + " LOGO.BMP");
     // A kind key on an entry with an empty name sets the kind all the same.
-    EXPECT_STREQ(Target(1).name, "") << c.name;
-    EXPECT_EQ(Target(1).kind, static_cast<unsigned char>(c.kind)) << c.name;
+    EXPECT_STREQ(Target(1).name, "");
+    EXPECT_EQ(Target(1).kind, static_cast<unsigned char>(c.kind));
   }
 }
 

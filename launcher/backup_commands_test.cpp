@@ -171,6 +171,7 @@ TEST_F(BackupCommandsTest, RepairDeletesTheTargetsAndStartsTheRepairTool) {
   MakeGenerations("B:\\BACKUP", {0, 1, 2, 3});
   drives_.MakeFolder("B:\\ELSE");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
     drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
     dos::SelectDrive(1);  // somewhere else: Repair enters the work folder first
@@ -180,13 +181,13 @@ TEST_F(BackupCommandsTest, RepairDeletesTheTargetsAndStartsTheRepairTool) {
       targetsAtStart = drives_.ReadFile("A:\\WORK\\MAIN.C") + drives_.ReadFile("A:\\WORK\\MAIN.H");
     };
     c.command(window);
-    EXPECT_EQ(targetsAtStart, "") << c.line;
+    EXPECT_EQ(targetsAtStart, "");
     EXPECT_EQ(launcherState.restoreGeneration, c.generation);
-    ASSERT_EQ(starter.starts.size(), 1u) << c.line;
+    ASSERT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(starter.starts[0].commandLine, c.line);
-    EXPECT_EQ(starter.starts[0].folder, "A:\\WORK") << c.line;
-    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "") << c.line;
-    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "") << c.line;
+    EXPECT_EQ(starter.starts[0].folder, "A:\\WORK");
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "");
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "");
     EXPECT_EQ(ContentsOf("B:\\BACKUP", c.generation), "g" + std::to_string(c.generation));
   }
   EXPECT_TRUE(boxes.boxes.empty());

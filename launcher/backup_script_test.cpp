@@ -83,8 +83,9 @@ TEST_F(BackupScriptTest, SmallProjects) {
       {"no targets", "P", "B:\\BK", {}, "COPY P.LZH B:\\BK\\P00.LZH\r\nDEL P.LZH\r\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Project("LHARC A", c.name, c.backupFolder, c.targets);
-    EXPECT_EQ(Script(), c.script) << c.what;
+    EXPECT_EQ(Script(), c.script);
   }
 }
 

@@ -90,9 +90,10 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
   };
   ASSERT_EQ(commandCount, static_cast<int>(sizeof rows / sizeof rows[0]));
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.number);
     const CommandEntry* entry = FindCommand(row.number);
-    ASSERT_NE(entry, nullptr) << row.number;
-    EXPECT_STREQ(entry->name, row.name) << row.number;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->name, row.name);
     EXPECT_EQ(entry->needsProject, row.needsProject) << row.name;
     EXPECT_EQ(entry->handler != nullptr, row.handledHere) << row.name;
   }

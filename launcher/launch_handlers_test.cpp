@@ -68,11 +68,12 @@ TEST_F(LaunchTest, EachCommandStartsItsSettingUnchangedInTheWorkFolder) {
   for (const Case& c : cases) SetText(c.field, c.line);
   SetProjectLoaded({});
   for (const Case& c : cases) {
-    ASSERT_EQ(DispatchCommand(window, c.command), 1) << c.command;
-    ASSERT_EQ(starter.starts.size(), 1u) << c.command;
-    EXPECT_EQ(starter.starts[0].showState, 9) << c.command;
-    EXPECT_EQ(starter.starts[0].folder, "A:\\WORK") << c.command;
-    EXPECT_EQ(OnlyStart(), c.line) << "command " << c.command;
+    SCOPED_TRACE(c.command);
+    ASSERT_EQ(DispatchCommand(window, c.command), 1);
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(starter.starts[0].showState, 9);
+    EXPECT_EQ(starter.starts[0].folder, "A:\\WORK");
+    EXPECT_EQ(OnlyStart(), c.line);
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -87,14 +88,15 @@ TEST_F(LaunchTest, StartResultsOf32OrLessShowExecuteError) {
       {32, "Execute Error[32]"}, {33, nullptr},           {4000, nullptr}};
   SetProjectLoaded({});
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "result " << c.result);
     starter.result = c.result;
     boxes.boxes.clear();
     OnBuild(window);
     if (c.text == nullptr) {
-      EXPECT_TRUE(boxes.boxes.empty()) << "result " << c.result;
+      EXPECT_TRUE(boxes.boxes.empty());
       continue;
     }
-    ASSERT_EQ(boxes.boxes.size(), 1u) << "result " << c.result;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, c.text);
     EXPECT_EQ(boxes.boxes[0].caption, "Error");
     EXPECT_EQ(boxes.boxes[0].style, win::MB_OK);

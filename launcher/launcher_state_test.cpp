@@ -70,12 +70,13 @@ TEST(EnterWorkFolder, SelectsTheDriveThenTheRootThenTheFolder) {
   drives.MakeFolder("B:\\SUB");
   drives.MakeFolder("A:\\ALPHA");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.workFolder);
     ASSERT_EQ(1, dos::ChangeFolder("A:\\OTHER"));
     dos::SelectDrive(1);
     ASSERT_EQ(1, dos::ChangeFolder("B:\\SUB"));
     std::strcpy(launcherState.project.field(GeneralField::workFolder), c.workFolder);
     launcher::EnterWorkFolder();
-    EXPECT_EQ(c.current, CurrentFolder()) << c.workFolder;
+    EXPECT_EQ(c.current, CurrentFolder());
   }
 }
 

@@ -91,8 +91,9 @@ TEST_F(LoadProject, LauncherRulesForNameAndFolders) {
       {"-RBACK.BAT\\", GeneralField::backupCommand, "BACK.BAT\\"},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(1, Load("A:\\ONE.PRO", std::string(c.line) + "\r\n")) << c.line;
-    EXPECT_STREQ(c.value, Field(c.field)) << c.line;
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(1, Load("A:\\ONE.PRO", std::string(c.line) + "\r\n"));
+    EXPECT_STREQ(c.value, Field(c.field));
   }
 }
 
@@ -130,11 +131,12 @@ TEST_F(LoadProject, WorkFolderSelectsTheDriveItsRootThenTheFolder) {
       {"-W", "B:\\SUB"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     ASSERT_EQ(1, dos::ChangeFolder("A:\\OTHER"));
     ASSERT_EQ(1, dos::ChangeFolder("B:\\SUB"));
     dos::SelectDrive(1);
-    ASSERT_EQ(1, Load("B:\\ONE.PRO", std::string(c.line) + "\r\n")) << c.line;
-    EXPECT_EQ(c.current, CurrentFolder()) << c.line;
+    ASSERT_EQ(1, Load("B:\\ONE.PRO", std::string(c.line) + "\r\n"));
+    EXPECT_EQ(c.current, CurrentFolder());
   }
 }
 

@@ -144,9 +144,10 @@ TEST_F(ProjectReader, ValueIsEverythingBehindTheKey) {
       {"-Nab\tc\r\n", "ab\tc"}, {"-N\xB1\xB2\r\n", "\xB1\xB2"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
     project::ClearProject(&record_);
     Read(c.bytes);
-    EXPECT_STREQ(c.projectName, record_.field(GeneralField::projectName)) << c.bytes;
+    EXPECT_STREQ(c.projectName, record_.field(GeneralField::projectName));
   }
 }
 
@@ -166,11 +167,12 @@ TEST_F(ProjectReader, LineEndsCtrlZAndNulLine) {
       {"[Target Files]\r\n-Cone\r\n+Btwo\r\n", "one", "two"},  // any order, any section
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
     project::ClearProject(&record_);
     EXPECT_EQ(1, Read(c.bytes));
-    EXPECT_STREQ(c.comment, record_.field(GeneralField::comment)) << c.bytes;
-    EXPECT_STREQ(c.build, record_.item(ProductItem::BuildCommand)) << c.bytes;
-    EXPECT_STREQ("", record_.field(GeneralField::executeName)) << c.bytes;
+    EXPECT_STREQ(c.comment, record_.field(GeneralField::comment));
+    EXPECT_STREQ(c.build, record_.item(ProductItem::BuildCommand));
+    EXPECT_STREQ("", record_.field(GeneralField::executeName));
   }
 }
 

@@ -96,10 +96,11 @@ TEST_F(ProjectWriter, FittingRecordsReadBackExactly) {
                {"199 targets", lastEmpty},
                {"one item and target", one}};
   for (const Case& c : cases) {
-    ASSERT_EQ(1, project::WriteProjectFile("A:\\RT.PRO", c.record)) << c.name;
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(1, project::WriteProjectFile("A:\\RT.PRO", c.record));
     ProjectDefinition back = Cleared();
-    ASSERT_EQ(1, project::ReadProjectFile("A:\\RT.PRO", &back)) << c.name;
-    EXPECT_EQ(0, std::memcmp(&back, &c.record, sizeof back)) << c.name;
+    ASSERT_EQ(1, project::ReadProjectFile("A:\\RT.PRO", &back));
+    EXPECT_EQ(0, std::memcmp(&back, &c.record, sizeof back));
   }
 }
 
@@ -152,6 +153,7 @@ TEST_F(ProjectWriter, SaveThatRunsOutOfRoomKeepsTheOldFile) {
     int result;
   } cases[] = {{1024, 0}, {4096, 0}, {1 << 20, 1}};  // the full record takes about 9 KiB
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "limit " << c.fileSizeLimit);
     drives_.WriteFile("A:\\SAMPLE.PRO", SampleFile);
     int result = InChild([&] {
       // A file may not grow past the limit; the write fails with EFBIG, not a signal.
@@ -160,11 +162,11 @@ TEST_F(ProjectWriter, SaveThatRunsOutOfRoomKeepsTheOldFile) {
       setrlimit(RLIMIT_FSIZE, &limit);
       return project::WriteProjectFile("A:\\SAMPLE.PRO", FullRecord());
     });
-    EXPECT_EQ(c.result, result) << "limit " << c.fileSizeLimit;
+    EXPECT_EQ(c.result, result);
     if (c.result == 0) {
-      EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO")) << "limit " << c.fileSizeLimit;
+      EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO"));
     } else {
-      EXPECT_NE(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO")) << "limit " << c.fileSizeLimit;
+      EXPECT_NE(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO"));
     }
   }
   EXPECT_EQ(1, dos::EntriesIn(drives_.Root('A')));  // no temporary file left behind

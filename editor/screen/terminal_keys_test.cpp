@@ -42,7 +42,10 @@ TEST(TerminalKeys, MapToTheKeyboardCodes) {
       {"f20", true, KEY_F(20), 0},
       {"mouse", true, KEY_MOUSE, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(MapTerminalKey(c.isKeyCode, c.code), c.expected) << c.name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MapTerminalKey(c.isKeyCode, c.code), c.expected);
+  }
 }
 
 TEST(TerminalKeys, KeysWithoutACounterpartAreNoCursorKey) {

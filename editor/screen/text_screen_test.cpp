@@ -43,11 +43,12 @@ TEST_F(TextScreenTest, PutFieldWritesTextThenBlanksUpToItsLimit) {
     Fill(1, '#');
     Fill(2, '#');
     Fill(3, '#');
+    SCOPED_TRACE(testing::Message()
+                 << "column " << c.column << " limit " << c.limit << " text \"" << c.text << "\"");
     PutField(c.column, 2, c.text, c.limit);
-    EXPECT_EQ(ScreenRow(2), c.expected)
-        << "column " << c.column << " limit " << c.limit << " text \"" << c.text << "\"";
-    EXPECT_EQ(ScreenRow(1), std::string(80, '#')) << "column " << c.column;
-    EXPECT_EQ(ScreenRow(3), std::string(80, '#')) << "column " << c.column;
+    EXPECT_EQ(ScreenRow(2), c.expected);
+    EXPECT_EQ(ScreenRow(1), std::string(80, '#'));
+    EXPECT_EQ(ScreenRow(3), std::string(80, '#'));
   }
 }
 

@@ -97,11 +97,12 @@ TEST(ButtonPictures, EachPictureHasItsSizeAndVgaColours) {
 // reverse), and the outline is black on every side of the part the button shows.
 TEST(ButtonPictures, UpIsRaisedDownIsSunkenWithinTheShownButton) {
   for (const Button& b : buttons) {
+    SCOPED_TRACE(b.up);
     Picture up = Read(FindBitmap(b.up));
     Picture down = Read(FindBitmap(b.down));
     ASSERT_EQ(up.pixels.size(), static_cast<size_t>(b.height));
     ASSERT_EQ(down.pixels.size(), static_cast<size_t>(b.height));
-    EXPECT_NE(up.pixels, down.pixels) << b.up;
+    EXPECT_NE(up.pixels, down.pixels);
     const int midX = b.shownW / 2, midY = b.shownH / 2;
     const int right = b.shownW - 1, bottom = b.shownH - 1;
     for (Picture* p : {&up, &down}) {
@@ -113,17 +114,17 @@ TEST(ButtonPictures, UpIsRaisedDownIsSunkenWithinTheShownButton) {
           }
         }
       }
-      EXPECT_EQ(px[0][midX], "#000000") << b.up;
-      EXPECT_EQ(px[bottom][midX], "#000000") << b.up;
-      EXPECT_EQ(px[midY][0], "#000000") << b.up;
-      EXPECT_EQ(px[midY][right], "#000000") << b.up;
+      EXPECT_EQ(px[0][midX], "#000000");
+      EXPECT_EQ(px[bottom][midX], "#000000");
+      EXPECT_EQ(px[midY][0], "#000000");
+      EXPECT_EQ(px[midY][right], "#000000");
     }
     auto topLeftMinusBottomRight = [&](const Picture& p) {
       const auto& px = p.pixels;
       return Brightness(px[1][midX]) + Brightness(px[midY][1]) - Brightness(px[bottom - 1][midX]) -
              Brightness(px[midY][right - 1]);
     };
-    EXPECT_GT(topLeftMinusBottomRight(up), 0) << b.up;
+    EXPECT_GT(topLeftMinusBottomRight(up), 0);
     EXPECT_LT(topLeftMinusBottomRight(down), 0) << b.down;
   }
 }

@@ -30,7 +30,10 @@ TEST(DosName, Fits83) {
       {"x[1].c", 0},
       {"long-name.txt", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.fits, dos::Fits83(c.name)) << c.name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.fits, dos::Fits83(c.name));
+  }
 }
 
 TEST(DosName, MatchesWildcard) {
@@ -85,7 +88,10 @@ TEST(DosName, EntryFormIsTheLayoutMsDosGivesAPattern) {
       {"P.LZH.BAK", "P       LZH"},
       {"..", "..         "},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.form, dos::EntryForm(c.pattern)) << c.pattern;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(c.form, dos::EntryForm(c.pattern));
+  }
 }
 
 }  // namespace

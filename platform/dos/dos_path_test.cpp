@@ -50,13 +50,14 @@ TEST_F(DosPathTest, ResolvesDosPaths) {
       {"b:\\", 1, "\\"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     dos::ResolvedPath place;
-    ASSERT_EQ(1, dos::ResolvePath(c.path, &place)) << c.path;
-    EXPECT_EQ(c.drive, place.drive) << c.path;
-    EXPECT_EQ(c.folder, place.folder) << c.path;
+    ASSERT_EQ(1, dos::ResolvePath(c.path, &place));
+    EXPECT_EQ(c.drive, place.drive);
+    EXPECT_EQ(c.folder, place.folder);
     std::string dosPath = std::string(1, static_cast<char>('A' + c.drive)) + ":" + c.folder;
-    EXPECT_EQ(drives.Host(dosPath.c_str()), place.host) << c.path;
-    EXPECT_EQ(place.host, dos::HostPathOf(c.path)) << c.path;
+    EXPECT_EQ(drives.Host(dosPath.c_str()), place.host);
+    EXPECT_EQ(place.host, dos::HostPathOf(c.path));
   }
 }
 
@@ -93,15 +94,16 @@ TEST_F(DosPathTest, LinuxPathsLieOnTheDriveWithTheLongestPrefix) {
       {a + "x/y", 25, "\\" + a.substr(1) + "x\\y", a + "x/y"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     dos::ResolvedPath place;
-    ASSERT_EQ(1, dos::ResolvePath(c.path.c_str(), &place)) << c.path;
+    ASSERT_EQ(1, dos::ResolvePath(c.path.c_str(), &place));
     std::string folder = c.folder;
     for (char& ch : folder) {
       if (ch == '/') ch = '\\';
     }
-    EXPECT_EQ(c.drive, place.drive) << c.path;
-    EXPECT_EQ(folder, place.folder) << c.path;
-    EXPECT_EQ(c.host, place.host) << c.path;
+    EXPECT_EQ(c.drive, place.drive);
+    EXPECT_EQ(folder, place.folder);
+    EXPECT_EQ(c.host, place.host);
   }
 }
 
@@ -125,7 +127,10 @@ TEST_F(DosPathTest, DosPathOfHostPaths) {
       {"relative/path", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.dos, dos::DosPathOf(c.host.c_str())) << c.host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(c.dos, dos::DosPathOf(c.host.c_str()));
+  }
   EXPECT_EQ("", dos::DosPathOf(nullptr));
 }
 
@@ -192,7 +197,10 @@ TEST(IsDosPath, DriveOrBackslash) {
       {"A:\\X", 1}, {"b:", 1}, {"z:name", 1},   {"WORK\\A.C", 1}, {"\\", 1}, {"MAIN.C", 0},
       {"-k", 0},    {"/C", 0}, {"/usr/bin", 0}, {"1:X", 0},       {"", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.dos, dos::IsDosPath(c.word)) << c.word;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(c.dos, dos::IsDosPath(c.word));
+  }
   EXPECT_EQ(0, dos::IsDosPath(nullptr));
 }
 

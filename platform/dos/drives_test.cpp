@@ -268,11 +268,12 @@ TEST(Drives, GetCurrentFolderNeverOverrunsTheBuffer) {
   };
   const Case cases[] = {{8, 1, "A:\\WORK"}, {7, 0, ""}, {1, 0, ""}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
     memset(buffer, '#', sizeof buffer);
-    EXPECT_EQ(c.result, dos::GetCurrentFolder(buffer, c.size)) << c.size;
-    EXPECT_STREQ(c.text, buffer) << c.size;
+    EXPECT_EQ(c.result, dos::GetCurrentFolder(buffer, c.size));
+    EXPECT_STREQ(c.text, buffer);
     for (int i = c.size; i < static_cast<int>(sizeof buffer); ++i) {
-      EXPECT_EQ('#', buffer[i]) << c.size;
+      EXPECT_EQ('#', buffer[i]);
     }
   }
   memset(buffer, '#', sizeof buffer);

@@ -92,7 +92,10 @@ TEST_F(FileSearchTest, Patterns) {
       {"A:\\WORK\\RO.TXT", 0, "RO.TXT/01"},
       {"", 0, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.found, SearchAll(c.pattern, c.mask)) << c.pattern;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(c.found, SearchAll(c.pattern, c.mask));
+  }
 }
 
 TEST_F(FileSearchTest, RelativeToTheCurrentFolder) {
@@ -124,7 +127,10 @@ TEST_F(FileSearchTest, FileExists) {
       {"C:\\COMMAND.COM", 0},
       {"", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.exists, dos::FileExists(c.path)) << c.path;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.exists, dos::FileExists(c.path));
+  }
   EXPECT_EQ(0, dos::FileExists(nullptr));
   std::string host = drives.Host("A:\\WORK\\MAIN.C");
   EXPECT_EQ(1, dos::FileExists(host.c_str())) << host;

@@ -58,12 +58,13 @@ TEST(FolderReads, ExactNameInALargeFolder) {
       {"A:\\big\\F5000.TXT", 1, 0},  // the folder is found in A:\, read once
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     folderReads.clear();
     stats = 0;
-    EXPECT_EQ(c.exists, dos::FileExists(c.path)) << c.path;
-    EXPECT_EQ(c.bigFolderReads, folderReads[big]) << c.path;
-    for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << c.path << ": " << folder;
-    EXPECT_LE(stats, 8) << c.path << ": no stat for each entry";
+    EXPECT_EQ(c.exists, dos::FileExists(c.path));
+    EXPECT_EQ(c.bigFolderReads, folderReads[big]);
+    for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << "" << folder;
+    EXPECT_LE(stats, 8) << "no stat for each entry";
   }
 }
 

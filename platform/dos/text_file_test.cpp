@@ -47,8 +47,9 @@ TEST(TextFile, ReadsDosAndLinuxLineEndsAlike) {
       {"ONLYZ.TXT", "\x1a", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     drives.WriteFile((std::string("A:\\") + c.name).c_str(), c.bytes);
-    EXPECT_EQ(c.lines, ReadAll(c.name)) << c.name;
+    EXPECT_EQ(c.lines, ReadAll(c.name));
   }
 }
 

@@ -275,16 +275,16 @@ void CheckBatch(const BatchCase& c, int status = 0,
   std::vector<std::string> args{"/C", "A:\\T.BAT"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   if (prepare) prepare(drives);
+  SCOPED_TRACE(testing::Message() << "case: " << c.name);
   DoscmdRun run = RunDoscmd(args, c.input);
-  EXPECT_EQ(run.output, c.output) << "case: " << c.name;
-  EXPECT_EQ(run.status, status) << "case: " << c.name;
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.status, status);
   for (const FileCheck& file : c.files) {
     bool exists = access(drives.Host(file.path).c_str(), F_OK) == 0;
     if (!file.bytes) {
-      EXPECT_FALSE(exists) << "case: " << c.name << ", file " << file.path;
+      EXPECT_FALSE(exists) << "file " << file.path;
     } else {
-      EXPECT_EQ(drives.ReadFile(file.path), *file.bytes)
-          << "case: " << c.name << ", file " << file.path;
+      EXPECT_EQ(drives.ReadFile(file.path), *file.bytes) << "file " << file.path;
     }
   }
 }

@@ -140,10 +140,11 @@ TEST(LzhArchive, BrokenArchivesAreNotWhole) {
       {"junk before the archive", "MZ" + whole},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Archive archive;
-    EXPECT_EQ(archive.Check(c.image), 0) << c.what;
-    EXPECT_FALSE(archive.reason().empty()) << c.what;
-    EXPECT_TRUE(archive.members().empty()) << c.what;
+    EXPECT_EQ(archive.Check(c.image), 0);
+    EXPECT_FALSE(archive.reason().empty());
+    EXPECT_TRUE(archive.members().empty());
   }
 }
 

@@ -83,12 +83,13 @@ TEST_F(ProgramLookupTest, FindsAsDosAndWindowsDo) {
       {"", win::ErrorFileNotFound, "", win::ProgramKind::Linux, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "word: " << c.word);
     win::ProgramFile found = win::FindProgram(c.word);
-    EXPECT_EQ(found.error, c.error) << "word: " << c.word;
+    EXPECT_EQ(found.error, c.error);
     if (c.error != 0 || found.error != 0) continue;
-    EXPECT_EQ(found.host, c.host) << "word: " << c.word;
-    EXPECT_EQ(found.kind, c.kind) << "word: " << c.word;
-    EXPECT_EQ(found.dosBox, c.dosBox) << "word: " << c.word;
+    EXPECT_EQ(found.host, c.host);
+    EXPECT_EQ(found.kind, c.kind);
+    EXPECT_EQ(found.dosBox, c.dosBox);
   }
 }
 
@@ -139,10 +140,11 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
       {"NOSUCHPROGRAM", "", 0},                // known from the lookup before and unchanged since
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
     folderReads.clear();
-    EXPECT_EQ(win::FindProgram(c.word).host, c.host) << c.word;
-    EXPECT_EQ(folderReads[pathBin], c.pathBinReads) << c.word;
-    for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << c.word << ": " << folder;
+    EXPECT_EQ(win::FindProgram(c.word).host, c.host);
+    EXPECT_EQ(folderReads[pathBin], c.pathBinReads);
+    for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << "" << folder;
   }
   // A program added to a folder already known is found at once, and so is the first of
   // several names of the same letters once the one found before has gone.
