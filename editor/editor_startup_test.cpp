@@ -13,6 +13,7 @@
 #include "editor/editor_state.h"
 #include "editor/editor_test_support.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "project/project_definition.h"
 #include "project/project_reader.h"
 
@@ -157,7 +158,7 @@ TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor)
   ASSERT_GE(child, 0);
   if (child == 0) {
     dup2(output[1], 1);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    if (geteuid() == 0 && !dos::BecomeOrdinaryUser()) _exit(10);
     LoadProjectOrDefaults("PreRead Project Define File");
     std::fflush(stdout);
     bool kept = std::strcmp(projectDefinition.field(GeneralField::projectName), "KEPT") == 0;

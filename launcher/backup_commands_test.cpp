@@ -12,10 +12,12 @@
 #include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace launcher {
 namespace {
 
+using dos::CurrentFolder;
 using project::GeneralField;
 using project::ProductItem;
 
@@ -50,12 +52,6 @@ class BackupCommandsTest : public ::testing::Test, protected WindowOfDoubles {
 
   std::string ContentsOf(const std::string& folder, int g) {
     return drives_.ReadFile(Generation(folder, g).c_str());
-  }
-
-  std::string CurrentFolder() {
-    char folder[256];
-    dos::GetCurrentFolder(folder, sizeof folder);
-    return folder;
   }
 
   dos::TempDrives drives_{"AB"};

@@ -17,6 +17,7 @@
 #include "launcher/launcher_state.h"
 #include "launcher/real_session.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "platform/win/program_start.h"
 
 namespace launcher {
@@ -29,7 +30,6 @@ const std::vector<std::string> twelve = {"WINMAIN.C",   "WINMAIN.H", "DIALOGS.C"
 class BackupRoundTrip : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("VORLAN_BIN"), nullptr);
     ResetLauncherState();
     window.programStart = &realStart_;
   }
@@ -51,7 +51,7 @@ class BackupRoundTrip : public ::testing::Test, protected WindowOfDoubles {
         << "the backup script did not finish: " << newest;
   }
 
-  std::string Lharc() { return std::string(std::getenv("VORLAN_BIN")) + "/lharc"; }
+  std::string Lharc() { return dos::ProgramFolder() + "/lharc"; }
 
   std::string Listing(const std::string& archive) {
     return RunShell("'" + Lharc() + "' l '" + archive + "'");

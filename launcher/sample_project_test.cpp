@@ -18,6 +18,7 @@
 #include "launcher/launcher_state.h"
 #include "launcher/real_session.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "platform/win/program_start.h"
 
 namespace launcher {
@@ -87,7 +88,7 @@ TEST_F(SampleProject, BuildExecuteClearAndDelete) {
 class OnlyOnPath {
  public:
   explicit OnlyOnPath(const std::string& folder) : saved_(std::getenv("PATH")) {
-    setenv("PATH", (std::string(std::getenv("VORLAN_BIN")) + ":" + folder).c_str(), 1);
+    setenv("PATH", (dos::ProgramFolder() + ":" + folder).c_str(), 1);
   }
   ~OnlyOnPath() { setenv("PATH", saved_.c_str(), 1); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 
 namespace lzh {
@@ -12,7 +13,7 @@ namespace {
 
 char Fold(char c) {
   if (c == '\\') return '/';
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  return dos::UpperAscii(c);
 }
 
 std::vector<std::string> Components(const std::string& name) {
