@@ -5,14 +5,13 @@
 
 #include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/test_helpers.h"
 #include "project/fixed_text.h"
 
 namespace launcher {
 
 unsigned RecordingProgramStart::WinExec(const char* commandLine, int showState) {
-  char folder[256];
-  dos::GetCurrentFolder(folder, sizeof folder);
-  starts.push_back({commandLine, showState, folder});
+  starts.push_back({commandLine, showState, dos::CurrentFolder()});
   if (atStart) atStart();
   if (wanderTo.size() >= 2 && wanderTo[1] == ':') dos::SelectDrive(dos::DriveOfLetter(wanderTo[0]));
   if (!wanderTo.empty()) dos::ChangeFolder(wanderTo.c_str());
