@@ -11,7 +11,7 @@ int LibarchiveCheck::IsWholeArchive(const char* path) {
   std::string host = dos::HostPathOf(path);
   if (host.empty()) return 0;
   Archive archive;
-  return archive.Load(host);
+  return archive.Load(host, false);
 }
 
 ArchiveCheck& SystemArchiveCheck() {

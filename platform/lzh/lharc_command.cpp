@@ -53,10 +53,10 @@ std::string ArchiveToRead(const std::string& name) {
   return withExtension;
 }
 
-int LoadArchive(const Context& c, const std::string& name, Archive* archive) {
+int LoadArchive(const Context& c, const std::string& name, bool keepData, Archive* archive) {
   std::string host = ArchiveToRead(name);
   if (host.empty()) return Failure(c, name, "no such drive or folder");
-  if (!archive->Load(host)) return Failure(c, name, archive->reason());
+  if (!archive->Load(host, keepData)) return Failure(c, name, archive->reason());
   return 0;
 }
 
@@ -84,7 +84,7 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
   Archive old;
   struct stat st;
   bool exists = lstat(host.c_str(), &st) == 0;
-  if (exists && !old.Load(host)) return Failure(c, nameToWrite, old.reason());
+  if (exists && !old.Load(host, false)) return Failure(c, nameToWrite, old.reason());
 
   // The files are read in order (a name given twice counts once, the later one), then
   // packed on a few threads.
@@ -151,7 +151,7 @@ std::string StampText(uint32_t modified) {
 
 int List(const Context& c, const std::string& archiveName) {
   Archive archive;
-  if (LoadArchive(c, archiveName, &archive) != 0) return 1;
+  if (LoadArchive(c, archiveName, false, &archive) != 0) return 1;
   std::fprintf(c.out, "  Original    Packed  Ratio  Date       Time     Method CRC   Name\n");
   std::fprintf(c.out, "---------- --------- ------ ---------- -------- ------ ----  ----\n");
   uint64_t original = 0, packed = 0;
@@ -174,7 +174,7 @@ int List(const Context& c, const std::string& archiveName) {
 
 int Test(const Context& c, const std::string& archiveName) {
   Archive archive;
-  if (LoadArchive(c, archiveName, &archive) != 0) return 1;
+  if (LoadArchive(c, archiveName, false, &archive) != 0) return 1;
   std::fprintf(c.out, "%s: %zu files, all whole\n", archiveName.c_str(), archive.members().size());
   return 0;
 }
@@ -182,7 +182,7 @@ int Test(const Context& c, const std::string& archiveName) {
 int Extract(const Context& c, const std::string& archiveName,
             const std::vector<std::string>& files) {
   Archive archive;
-  if (LoadArchive(c, archiveName, &archive) != 0) return 1;
+  if (LoadArchive(c, archiveName, true, &archive) != 0) return 1;
   std::vector<const Member*> chosen;
   for (const std::string& file : files) {
     size_t i = 0;

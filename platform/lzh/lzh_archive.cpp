@@ -28,15 +28,17 @@ std::string ErrorOf(struct archive* a, const char* otherwise) {
   return text != nullptr && text[0] != '\0' ? text : otherwise;
 }
 
-// Reads the data of the current entry into *data. Returns "" or the reason (a CRC error
-// shows here, at the end of the member's data).
-std::string ReadData(struct archive* a, std::string* data) {
+// Reads the data of the current entry, into *data unless that is nullptr; *size gets its
+// length. Returns "" or the reason (a CRC error shows here, at the end of the data).
+std::string ReadData(struct archive* a, std::string* data, uint64_t* size) {
   char buffer[65536];
+  *size = 0;
   for (;;) {
     la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
     if (n == 0) return "";
     if (n < 0) return ErrorOf(a, "unreadable data");
-    data->append(buffer, static_cast<size_t>(n));
+    if (data != nullptr) data->append(buffer, static_cast<size_t>(n));
+    *size += static_cast<uint64_t>(n);
   }
 }
 
@@ -45,7 +47,7 @@ std::string ReadData(struct archive* a, std::string* data) {
 // sees the rest of the image: its decoder reads a little past a member's data. Returns
 // "" or the reason.
 std::string ReadRun(const std::string& image, const std::vector<MemberSpan>& spans, size_t first,
-                    size_t last, std::vector<Member>* members) {
+                    size_t last, bool keepData, std::vector<Member>* members) {
   Reader reader(archive_read_new());
   struct archive* a = reader.get();
   archive_read_support_format_lha(a);
@@ -62,10 +64,10 @@ std::string ReadRun(const std::string& image, const std::vector<MemberSpan>& spa
     member.name = name != nullptr ? name : "";
     member.folder = archive_entry_filetype(entry) == AE_IFDIR;
     member.span = spans[i];
-    std::string why = ReadData(a, &member.data);
+    uint64_t size = 0;
+    std::string why = ReadData(a, keepData ? &member.data : nullptr, &size);
     if (!why.empty()) return member.name + ": " + why;
-    if (!member.folder && member.data.size() != spans[i].fields.originalSize)
-      return member.name + ": wrong size";
+    if (!member.folder && size != spans[i].fields.originalSize) return member.name + ": wrong size";
   }
   struct archive_entry* entry = nullptr;
   if (last == spans.size() && archive_read_next_header(a, &entry) != ARCHIVE_EOF)
@@ -99,7 +101,7 @@ std::string ReadWholeFile(const std::string& hostPath, std::string* bytes) {
   return "";
 }
 
-int Archive::Load(const std::string& hostPath) {
+int Archive::Load(const std::string& hostPath, bool keepData) {
   std::string bytes;
   std::string why = ReadWholeFile(hostPath, &bytes);
   if (!why.empty()) {
@@ -107,10 +109,10 @@ int Archive::Load(const std::string& hostPath) {
     members_.clear();
     return Fail(why);
   }
-  return Check(std::move(bytes));
+  return Check(std::move(bytes), keepData);
 }
 
-int Archive::Check(std::string image) {
+int Archive::Check(std::string image, bool keepData) {
   image_ = std::move(image);
   members_.clear();
   reason_.clear();
@@ -121,10 +123,10 @@ int Archive::Check(std::string image) {
   if (spans.empty() && (why == "unknown header level" || why == "bad header"))
     return Fail("not an LZH archive");
   if (!why.empty()) return Fail(why);
-  return ReadMembers(spans);
+  return ReadMembers(spans, keepData);
 }
 
-int Archive::ReadMembers(const std::vector<MemberSpan>& spans) {
+int Archive::ReadMembers(const std::vector<MemberSpan>& spans, bool keepData) {
   // Every member can be read on its own: a large archive is read in a few runs of
   // members at once, each with a reader of its own.
   size_t total = 0;
@@ -139,7 +141,7 @@ int Archive::ReadMembers(const std::vector<MemberSpan>& spans) {
   members_.assign(spans.size(), Member{});
   std::vector<std::string> reasons(starts.size() - 1);
   RunInParallel(reasons.size(), [&](size_t run) {
-    reasons[run] = ReadRun(image_, spans, starts[run], starts[run + 1], &members_);
+    reasons[run] = ReadRun(image_, spans, starts[run], starts[run + 1], keepData, &members_);
   });
   for (const std::string& why : reasons)
     if (!why.empty()) return Fail(why);

@@ -14,18 +14,19 @@ struct Member {
   std::string name;  // as stored, folders separated by '/'
   bool folder = false;
   MemberSpan span;   // its header and data in the image, and what the header says
-  std::string data;  // the original bytes
+  std::string data;  // the original bytes, when kept
 };
 
 class Archive {
  public:
   // Reads the file at hostPath and checks it. Returns 1 when it is a whole LZH archive
   // with at least one member; else 0, and reason() says why ("truncated", "not an LZH
-  // archive", "MAIN.C: CRC error").
-  int Load(const std::string& hostPath);
+  // archive", "MAIN.C: CRC error"). The members' bytes are kept only with keepData:
+  // a check or a listing has no use for them.
+  int Load(const std::string& hostPath, bool keepData);
 
   // The same for an image already in memory.
-  int Check(std::string image);
+  int Check(std::string image, bool keepData);
 
   const std::string& reason() const { return reason_; }
   const std::string& image() const { return image_; }
@@ -34,7 +35,7 @@ class Archive {
  private:
   int Fail(const std::string& why);
   // Reads and checks the data of every member through libarchive. Returns 1, or Fail.
-  int ReadMembers(const std::vector<MemberSpan>& spans);
+  int ReadMembers(const std::vector<MemberSpan>& spans, bool keepData);
 
   std::string image_;
   std::vector<Member> members_;

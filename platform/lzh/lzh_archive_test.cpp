@@ -85,7 +85,7 @@ TEST(LzhArchive, MembersComeBackByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Archive archive;
-    ASSERT_EQ(archive.Check(ImageOf(c.contents)), 1) << archive.reason();
+    ASSERT_EQ(archive.Check(ImageOf(c.contents), true), 1) << archive.reason();
     ASSERT_EQ(archive.members().size(), c.contents.size());
     for (size_t i = 0; i < c.contents.size(); ++i) {
       const Member& m = archive.members()[i];
@@ -104,7 +104,8 @@ TEST(LzhArchive, HeaderSizesThatEndInAZeroByteArePadded) {
   for (size_t length = 220; length < 250; ++length) {
     std::string name(length, 'N');
     Archive archive;
-    ASSERT_EQ(archive.Check(ImageOf({{name, "data"}})), 1) << length << ": " << archive.reason();
+    ASSERT_EQ(archive.Check(ImageOf({{name, "data"}}), false), 1)
+        << length << ": " << archive.reason();
     EXPECT_NE(archive.image()[0], '\0') << length;
     EXPECT_EQ(archive.members()[0].name, name);
   }
@@ -115,7 +116,7 @@ TEST(LzhArchive, BrokenArchivesAreNotWhole) {
   size_t second = 0;
   {
     Archive archive;
-    ASSERT_EQ(archive.Check(whole), 1);
+    ASSERT_EQ(archive.Check(whole, false), 1);
     second = archive.members()[1].span.offset;
   }
   std::string flipped = whole;
@@ -142,7 +143,7 @@ TEST(LzhArchive, BrokenArchivesAreNotWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Archive archive;
-    EXPECT_EQ(archive.Check(c.image), 0);
+    EXPECT_EQ(archive.Check(c.image, false), 0);
     EXPECT_FALSE(archive.reason().empty());
     EXPECT_TRUE(archive.members().empty());
   }
