@@ -37,8 +37,11 @@ test: build build-asan build-fuzz
 	ctest --preset asan -j $(JOBS)
 	fuzz/run-fuzzers 5
 
-fuzz: build-fuzz
+# The long monkey: MONKEY_KEYS random keys into the sanitizer build's TALVO.
+MONKEY_KEYS ?= 20000
+fuzz: build-fuzz build-asan
 	fuzz/run-fuzzers $(FUZZ_SECONDS)
+	VORLAN_BIN=$(CURDIR)/build-asan/bin fuzz/talvo_monkey_test.sh $(MONKEY_KEYS)
 
 # Every bench program in the optimised build (RelWithDebInfo), each row against its floor.
 bench: build
