@@ -44,12 +44,20 @@ bool Below(const std::string& path, const std::string& root) {
                           path[root.size()] == '/');
 }
 
-// The host path of folder ("\" or "\A\B") below root.
+// The host path of folder ("\" or "\A\B") below root; a folder given as its Linux path
+// (its names hold a backslash, so no MS-DOS form names it) is that path.
 std::string HostBelow(const std::string& root, const std::string& folder) {
+  if (!folder.empty() && folder[0] == '/') return folder;
   std::string host = root;
   if (folder != "\\")
     for (char c : folder) host += c == '\\' ? '/' : c;
   return host;
+}
+
+// The form of a drive's folder that a program gives back: "A:\WORK", or the Linux path.
+std::string FormOf(int drive, const std::string& folder) {
+  if (!folder.empty() && folder[0] == '/') return folder;
+  return std::string(1, static_cast<char>('A' + drive)) + ":" + folder;
 }
 
 // 1 when some folder on the way from root to host is a link that leads off the drive.
@@ -85,7 +93,9 @@ void CheckResolve(const std::string& path) {
     fuzz::Fail("\"%s\" resolved onto an absent drive", path.c_str());
   std::string root = dos::DriveRoot(place.drive);
   const char* p = path.c_str();
-  if (place.folder.empty() || place.folder[0] != '\\')
+  bool linuxForm = !place.folder.empty() && place.folder[0] == '/';
+  bool backslashName = place.host.find('\\', root.size()) != std::string::npos;
+  if (place.folder.empty() || (place.folder[0] != '\\' && !linuxForm) || linuxForm != backslashName)
     fuzz::Fail("\"%s\" gave folder \"%s\"", p, place.folder.c_str());
   if (place.host != HostBelow(root, place.folder) || !Below(place.host, root)) {
     fuzz::Fail("\"%s\" gave host \"%s\" and folder \"%s\" on root %s", p, place.host.c_str(),
@@ -100,13 +110,27 @@ void CheckResolve(const std::string& path) {
   // so it names the same place when the path exists as written.
   struct stat info;
   if (path[0] == '/' && lstat(place.host.c_str(), &info) != 0) return;
-  std::string dosForm = std::string(1, static_cast<char>('A' + place.drive)) + ":" + place.folder;
+  std::string dosForm = FormOf(place.drive, place.folder);
   dos::ResolvedPath again;
   if (!dos::ResolvePath(dosForm.c_str(), &again) || again.host != place.host ||
       again.folder != place.folder || again.drive != place.drive) {
     fuzz::Fail("\"%s\" is %s (%s), but its DOS form %s is %s", p, place.host.c_str(),
                place.folder.c_str(), dosForm.c_str(), again.host.c_str());
   }
+}
+
+// A Linux path resolves as written, and DosPathOf names the same place.
+void CheckLinuxPath(const std::string& path) {
+  CheckResolve(path);
+  dos::ResolvedPath place;
+  if (!dos::ResolvePath(path.c_str(), &place)) return;
+  std::string dosPath = dos::DosPathOf(path.c_str());
+  dos::ResolvedPath again;
+  struct stat info;
+  if (lstat(place.host.c_str(), &info) == 0 &&
+      (!dos::ResolvePath(dosPath.c_str(), &again) || again.host != place.host))
+    fuzz::Fail("%s has the DOS path %s, which is %s", path.c_str(), dosPath.c_str(),
+               again.host.c_str());
 }
 
 struct DriveState {
@@ -141,13 +165,12 @@ void CheckDriveState() {
   if (RealPath(state.cwd) != RealPath(host))
     fuzz::Fail("working folder %s, but the current folder is %s", state.cwd.c_str(), host.c_str());
   char current[PATH_MAX + 4];
-  std::string expected =
-      std::string(1, static_cast<char>('A' + state.current)) + ":" + state.folders[state.current];
+  std::string expected = FormOf(state.current, state.folders[state.current]);
   if (!dos::GetCurrentFolder(current, sizeof current) || expected != current)
     fuzz::Fail("GetCurrentFolder gives \"%s\", expected \"%s\"", current, expected.c_str());
   for (const char* letter = Letters; *letter; ++letter) {
     int d = *letter - 'A';
-    std::string path = std::string(1, *letter) + ":" + state.folders[d];
+    std::string path = FormOf(d, state.folders[d]);
     CheckResolve(path);
     struct stat info;
     if (stat(HostBelow(dos::DriveRoot(d), state.folders[d]).c_str(), &info) != 0 ||
@@ -328,7 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = input.substr(pos, end - pos);
     text.resize(strnlen(text.c_str(), text.size()));
     pos = end + 1;
-    switch (op % 5) {
+    switch (op % 7) {
       case 0:
         CheckResolve(text);
         break;
@@ -343,6 +366,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case 4:
         CheckResolve(dos::HostPathOf(text.c_str()));
+        break;
+      case 5:  // a Linux path into the drives, whose temporary folders are no guess
+        CheckLinuxPath(sandbox->Root(Letters[(op / 7) % 4]) + "/" + text);
+        break;
+      case 6:
+        CheckChangeFolder(sandbox->Root(Letters[(op / 7) % 4]) + "/" + text);
         break;
     }
     CheckDriveState();

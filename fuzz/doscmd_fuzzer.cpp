@@ -167,18 +167,26 @@ std::string RealPath(const std::string& path) {
   return realpath(path.c_str(), real) ? real : "";
 }
 
+// The host folder of a drive's current folder ("\WORK", or a Linux path for a folder
+// whose names hold a backslash).
+std::string HostOfFolder(int drive) {
+  std::string folder = dos::DriveFolder(drive);
+  if (folder[0] == '/') return folder;
+  std::string host = dos::DriveRoot(drive) + (folder == "\\" ? "" : folder);
+  for (char& c : host) c = c == '\\' ? '/' : c;
+  return host;
+}
+
 void CheckDrives(const std::string& line) {
   const char* l = line.c_str();
   int current = dos::CurrentDrive();
   char cwd[PATH_MAX];
-  std::string host = dos::DriveRoot(current) + dos::DriveFolder(current);
-  for (char& c : host) c = c == '\\' ? '/' : c;
+  std::string host = HostOfFolder(current);
   if (!getcwd(cwd, sizeof cwd) || RealPath(cwd) != RealPath(host))
     fuzz::Fail("after \"%s\" the working folder is not %s", l, host.c_str());
   for (int d = 0; d < dos::DriveCount; ++d) {
     if (!dos::DriveExists(d)) continue;
-    std::string root = dos::DriveRoot(d), folder = root + dos::DriveFolder(d);
-    for (char& c : folder) c = c == '\\' ? '/' : c;
+    std::string root = dos::DriveRoot(d), folder = HostOfFolder(d);
     struct stat info;
     std::string real = RealPath(folder);
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||

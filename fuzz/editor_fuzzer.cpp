@@ -136,7 +136,6 @@ std::vector<KeyEvent> KeysOf(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!freopen("/dev/null", "w", stdout)) return 1;  // the editor's read message
   sandbox = new fuzz::Sandbox(
       "ACDZ", {
                   {"A:\\FUZZ.PRO",
@@ -160,7 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor::ResetEditorState();
 
   const char* argv[] = {"talvo", "A:\\FUZZ.PRO"};
-  if (editor::RunEditor(2, argv, "") != editor::ExitStatus) fuzz::Fail("exit status not 3");
+  {
+    fuzz::QuietOutput quiet;  // the editor's message after a read
+    if (editor::RunEditor(2, argv, "") != editor::ExitStatus) fuzz::Fail("exit status not 3");
+  }
   RequireCleanState();
   static project::ProjectDefinition again;
   if (!project::WriteProjectFile("C:\\CHECK.PRO", editor::projectDefinition))

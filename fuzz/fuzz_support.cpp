@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -92,6 +93,20 @@ void RequireSame(const project::ProjectDefinition& a, const project::ProjectDefi
            Printable(b.targets[i].name).c_str(), b.targets[i].kind);
     }
   }
+}
+
+QuietOutput::QuietOutput() {
+  fflush(stdout);
+  saved_ = dup(1);
+  int null = open("/dev/null", O_WRONLY);
+  dup2(null, 1);
+  close(null);
+}
+
+QuietOutput::~QuietOutput() {
+  fflush(stdout);
+  dup2(saved_, 1);
+  close(saved_);
 }
 
 namespace {

@@ -39,6 +39,18 @@ void RequireSame(const project::ProjectDefinition& a, const project::ProjectDefi
 // The input as a text for reports: printable bytes as they are, others as \xNN.
 std::string Printable(const std::string& bytes);
 
+// Sends standard output to /dev/null for its lifetime (the programs' own messages).
+class QuietOutput {
+ public:
+  QuietOutput();
+  ~QuietOutput();
+  QuietOutput(const QuietOutput&) = delete;
+  QuietOutput& operator=(const QuietOutput&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Temporary drives (their letters given once) over fixed trees of files and folders.
 // Drive Z: is one of them, so no DOS path reaches the host's own root. Reset() lays
 // the trees out again and puts the drive table back: the first letter current, every
