@@ -96,24 +96,6 @@ std::vector<std::string> ModelLines(const std::string& bytes) {
   return lines;
 }
 
-std::string ReadHostFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* file = fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    fclose(file);
-  }
-  return bytes;
-}
-
-void WriteHostFile(const std::string& path, const std::string& bytes) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) fuzz::Fail("cannot write %s", path.c_str());
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
-
 // Standard output into a file while a batch runs.
 class CapturedOutput {
  public:
@@ -128,7 +110,7 @@ class CapturedOutput {
     fflush(stdout);
     dup2(saved_, 1);
     close(saved_);
-    return ReadHostFile(path_);
+    return fuzz::ReadHostFile(path_);
   }
 
  private:
@@ -145,7 +127,7 @@ void CheckEchoedLines(const std::string& body, const std::vector<std::string>& p
     file += "REM " + body.substr(start, end - start) + "\n";
     start = end + 1;
   }
-  WriteHostFile(batchFile, file);
+  fuzz::WriteHostFile(batchFile, file);
   std::string expected;
   for (const std::string& line : ModelLines(file)) {
     std::string text = ModelReplace(line, parameters);
@@ -193,7 +175,7 @@ void CheckDrives(const std::string& line) {
         real.compare(0, root.size(), root) != 0)
       fuzz::Fail("after \"%s\" drive %c: is in %s", l, 'A' + d, folder.c_str());
   }
-  if (ReadHostFile(sandbox->Outside() + "/CANARY.TXT") != Canary)
+  if (fuzz::ReadHostFile(sandbox->Outside() + "/CANARY.TXT") != Canary)
     fuzz::Fail("after \"%s\" a file outside the drives changed", l);
   for (const std::vector<std::string>& argv : win::startedPrograms) {
     struct stat info;
@@ -238,7 +220,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 8192) return -1;
   sandbox->Reset();
-  WriteHostFile(sandbox->Outside() + "/CANARY.TXT", Canary);
+  fuzz::WriteHostFile(sandbox->Outside() + "/CANARY.TXT", Canary);
   win::startedPrograms.clear();
   std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
   // "/" is "\": a Linux path would reach the host outside the sandbox.

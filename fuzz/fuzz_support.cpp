@@ -109,6 +109,24 @@ QuietOutput::~QuietOutput() {
   close(saved_);
 }
 
+std::string ReadHostFile(const std::string& path) {
+  std::string bytes;
+  if (FILE* file = fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    fclose(file);
+  }
+  return bytes;
+}
+
+void WriteHostFile(const std::string& path, const std::string& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) Fail("cannot write %s", path.c_str());
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
 namespace {
 
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW* at) {

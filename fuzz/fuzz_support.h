@@ -39,6 +39,10 @@ void RequireSame(const project::ProjectDefinition& a, const project::ProjectDefi
 // The input as a text for reports: printable bytes as they are, others as \xNN.
 std::string Printable(const std::string& bytes);
 
+// The bytes of a host file, "" when it cannot be read; writing one fails loudly.
+std::string ReadHostFile(const std::string& path);
+void WriteHostFile(const std::string& path, const std::string& bytes);
+
 // Sends standard output to /dev/null for its lifetime (the programs' own messages).
 class QuietOutput {
  public:

@@ -30,24 +30,6 @@ using project::TextFieldSize;
 
 fuzz::Sandbox* sandbox;
 
-std::string ReadHostFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* file = fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    fclose(file);
-  }
-  return bytes;
-}
-
-void WriteHostFile(const std::string& path, const std::string& bytes) {
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) fuzz::Fail("cannot write %s", path.c_str());
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
-
 void SetField(char* field, int size, const std::string& value) {
   memset(field, 0, static_cast<size_t>(size));
   memcpy(field, value.data(), value.size() < static_cast<size_t>(size) ? value.size() : size - 1);
@@ -122,7 +104,7 @@ ProjectDefinition CheckEditorRoundTrip(const std::string& input) {
   fuzz::RequireSame(first, expected, "read against the model");
 
   if (project::WriteProjectFile("A:\\OUT.PRO", first) != 1) fuzz::Fail("the writer failed");
-  std::string written = ReadHostFile(sandbox->Root('A') + "/OUT.PRO");
+  std::string written = fuzz::ReadHostFile(sandbox->Root('A') + "/OUT.PRO");
   if (written != ModelWrite(first)) {
     fuzz::Fail("written file differs from the format:\n%s\nexpected:\n%s",
                fuzz::Printable(written).c_str(), fuzz::Printable(ModelWrite(first)).c_str());
@@ -131,7 +113,7 @@ ProjectDefinition CheckEditorRoundTrip(const std::string& input) {
   if (project::ReadProjectFile("A:\\OUT.PRO", &second) != 1) fuzz::Fail("cannot read back");
   fuzz::RequireSame(second, fuzz::Listed(first), "read, write, read");
   if (project::WriteProjectFile("A:\\OUT2.PRO", second) != 1) fuzz::Fail("the writer failed");
-  if (ReadHostFile(sandbox->Root('A') + "/OUT2.PRO") != written) {
+  if (fuzz::ReadHostFile(sandbox->Root('A') + "/OUT2.PRO") != written) {
     fuzz::Fail("writing the file read back changed it");
   }
   return first;
@@ -189,7 +171,7 @@ void CheckBackupScript() {
   dos::SelectDrive(0);
   if (!dos::ChangeFolder("A:\\")) fuzz::Fail("cannot go back to A:\\");
   if (launcher::WriteBackupScript() != 1) fuzz::Fail("the backup script was not written");
-  std::string script = ReadHostFile(sandbox->Root('A') + "/_B_A_C_K.BAT");
+  std::string script = fuzz::ReadHostFile(sandbox->Root('A') + "/_B_A_C_K.BAT");
   if (script != ModelBackupScript()) {
     fuzz::Fail("backup script:\n%s\nexpected:\n%s", fuzz::Printable(script).c_str(),
                fuzz::Printable(ModelBackupScript()).c_str());
@@ -207,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return -1;
   sandbox->Reset();
   std::string input(reinterpret_cast<const char*>(data), size);
-  WriteHostFile(sandbox->Root('A') + "/IN.PRO", input);
+  fuzz::WriteHostFile(sandbox->Root('A') + "/IN.PRO", input);
   CheckEditorRoundTrip(input);
   CheckLauncherLoad(input);
   CheckBackupScript();
