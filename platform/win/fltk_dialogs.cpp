@@ -1,0 +1,175 @@
+// Message boxes, dialogs from templates, the display and the message loop, on FLTK.
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/win/fltk_controls.h"
+#include "platform/win/fltk_services.h"
+#include "platform/win/fltk_window.h"
+
+namespace win {
+namespace {
+
+constexpr unsigned long DialogStyle = WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// A modal window that ends with a result.
+struct Ending {
+  TopWindow* window;
+  int result;
+};
+
+void EndWith(Ending* ending, int result) {
+  ending->result = result;
+  ending->window->hide();
+}
+
+// Places a dialog with its client area at (clientLeft, clientTop) on the screen.
+void PlaceClient(TopWindow* window, int clientLeft, int clientTop) {
+  window->PlaceOuter(clientLeft - window->FrameLeft(), clientTop - window->FrameTop());
+}
+
+PushButton* AddButton(TopWindow* window, Ending* ending, int x, int y, int w, int h,
+                      const char* text, int id, bool isDefault) {
+  auto* button = new PushButton(window->ClientX() + x, window->ClientY() + y, w, h, text,
+                                isDefault);
+  button->user_data(reinterpret_cast<void*>(static_cast<intptr_t>(id)));
+  button->callback([](Fl_Widget* widget, void* data) {
+    Ending* ending = static_cast<Ending*>(widget->parent()->user_data());
+    EndWith(ending, static_cast<int>(reinterpret_cast<intptr_t>(data)));
+  });
+  window->add(button);
+  window->user_data(ending);
+  return button;
+}
+
+// Enter ends the dialog with its default button, Esc and Close with IDCANCEL.
+class DialogWindow : public TopWindow {
+ public:
+  using TopWindow::TopWindow;
+  int defaultId = IDOK;
+  Ending* ending = nullptr;
+
+  int handle(int event) override {
+    if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+      EndWith(ending, defaultId);
+      return 1;
+    }
+    return TopWindow::handle(event);
+  }
+};
+
+int RunDialog(DialogWindow* window, Ending* ending) {
+  window->ending = ending;
+  window->closeHandler = [](TopWindow* w, void*) {
+    EndWith(static_cast<DialogWindow*>(w)->ending, IDCANCEL);
+  };
+  RunModal(window);
+  int result = ending->result;
+  Fl::delete_widget(window);
+  return result;
+}
+
+// A static text of several lines: each line drawn as StaticText draws one.
+class TextLines : public Fl_Widget {
+ public:
+  TextLines(int x, int y, int w, int h, const char* text) : Fl_Widget(x, y, w, h) {
+    copy_label(text);
+  }
+
+ protected:
+  void draw() override {
+    fl_color(FL_BLACK);
+    fl_font(SystemFont, SystemFontSize);
+    fl_push_clip(x(), y(), w(), h());
+    fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
+    fl_pop_clip();
+  }
+};
+
+class FltkMessageBoxes : public MessageBoxes {
+ public:
+  int MessageBox(Window* owner, const char* text, const char* caption, unsigned) override {
+    constexpr int Margin = 16, ButtonWidth = 64, ButtonHeight = 28;
+    fl_font(SystemFont, SystemFontSize);
+    int textWidth = 0, textHeight = 0;
+    fl_measure(text, textWidth, textHeight, 0);
+    int titleWidth = static_cast<int>(fl_width(caption)) + 2 * CaptionButtonSize;
+    int width = std::max({textWidth + 2 * Margin, ButtonWidth + 2 * Margin, titleWidth});
+    int height = Margin + textHeight + Margin + ButtonHeight + Margin / 2;
+    auto* window = new DialogWindow(width, height, DialogStyle, 0);
+    window->copy_label(caption);
+    Ending ending{window, IDOK};
+    window->add(new TextLines(window->ClientX() + Margin, window->ClientY() + Margin,
+                              textWidth + 2, textHeight, text));
+    AddButton(window, &ending, (width - ButtonWidth) / 2, Margin + textHeight + Margin,
+              ButtonWidth, ButtonHeight, "OK", IDOK, true);
+    Rect area = OwnerClientRect(owner);
+    PlaceClient(window, (area.left + area.right - width) / 2,
+                (area.top + area.bottom - height) / 2);
+    return RunDialog(window, &ending);
+  }
+};
+
+class FltkDialogBoxes : public DialogBoxes {
+ public:
+  int DialogBox(Window* owner, const DialogTemplate& dialog) override {
+    auto* window = new DialogWindow(DialogUnitsToPixelsX(dialog.width),
+                                    DialogUnitsToPixelsY(dialog.height), dialog.style, 0);
+    window->copy_label(dialog.caption);
+    Ending ending{window, IDCANCEL};
+    for (int i = 0; i < dialog.itemCount; ++i) {
+      const DialogItemTemplate& item = dialog.items[i];
+      int x = DialogUnitsToPixelsX(item.x), y = DialogUnitsToPixelsY(item.y);
+      int w = DialogUnitsToPixelsX(item.width), h = DialogUnitsToPixelsY(item.height);
+      if (item.kind == DialogItemKind::Button) {
+        bool isDefault = (item.style & 0x0F) == BS_DEFPUSHBUTTON;
+        AddButton(window, &ending, x, y, w, h, item.text, item.id, isDefault);
+        if (isDefault) window->defaultId = item.id;
+      } else {
+        window->add(new StaticText(window->ClientX() + x, window->ClientY() + y, w, h,
+                                   item.text, item.style));
+      }
+    }
+    // The template's position is counted from the owner's client area.
+    Rect area = OwnerClientRect(owner);
+    PlaceClient(window, area.left + DialogUnitsToPixelsX(dialog.x),
+                area.top + DialogUnitsToPixelsY(dialog.y));
+    return RunDialog(window, &ending);
+  }
+};
+
+}  // namespace
+
+int OpenDisplay(std::string* why) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || name[0] == '\0') {
+    *why = "no display: DISPLAY is not set";
+    return 0;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    *why = std::string("cannot open display ") + name;
+    return 0;
+  }
+  fl_open_display(display);
+  return 1;
+}
+
+std::unique_ptr<MessageBoxes> NewMessageBoxes() {
+  return std::make_unique<FltkMessageBoxes>();
+}
+
+std::unique_ptr<DialogBoxes> NewDialogBoxes() {
+  return std::make_unique<FltkDialogBoxes>();
+}
+
+int RunMessageLoop() {
+  Fl::run();
+  return 0;
+}
+
+}  // namespace win

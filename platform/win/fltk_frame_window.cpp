@@ -1,0 +1,303 @@
+// The frame window on FLTK: caption, menu bar, child controls, the accelerator hook.
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/fltk_controls.h"
+#include "platform/win/fltk_services.h"
+#include "platform/win/fltk_window.h"
+
+namespace win {
+namespace {
+
+constexpr Fl_Color Highlight = 0x00008000;
+constexpr Fl_Font KanaFont = FL_FREE_FONT;
+
+bool ShowKana() {
+  const char* kana = std::getenv("VORLAN_KANA");
+  return kana != nullptr && std::strcmp(kana, "1") == 0;
+}
+
+// The UTF-8 form of a half-width katakana byte of code page 932 (0xA1 to 0xDF).
+std::string KanaText(unsigned char byte) {
+  unsigned code = 0xFF61 + (byte - 0xA1);
+  std::string text;
+  text += static_cast<char>(0xE0 | (code >> 12));
+  text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  text += static_cast<char>(0x80 | (code & 0x3F));
+  return text;
+}
+
+struct MenuLabel {
+  std::string text;  // as FLTK shows it
+  int shortcut = 0;  // shown on the right ("F1"); the accelerator table does the work
+};
+
+// "Edit Project(\x1e" "E\x1f\xb4)" becomes "Edit Project(&E)", or "Edit Project(ｴ)" with
+// VORLAN_KANA=1; a tab and "F1" after it become the shortcut shown beside the item.
+MenuLabel ReadCaption(const char* caption, bool kana) {
+  MenuLabel label;
+  for (const char* c = caption; *c; ++c) {
+    unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte == 0x1E && c[1] && c[2] == 0x1F && c[3]) {
+      label.text += kana ? KanaText(static_cast<unsigned char>(c[3])) : std::string("&") + c[1];
+      c += 3;
+    } else if (byte == '\t') {
+      if (c[1] == 'F' && std::atoi(c + 2) >= 1) label.shortcut = FL_F + std::atoi(c + 2);
+      break;
+    } else if (byte == '&') {
+      label.text += "&&";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      label.text += static_cast<char>(byte);
+    }
+  }
+  return label;
+}
+
+// The Windows virtual key of an FLTK key: letters, digits, F1 to F12; 0 for others.
+int VirtualKeyOf(int key) {
+  if (key >= FL_F + 1 && key <= FL_F + 12) return 0x70 + key - (FL_F + 1);
+  if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
+  if (key >= '0' && key <= '9') return key;
+  return 0;
+}
+
+// The menu bar draws flat; its pop-ups get a black frame, as Windows 3.0's.
+class MenuBar : public Fl_Menu_Bar {
+ public:
+  using Fl_Menu_Bar::Fl_Menu_Bar;
+
+ protected:
+  void draw() override {
+    box(FL_FLAT_BOX);
+    Fl_Menu_Bar::draw();
+    box(FL_BORDER_BOX);
+  }
+};
+
+class FltkFrameWindow;
+FltkFrameWindow* liveFrame = nullptr;  // the frame whose keys the accelerators see
+
+class FltkFrameWindow : public FrameWindow {
+ public:
+  ~FltkFrameWindow() override {
+    if (liveFrame == this) liveFrame = nullptr;
+    if (window_) {
+      window_->hide();
+      Fl::delete_widget(window_);
+    }
+  }
+
+  void AppendPopup(const char* caption) override { popups_.push_back({caption, {}}); }
+  void AppendMenuItem(int command, const char* caption) override {
+    if (!popups_.empty()) popups_.back().items.push_back({command, caption ? caption : ""});
+  }
+
+  int Create(const char* title, unsigned long style, const Rect& outer,
+             WindowProcedure* procedure) override;
+
+  void SetIcon(const char* const* xpm) override {
+    if (!window_ || !xpm) return;
+    Fl_Pixmap picture(xpm);
+    Fl_RGB_Image icon(&picture, FL_WHITE);
+    window_->icon(&icon);
+  }
+
+  void SetWindowText(const char* text) override {
+    if (!window_) return;
+    window_->copy_label(text);
+    window_->redraw();
+  }
+
+  void EnableMenuItem(int command, unsigned flags) override {
+    for (size_t i = 0; i < menu_.size(); ++i) {
+      if (menu_[i].text == nullptr || menu_[i].submenu() || command == 0) continue;
+      if (reinterpret_cast<intptr_t>(menu_[i].user_data()) != command) continue;
+      if (flags & MF_GRAYED) menu_[i].deactivate();
+      else menu_[i].activate();
+    }
+    if (menuBar_) menuBar_->redraw();
+  }
+
+  void ShowWindow(int) override {
+    if (window_) window_->show();
+  }
+  void UpdateWindow() override { Fl::flush(); }
+
+  void DestroyWindow() override {
+    if (!window_ || destroyed_) return;
+    destroyed_ = true;
+    if (procedure_) procedure_->OnDestroy();
+    window_->hide();
+    Fl::delete_widget(window_);
+    window_ = nullptr;
+    menuBar_ = nullptr;
+    if (liveFrame == this) liveFrame = nullptr;
+    if (procedure_) procedure_->OnNcDestroy();
+  }
+
+  Rect GetWindowRect() override { return window_ ? window_->OuterRect() : Rect{}; }
+  Rect GetClientScreenRect() override {
+    return window_ ? window_->ClientScreenRect() : Rect{};
+  }
+
+  std::unique_ptr<Control> CreateStatic(const char* text, unsigned long style, const Rect& rect,
+                                        int) override {
+    if (!window_) return nullptr;
+    return Add(new StaticText(X(rect), Y(rect), W(rect), H(rect), text, style));
+  }
+
+  std::unique_ptr<Control> CreateBitmapButton(unsigned long, const Rect& rect, int id,
+                                              const char* const* up,
+                                              const char* const* down) override {
+    if (!window_) return nullptr;
+    return Add(new PictureButton(X(rect), Y(rect), W(rect), H(rect), id, up, down, Sender()));
+  }
+
+  std::unique_ptr<ListBox> CreateListBox(unsigned long style, const Rect& rect, int id) override {
+    if (!window_) return nullptr;
+    auto* list = new ListBoxWidget(X(rect), Y(rect), W(rect), H(rect), id, style, Sender());
+    window_->add(list);
+    list->redraw();
+    return std::make_unique<ListBoxControl>(list);
+  }
+
+  // Keys go through the accelerator table before any widget sees them.
+  static int Dispatch(int event, Fl_Window* window);
+
+ private:
+  struct Item {
+    int command;
+    std::string caption;
+  };
+  struct Popup {
+    std::string caption;
+    std::vector<Item> items;
+  };
+
+  int X(const Rect& r) const { return window_->ClientX() + r.left; }
+  int Y(const Rect& r) const { return window_->ClientY() + r.top; }
+  static int W(const Rect& r) { return r.right - r.left; }
+  static int H(const Rect& r) { return r.bottom - r.top; }
+
+  std::unique_ptr<Control> Add(Fl_Widget* widget) {
+    window_->add(widget);
+    widget->redraw();
+    return std::make_unique<WidgetControl>(widget);
+  }
+
+  CommandSender Sender() {
+    return [this](int id, int notification) {
+      if (procedure_) procedure_->OnCommand(id, notification);
+    };
+  }
+
+  void BuildMenu();
+
+  std::vector<Popup> popups_;
+  std::vector<std::string> labels_;  // the texts menu_ points to
+  std::vector<Fl_Menu_Item> menu_;
+  TopWindow* window_ = nullptr;
+  MenuBar* menuBar_ = nullptr;
+  WindowProcedure* procedure_ = nullptr;
+  bool destroyed_ = false;
+};
+
+void FltkFrameWindow::BuildMenu() {
+  bool kana = ShowKana();
+  labels_.clear();
+  size_t count = 1;
+  for (const Popup& popup : popups_) count += popup.items.size() + 2;
+  labels_.reserve(count);
+  menu_.assign(count, Fl_Menu_Item{});
+  size_t at = 0;
+  for (const Popup& popup : popups_) {
+    labels_.push_back(ReadCaption(popup.caption.c_str(), kana).text);
+    Fl_Menu_Item& title = menu_[at++];
+    title.text = labels_.back().c_str();
+    title.flags = FL_SUBMENU;
+    Fl_Menu_Item* last = nullptr;
+    for (const Item& item : popup.items) {
+      if (item.command == 0) {  // a separator: a line under the item before it
+        if (last) last->flags |= FL_MENU_DIVIDER;
+        continue;
+      }
+      MenuLabel label = ReadCaption(item.caption.c_str(), kana);
+      labels_.push_back(label.text);
+      last = &menu_[at++];
+      last->text = labels_.back().c_str();
+      last->shortcut_ = label.shortcut;
+      last->user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(item.command));
+    }
+    ++at;  // the end of the pop-up
+  }
+  menu_.resize(at + 1);
+}
+
+int FltkFrameWindow::Create(const char* title, unsigned long style, const Rect& outer,
+                            WindowProcedure* procedure) {
+  if (window_) return 0;
+  procedure_ = procedure;
+  int frameTop = BorderSize + CaptionHeight - BorderSize;
+  int clientWidth = outer.right - outer.left - 2 * BorderSize;
+  int clientHeight = outer.bottom - outer.top - frameTop - BorderSize - MenuBarHeight;
+  window_ = new TopWindow(clientWidth, clientHeight, style, MenuBarHeight);
+  window_->copy_label(title);
+  window_->PlaceOuter(outer.left, outer.top);
+  window_->closeHandler = [](TopWindow*, void* data) {
+    static_cast<FltkFrameWindow*>(data)->DestroyWindow();
+  };
+  window_->closeData = this;
+  BuildMenu();
+  menuBar_ = new MenuBar(window_->ClientX(), window_->MenuY(), clientWidth, MenuBarHeight - 1);
+  menuBar_->color(FL_WHITE);
+  menuBar_->selection_color(Highlight);
+  menuBar_->textfont(ShowKana() ? KanaFont : SystemFont);
+  menuBar_->textsize(SystemFontSize);
+  menuBar_->menu(menu_.data());
+  menuBar_->callback([](Fl_Widget* widget, void* data) {
+    auto* frame = static_cast<FltkFrameWindow*>(data);
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_Bar*>(widget)->mvalue();
+    if (!item || !frame->procedure_) return;
+    int command = static_cast<int>(reinterpret_cast<intptr_t>(item->user_data()));
+    if (command != 0) frame->procedure_->OnCommand(command, 0);
+  }, this);
+  window_->add(menuBar_);
+  if (ShowKana()) Fl::set_font(KanaFont, " IPAGothic");
+  liveFrame = this;
+  Fl::event_dispatch(Dispatch);
+  return 1;
+}
+
+int FltkFrameWindow::Dispatch(int event, Fl_Window* window) {
+  FltkFrameWindow* frame = liveFrame;
+  if (event == FL_KEYBOARD && frame && frame->window_ && frame->procedure_ && !Fl::modal() &&
+      window == frame->window_) {
+    unsigned modifiers = 0;
+    if (Fl::event_state() & FL_SHIFT) modifiers |= FSHIFT;
+    if (Fl::event_state() & FL_CTRL) modifiers |= FCONTROL;
+    if (Fl::event_state() & FL_ALT) modifiers |= FALT;
+    int key = VirtualKeyOf(Fl::event_key());
+    int command = key ? frame->procedure_->TranslateAccelerator(key, modifiers) : 0;
+    if (command != 0) {
+      frame->procedure_->OnCommand(command, 0);
+      return 1;
+    }
+  }
+  return Fl::handle_(event, window);
+}
+
+}  // namespace
+
+std::unique_ptr<FrameWindow> NewFrameWindow() {
+  return std::make_unique<FltkFrameWindow>();
+}
+
+}  // namespace win

@@ -1,0 +1,25 @@
+// The window system on FLTK: the real frame window, boxes and dialogs, and the loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/win/dialog_box.h"
+#include "platform/win/file_dialog.h"
+#include "platform/win/frame_window.h"
+#include "platform/win/message_box.h"
+
+namespace win {
+
+// Connects to the X display. Returns 1, or 0 with the reason in *why.
+int OpenDisplay(std::string* why);
+
+std::unique_ptr<FrameWindow> NewFrameWindow();
+std::unique_ptr<MessageBoxes> NewMessageBoxes();
+std::unique_ptr<DialogBoxes> NewDialogBoxes();
+std::unique_ptr<FileDialogs> NewFileDialogs();
+
+// Runs the message loop until the last window is gone. Returns the exit code, 0.
+int RunMessageLoop();
+
+}  // namespace win

@@ -1,0 +1,81 @@
+// Inside the FLTK back end: top-level windows drawn with Windows 3.0's VGA metrics.
+// Where a window manager runs, it draws caption and border, and the X window is the
+// rest; without one, the X window is the whole outer rectangle and draws them itself.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include "platform/win/window.h"
+
+namespace win {
+
+// Windows 3.0's metrics on a VGA screen, in pixels.
+constexpr int BorderSize = 1;      // SM_CXBORDER, SM_CYBORDER: the thin frame of WS_BORDER
+constexpr int DialogFrameSize = 4; // SM_CXDLGFRAME: the frame of DS_MODALFRAME
+constexpr int CaptionHeight = 20;  // SM_CYCAPTION: caption with the line below it
+constexpr int MenuBarHeight = 18;  // SM_CYMENU: menu bar with the line below it
+constexpr int CaptionButtonSize = 18;  // SM_CXSIZE: system menu box, minimize box
+
+// 1 when a window manager runs on the display (it owns the root's substructure).
+bool WindowManagerRunning();
+
+// The font of texts, menus and buttons, and its size, like Windows' system font.
+extern const int SystemFont;
+extern const int SystemFontSize;
+
+// A top-level window: a frame window, a dialog or a message box.
+class TopWindow : public Fl_Double_Window {
+ public:
+  // clientWidth x clientHeight below a menu bar of menuHeight (0 for none).
+  TopWindow(int clientWidth, int clientHeight, unsigned long style, int menuHeight);
+
+  // Where the client area starts inside the X window.
+  int ClientX() const { return left_; }
+  int ClientY() const { return top_ + menuHeight_; }
+  int MenuY() const { return top_; }
+  // The size of the frame that Windows draws around the X window's content when a
+  // window manager draws it instead: left and top insets, and the outer size.
+  int FrameLeft() const { return frameLeft_; }
+  int FrameTop() const { return frameTop_; }
+  int OuterWidth() const { return outerWidth_; }
+  int OuterHeight() const { return outerHeight_; }
+  bool DrawsOwnFrame() const { return left_ > 0; }
+
+  // Places the window so that its outer rectangle starts at (left, top).
+  void PlaceOuter(int left, int top);
+  // The outer rectangle on the screen: the window manager's frame when there is one.
+  Rect OuterRect();
+  Rect ClientScreenRect();
+
+  // What Close in the system menu (Alt+F4, the window manager's close button) does.
+  void (*closeHandler)(TopWindow* window, void* data) = nullptr;
+  void* closeData = nullptr;
+
+  int handle(int event) override;
+
+ protected:
+  void draw() override;
+
+ private:
+  void DrawCaption();
+  bool InCaption(int x, int y) const;
+  bool InSystemBox(int x, int y) const;
+
+  unsigned long style_;
+  int menuHeight_;
+  int left_ = 0, top_ = 0;            // the inset of the menu bar and client area
+  int frameLeft_ = 0, frameTop_ = 0;  // the inset of Windows' frame, drawn or not
+  int outerWidth_, outerHeight_;
+  int dragX_ = 0, dragY_ = 0;
+  bool dragging_ = false;
+  bool wantedPlace_ = false;
+  int wantedLeft_ = 0, wantedTop_ = 0;
+};
+
+// The owner's client area on the screen, or the screen's middle for none.
+Rect OwnerClientRect(Window* owner);
+
+// Runs window modally until it is hidden.
+void RunModal(TopWindow* window);
+
+}  // namespace win
