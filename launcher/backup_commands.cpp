@@ -52,6 +52,10 @@ short ArchivePath(char path[ArchivePathSize], int generation) {
 
 void OnBackUp(MainWindow& window) {
   if (launcherState.projectLoaded == 0) return;
+  if (!EnterWorkFolder()) {  // no generation moves for a backup that cannot run
+    ShowExecuteError(window, PathNotFound);
+    return;
+  }
   char from[ArchivePathSize], to[ArchivePathSize];
   if (ArchivePath(to, OldestGeneration) && FileExists(to)) dos::DeleteFile(to);
   for (int g = OldestGeneration - 1; g >= NewestGeneration; --g) {
@@ -84,8 +88,10 @@ void RestoreFromBackup(MainWindow& window) {
   } else if (window.archiveCheck->IsWholeArchive(archive) == 0) {
     // The targets go only when the archive can bring them back.
     ShowError(window, "Broken back up file[%d]", launcherState.restoreGeneration);
+  } else if (!EnterWorkFolder()) {
+    // The targets are deleted in the work folder or nowhere.
+    ShowExecuteError(window, PathNotFound);
   } else {
-    EnterWorkFolder();
     DeleteTargets();
     project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
                         launcherState.project.item(ProductItem::RepairTool), archive);

@@ -20,7 +20,8 @@ constexpr int ArchivePathSize = 128;
 short ArchivePath(char path[ArchivePathSize], int generation);
 
 // Command 103: deletes generation 05, renames 04 to 00 one generation up in that order,
-// then starts backupCommand, or the backup script when backupCommand is empty.
+// then starts backupCommand, or the backup script when backupCommand is empty. A work
+// folder that cannot be entered moves no generation and shows "Execute Error[3]".
 void OnBackUp(MainWindow& window);
 
 // Commands 112 to 115: restore from generation 0, 1, 2 or 3.
@@ -31,8 +32,9 @@ void OnRepair3(MainWindow& window);
 
 // Restores from the archive of restoreGeneration: deletes every target file in the work
 // folder and starts "RepairTool archive". A missing archive shows "No back up file[%d]",
-// one that is not a whole LZH archive "Broken back up file[%d]"; either touches nothing.
-// The work folder is current again afterwards.
+// one that is not a whole LZH archive "Broken back up file[%d]", a work folder that
+// cannot be entered "Execute Error[3]"; each touches nothing. The work folder is current
+// again afterwards.
 void RestoreFromBackup(MainWindow& window);
 
 }  // namespace launcher

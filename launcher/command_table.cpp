@@ -2,18 +2,20 @@
 
 #include "launcher/backup_commands.h"
 #include "launcher/command_numbers.h"
+#include "launcher/information_box.h"
 #include "launcher/launch_handlers.h"
+#include "launcher/read_project.h"
+#include "launcher/shut_down.h"
 
 namespace launcher {
 
-// In the order of the command numbers. Quit All, Read Project, Information and Version
-// belong to the window and its dialogs, which handle them themselves.
+// In the order of the command numbers.
 const CommandEntry commandTable[] = {
     {IDM_FILER, "IDM_FILER", OnFiler, 1},
-    {IDM_QUITALL, "IDM_QUITALL", nullptr, 0},
+    {IDM_QUITALL, "IDM_QUITALL", OnQuitAll, 0},
     {IDM_BACKUP, "IDM_BACKUP", OnBackUp, 1},
     {IDC_EXECUTE, "IDC_EXECUTE", OnExecute, 1},
-    {IDM_READPROJECT, "IDM_READPROJECT", nullptr, 0},
+    {IDM_READPROJECT, "IDM_READPROJECT", OnReadProject, 0},
     {IDC_BUILD, "IDC_BUILD", OnBuild, 1},
     {IDM_REPAIR, "IDM_REPAIR", OnRepair, 1},
     {IDM_REPAIR1, "IDM_REPAIR1", OnRepair1, 1},
@@ -30,8 +32,8 @@ const CommandEntry commandTable[] = {
     {IDM_LANGUAGEHELP, "IDM_LANGUAGEHELP", OnLanguageHelp, 1},
     {IDM_MSDOSPROMPT, "IDM_MSDOSPROMPT", OnMsDosPrompt, 1},
     {IDM_EDITPROJECT, "IDM_EDITPROJECT", OnEditProject, 0},
-    {IDM_INFORMATION, "IDM_INFORMATION", nullptr, 1},
-    {IDM_VERSION, "IDM_VERSION", nullptr, 0},
+    {IDM_INFORMATION, "IDM_INFORMATION", OnInformation, 1},
+    {IDM_VERSION, "IDM_VERSION", OnVersion, 0},
 };
 
 const int commandCount = sizeof commandTable / sizeof commandTable[0];

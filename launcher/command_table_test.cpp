@@ -75,9 +75,9 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
     bool handledHere;
   };
   const Row rows[] = {
-      {101, "IDM_FILER", 1, true},        {102, "IDM_QUITALL", 0, false},
+      {101, "IDM_FILER", 1, true},        {102, "IDM_QUITALL", 0, true},
       {103, "IDM_BACKUP", 1, true},       {104, "IDC_EXECUTE", 1, true},
-      {110, "IDM_READPROJECT", 0, false}, {111, "IDC_BUILD", 1, true},
+      {110, "IDM_READPROJECT", 0, true}, {111, "IDC_BUILD", 1, true},
       {112, "IDM_REPAIR", 1, true},       {113, "IDM_REPAIR1", 1, true},
       {114, "IDM_REPAIR2", 1, true},      {115, "IDM_REPAIR3", 1, true},
       {120, "IDC_TARGETLIST", 1, true},   {121, "IDC_CLEAR", 1, true},
@@ -85,8 +85,8 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
       {124, "IDM_TOOL2", 1, true},        {125, "IDM_TOOL3", 1, true},
       {126, "IDM_TOOL4", 1, true},        {127, "IDM_TOOL5", 1, true},
       {128, "IDM_LANGUAGEHELP", 1, true}, {129, "IDM_MSDOSPROMPT", 1, true},
-      {130, "IDM_EDITPROJECT", 0, true},  {132, "IDM_INFORMATION", 1, false},
-      {200, "IDM_VERSION", 0, false},
+      {130, "IDM_EDITPROJECT", 0, true},  {132, "IDM_INFORMATION", 1, true},
+      {200, "IDM_VERSION", 0, true},
   };
   ASSERT_EQ(commandCount, static_cast<int>(sizeof rows / sizeof rows[0]));
   for (const Row& row : rows) {
@@ -99,8 +99,8 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
   }
 }
 
-TEST_F(CommandTableTest, NumbersWithoutAHandlerHereFallThrough) {
-  for (int number : {102, 110, 132, 200, 0, 105, 131, 201})
+TEST_F(CommandTableTest, NumbersWithoutAHandlerFallThrough) {
+  for (int number : {0, 105, 131, 201})
     EXPECT_EQ(DispatchCommand(window, number), 0) << number;
   EXPECT_TRUE(starter.starts.empty());
   EXPECT_TRUE(boxes.boxes.empty());

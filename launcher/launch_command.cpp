@@ -8,13 +8,18 @@
 
 namespace launcher {
 
+void ShowExecuteError(MainWindow& window, unsigned result) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Execute Error[%d]", static_cast<int>(result));
+  window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
+}
+
 void LaunchCommand(MainWindow& window) {
-  unsigned result = window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE);
-  if (result <= win::LastStartError) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Execute Error[%d]", static_cast<int>(result));
-    window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
-  }
+  // Nothing starts in a drive's root in place of a work folder that cannot be entered.
+  unsigned result = InWorkFolder()
+                        ? window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE)
+                        : PathNotFound;
+  if (result <= win::LastStartError) ShowExecuteError(window, result);
   if (launcherState.projectLoaded == 1) EnterWorkFolder();
 }
 

@@ -5,10 +5,17 @@
 
 namespace launcher {
 
+// The start result of a program that cannot be started in its folder: path not found.
+constexpr unsigned PathNotFound = 3;
+
+// Shows "Execute Error[%d]" with result, caption "Error", owned by the window's owner.
+void ShowExecuteError(MainWindow& window, unsigned result);
+
 // Starts launcherState.commandLine unchanged in the current drive and folder and returns
 // at once. A start result of 32 or less shows "Execute Error[%d]" (caption "Error") owned
 // by the window's owner. Afterwards, when a project is loaded, its work folder is made
-// current again, whether or not the start succeeded.
+// current again, whether or not the start succeeded. When the loaded project's work
+// folder cannot be entered, nothing is started and the box shows Execute Error[3].
 void LaunchCommand(MainWindow& window);
 
 }  // namespace launcher

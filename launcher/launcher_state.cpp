@@ -28,16 +28,21 @@ void ResetProject() {
   launcherState.restoreGeneration = -1;
 }
 
-void EnterWorkFolder() {
+short EnterWorkFolder() {
   const char* workFolder = launcherState.project.field(project::GeneralField::workFolder);
-  if (workFolder[0] == '\0') return;
+  if (workFolder[0] == '\0') return 1;
   // Only an upper-case letter names a drive; any other character (a lower-case letter
   // among them) leaves the drive as it is, and so does an absent drive.
   char letter = workFolder[0];
   if (letter >= 'A' && letter <= 'Z') dos::SelectDrive(dos::DriveOfLetter(letter));
   // From the root first, so "A:WORK" means A:\WORK whatever A's folder was.
   dos::ChangeFolder("\\");
-  dos::ChangeFolder(workFolder);
+  return dos::ChangeFolder(workFolder) ? 1 : 0;
+}
+
+short InWorkFolder() {
+  if (launcherState.projectLoaded == 0) return 1;
+  return EnterWorkFolder();
 }
 
 void ClearProjectPath() {

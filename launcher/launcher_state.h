@@ -41,8 +41,15 @@ void ResetProject();
 // was read, 0 when it did not open (or the path does not fit), and then nothing changed.
 short LoadProject();
 
-// Makes the project's work folder the current drive and folder; failures are ignored.
-void EnterWorkFolder();
+// Makes the project's work folder the current drive and folder. Returns 1 when it was
+// entered or the project has none, 0 when it cannot be entered (the process is then in
+// the root of the drive it names, or where it was).
+short EnterWorkFolder();
+
+// Whether commands may act in the current folder: 1 when no project is loaded, the
+// project has no work folder, or its work folder was entered now; 0 when it cannot be
+// entered, and then nothing may be started, written or deleted there.
+short InWorkFolder();
 
 // Sets all ProjectPathSize bytes of projectPath to zero.
 void ClearProjectPath();

@@ -1,0 +1,76 @@
+#include "launcher/read_project.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "launcher/backup_script.h"
+#include "launcher/launcher_state.h"
+#include "platform/win/file_dialog.h"
+#include "platform/win/message_box.h"
+
+namespace launcher {
+namespace {
+
+void ShowOpenError(MainWindow& window, const char* title, int error) {
+  char text[ChosenTextSize + 64];
+  std::snprintf(text, sizeof text, "Opening %s returned a 0x%lx.", title,
+                static_cast<unsigned long>(error));
+  window.messageBoxes->MessageBox(window.owner, text, "File Open Error", win::MB_OK);
+}
+
+void ShowWorkFolderMissing(MainWindow& window) {
+  char text[192];
+  std::snprintf(text, sizeof text, "Work folder %s not found.",
+                launcherState.project.field(project::GeneralField::workFolder));
+  window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
+}
+
+}  // namespace
+
+short ChooseProjectFile(MainWindow& window, char path[ChosenTextSize],
+                        char title[ChosenTextSize]) {
+  win::OpenFileName request = {};
+  request.owner = window.owner;
+  request.filter = "Text Files (*.pro)|*.pro||";
+  request.defaultExtension = "txt";
+  request.file = path;
+  request.fileSize = ChosenTextSize;
+  request.fileTitle = title;
+  request.fileTitleSize = ChosenTextSize;
+  request.flags = win::OFN_HIDEREADONLY;
+  return window.fileDialogs->GetOpenFileName(&request) ? 1 : 0;
+}
+
+short OpenProjectFile(MainWindow& window, const char* path, const char* title) {
+  if (std::strlen(path) >= sizeof launcherState.projectPath) {  // reported, never cut
+    ShowOpenError(window, title, ENAMETOOLONG);
+    return 0;
+  }
+  std::strcpy(launcherState.projectPath, path);
+  errno = 0;
+  if (LoadProject() == 0) {
+    ShowOpenError(window, title, errno != 0 ? errno : ENOENT);
+    return 0;
+  }
+  DestroyControls(window);
+  BuildControls(window);
+  launcherState.projectLoaded = 1;
+  if (InWorkFolder()) {
+    WriteBackupScript();
+  } else {
+    ShowWorkFolderMissing(window);
+  }
+  EnableProjectMenus(window, 0);
+  return 1;
+}
+
+void OnReadProject(MainWindow& window) {
+  char path[ChosenTextSize] = {};
+  char title[ChosenTextSize] = {};
+  ClearProjectPath();
+  if (ChooseProjectFile(window, path, title) == 0) return;
+  OpenProjectFile(window, path, title);
+}
+
+}  // namespace launcher

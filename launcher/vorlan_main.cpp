@@ -1,0 +1,82 @@
+// vorlan: the project launcher's window on the X display.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "launcher/launcher_app.h"
+#include "launcher/read_project.h"
+#include "platform/dos/drives.h"
+#include "platform/win/file_dialog_path.h"
+#include "platform/win/fltk_services.h"
+#include "platform/win/program_start.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: vorlan [PROJECT.PRO]\n"
+    "       vorlan --help | --version\n"
+    "\n"
+    "VORLAN, the project launcher: a small window that shows a project define file's\n"
+    "name, comment and target files, with Build, Execute, Clear and Delete buttons and\n"
+    "menus that start the project's tools, back up its targets and restore them.\n"
+    "\n"
+    "  PROJECT.PRO  a project define file to load at start, as File > Read Project\n"
+    "               does: a DOS path such as 'C:\\SAMPLE.PRO' or a Linux path\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  DISPLAY          the X display; VORLAN needs one\n"
+    "  DOS_DRIVES       drive letters for folders: 'C=/home/me/dos;D=/srv' (Z: is /)\n"
+    "  XDG_CONFIG_HOME  VORLAN.INI, the window position, is kept in its vorlan folder\n"
+    "                   (default ~/.config/vorlan)\n"
+    "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
+    "  TERMINAL         the terminal in which batch files and DOS programs run\n";
+
+// The project named on the command line, as the file dialog would have given it.
+int OpenNamedProject(launcher::MainWindow& window, const char* name) {
+  char folder[256];
+  dos::GetCurrentFolder(folder, sizeof folder);
+  win::TypedName typed = win::ReadTypedName(folder, name, nullptr);
+  std::string path = typed.kind == win::TypedNameKind::File ? typed.path : name;
+  std::string title = typed.kind == win::TypedNameKind::File ? typed.title : name;
+  return launcher::OpenProjectFile(window, path.c_str(), title.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* project = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vorlan %s\n", VORLAN_VERSION);
+      return 0;
+    }
+    if ((argv[i][0] == '-' && argv[i][1] != '\0') || project != nullptr) {
+      std::fprintf(stderr, "vorlan: unexpected argument '%s' (see vorlan --help)\n", argv[i]);
+      return 2;
+    }
+    project = argv[i];
+  }
+  dos::InitDrives();
+  std::string why;
+  if (!win::OpenDisplay(&why)) {
+    std::fprintf(stderr, "vorlan: %s\n", why.c_str());
+    return 1;
+  }
+  win::PosixProgramStart programStart;
+  std::unique_ptr<win::MessageBoxes> messageBoxes = win::NewMessageBoxes();
+  std::unique_ptr<win::FileDialogs> fileDialogs = win::NewFileDialogs();
+  std::unique_ptr<win::DialogBoxes> dialogBoxes = win::NewDialogBoxes();
+  launcher::Platform platform = {&programStart, messageBoxes.get(), fileDialogs.get(),
+                                 dialogBoxes.get(), win::NewFrameWindow};
+  launcher::LauncherApp app;
+  app.InitInstance(platform, win::SW_SHOWNORMAL);
+  if (project != nullptr && app.mainWindow() != nullptr)
+    OpenNamedProject(*app.mainWindow(), project);
+  return win::RunMessageLoop();
+}
