@@ -43,8 +43,7 @@ void OnInformation(MainWindow& window) {
   AppendTool("\nTool 4 : ", ProductItem::Tool4);
   AppendTool("\nTool 5 : ", ProductItem::Tool5);
   Append("\n");
-  window.messageBoxes->MessageBox(window.owner, launcherState.infoText, "Informations",
-                                  win::MB_OK);
+  window.messageBoxes->MessageBox(window.owner, launcherState.infoText, "Informations", win::MB_OK);
 }
 
 void OnVersion(MainWindow& window) {

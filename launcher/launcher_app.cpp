@@ -54,8 +54,10 @@ class LauncherApp::Procedure : public win::WindowProcedure {
 
   void OnCommand(int id, int notification) override {
     if (app_.gone_) return;
-    if (notification == 0) DispatchCommand(*app_.window_, id);
-    else DispatchNotification(*app_.window_, id, notification);
+    if (notification == 0)
+      DispatchCommand(*app_.window_, id);
+    else
+      DispatchNotification(*app_.window_, id, notification);
   }
   int TranslateAccelerator(int virtualKey, unsigned modifiers) override {
     const AcceleratorTable* table = app_.gone_ ? nullptr : app_.window_->accelerators;

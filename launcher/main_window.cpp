@@ -23,9 +23,9 @@ constexpr int NoId = 0xFFFF;
 
 // The 14 items that need a project, in the order they are set.
 constexpr int projectMenuItems[] = {
-    IDM_BACKUP, IDM_REPAIR, IDM_REPAIR1, IDM_REPAIR2, IDM_REPAIR3,       IDM_FILER,
-    IDM_TOOL1,  IDM_TOOL2,  IDM_TOOL3,   IDM_TOOL4,   IDM_TOOL5,         IDM_LANGUAGEHELP,
-    IDM_MSDOSPROMPT, IDM_INFORMATION,
+    IDM_BACKUP, IDM_REPAIR,       IDM_REPAIR1,     IDM_REPAIR2,     IDM_REPAIR3,
+    IDM_FILER,  IDM_TOOL1,        IDM_TOOL2,       IDM_TOOL3,       IDM_TOOL4,
+    IDM_TOOL5,  IDM_LANGUAGEHELP, IDM_MSDOSPROMPT, IDM_INFORMATION,
 };
 
 // A picture button with its up and down pictures.
@@ -61,8 +61,8 @@ void BuildControls(MainWindow& window) {
     if (name[0] == '\0') break;
     window.targetList->SendMessage(win::LB_ADDSTRING, 0, reinterpret_cast<long>(name));
   }
-  project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine,
-                      "Kilnmark [%s]", p.field(GeneralField::projectName));
+  project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "Kilnmark [%s]",
+                      p.field(GeneralField::projectName));
   frame.SetWindowText(launcherState.commandLine);
 }
 

@@ -26,9 +26,9 @@ struct MainWindow {
   win::ListBox* targetList = nullptr;         // the target list; nullptr until it is built
   win::Window* owner = nullptr;               // owner of the message boxes; nullptr for none
   lzh::ArchiveCheck* archiveCheck = &lzh::SystemArchiveCheck();  // Repair's look at the archive
-  win::FrameWindow* frame = nullptr;          // the window itself; nullptr before it exists
-  win::FileDialogs* fileDialogs = nullptr;    // Read Project's file-open dialog
-  win::DialogBoxes* dialogBoxes = nullptr;    // the About box
+  win::FrameWindow* frame = nullptr;               // the window itself; nullptr before it exists
+  win::FileDialogs* fileDialogs = nullptr;         // Read Project's file-open dialog
+  win::DialogBoxes* dialogBoxes = nullptr;         // the About box
   const AcceleratorTable* accelerators = nullptr;  // "MainAccelTable" once loaded
 
   // The seven controls, live exactly while a project is loaded; controls.targetList is

@@ -28,8 +28,7 @@ void ShowWorkFolderMissing(MainWindow& window) {
 
 }  // namespace
 
-short ChooseProjectFile(MainWindow& window, char path[ChosenTextSize],
-                        char title[ChosenTextSize]) {
+short ChooseProjectFile(MainWindow& window, char path[ChosenTextSize], char title[ChosenTextSize]) {
   win::OpenFileName request = {};
   request.owner = window.owner;
   request.filter = "Text Files (*.pro)|*.pro||";

@@ -55,7 +55,8 @@ class ReadProjectTest : public ::testing::Test {
 
   std::string OnlyBox() {
     EXPECT_EQ(boxes_.boxes.size(), 1u);
-    std::string text = boxes_.boxes.empty() ? "<none>" : boxes_.boxes[0].caption + ": " + boxes_.boxes[0].text;
+    std::string text =
+        boxes_.boxes.empty() ? "<none>" : boxes_.boxes[0].caption + ": " + boxes_.boxes[0].text;
     boxes_.boxes.clear();
     return text;
   }

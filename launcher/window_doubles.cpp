@@ -110,8 +110,7 @@ bool RecordingFrameWindow::Grayed(int command) const {
   return state != menuStates.end() && (state->second & win::MF_GRAYED) != 0;
 }
 
-std::vector<const RecordingFrameWindow::ControlRecord*> RecordingFrameWindow::LiveControls()
-    const {
+std::vector<const RecordingFrameWindow::ControlRecord*> RecordingFrameWindow::LiveControls() const {
   std::vector<const ControlRecord*> live;
   for (const auto& control : controls)
     if (control->alive) live.push_back(control.get());
@@ -145,8 +144,10 @@ TempConfigHome::TempConfigHome() {
 }
 
 TempConfigHome::~TempConfigHome() {
-  if (had_) setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
+  if (had_)
+    setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(base_);
 }
 

@@ -70,8 +70,8 @@ class RecordingFrameWindow : public win::FrameWindow {
   win::Rect rect = {};  // the outer rectangle: as created, or where a test moved it
   win::WindowProcedure* procedure = nullptr;
   const char* const* icon = nullptr;
-  std::map<int, unsigned> menuStates;        // MF_GRAYED or MF_ENABLED by command
-  std::vector<int> menuChanges;              // the commands set, in order
+  std::map<int, unsigned> menuStates;  // MF_GRAYED or MF_ENABLED by command
+  std::vector<int> menuChanges;        // the commands set, in order
   int shownWith = -1, updates = 0, destroyed = 0;
   std::vector<std::unique_ptr<ControlRecord>> controls;  // every control ever made
   std::vector<int> deletedIds;  // ids of deleted controls, in order; statics as 0xFFFF

@@ -9,7 +9,8 @@ namespace {
 
 using win::DialogItemKind;
 
-constexpr unsigned long TextStyle = win::WS_CHILD | win::WS_VISIBLE | win::WS_GROUP | win::SS_CENTER;
+constexpr unsigned long TextStyle =
+    win::WS_CHILD | win::WS_VISIBLE | win::WS_GROUP | win::SS_CENTER;
 constexpr unsigned long OkStyle =
     win::WS_CHILD | win::WS_VISIBLE | win::WS_GROUP | win::WS_TABSTOP | win::BS_DEFPUSHBUTTON;
 
@@ -24,9 +25,15 @@ const win::DialogItemTemplate items[] = {
 }  // namespace
 
 // Stored as "ABOUTBOX"; names are found without regard to case.
-const win::DialogTemplate aboutBox = {
-    "ABOUTBOX", 20, 10, 144, 70, win::WS_CAPTION | win::WS_SYSMENU | win::DS_MODALFRAME,
-    "About VORLAN", items, sizeof items / sizeof items[0]};
+const win::DialogTemplate aboutBox = {"ABOUTBOX",
+                                      20,
+                                      10,
+                                      144,
+                                      70,
+                                      win::WS_CAPTION | win::WS_SYSMENU | win::DS_MODALFRAME,
+                                      "About VORLAN",
+                                      items,
+                                      sizeof items / sizeof items[0]};
 
 const win::DialogTemplate* FindDialogTemplate(const char* name) {
   return SameResourceName(name, aboutBox.name) ? &aboutBox : nullptr;

@@ -4,8 +4,8 @@
 #include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
 
-#include "platform/win/frame_window.h"
 #include "platform/win/fltk_window.h"
+#include "platform/win/frame_window.h"
 
 namespace win {
 namespace {

@@ -36,8 +36,8 @@ class StaticText : public Fl_Widget {
 // corner and cut at the button's edges: up, or down while the mouse holds it.
 class PictureButton : public Fl_Widget {
  public:
-  PictureButton(int x, int y, int w, int h, int id, const char* const* up,
-                const char* const* down, CommandSender send);
+  PictureButton(int x, int y, int w, int h, int id, const char* const* up, const char* const* down,
+                CommandSender send);
 
   int handle(int event) override;
 

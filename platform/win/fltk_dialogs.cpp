@@ -34,8 +34,8 @@ void PlaceClient(TopWindow* window, int clientLeft, int clientTop) {
 
 PushButton* AddButton(TopWindow* window, Ending* ending, int x, int y, int w, int h,
                       const char* text, int id, bool isDefault) {
-  auto* button = new PushButton(window->ClientX() + x, window->ClientY() + y, w, h, text,
-                                isDefault);
+  auto* button =
+      new PushButton(window->ClientX() + x, window->ClientY() + y, w, h, text, isDefault);
   button->user_data(reinterpret_cast<void*>(static_cast<intptr_t>(id)));
   button->callback([](Fl_Widget* widget, void* data) {
     Ending* ending = static_cast<Ending*>(widget->parent()->user_data());
@@ -103,10 +103,10 @@ class FltkMessageBoxes : public MessageBoxes {
     auto* window = new DialogWindow(width, height, DialogStyle, 0);
     window->copy_label(caption);
     Ending ending{window, IDOK};
-    window->add(new TextLines(window->ClientX() + Margin, window->ClientY() + Margin,
-                              textWidth + 2, textHeight, text));
-    AddButton(window, &ending, (width - ButtonWidth) / 2, Margin + textHeight + Margin,
-              ButtonWidth, ButtonHeight, "OK", IDOK, true);
+    window->add(new TextLines(window->ClientX() + Margin, window->ClientY() + Margin, textWidth + 2,
+                              textHeight, text));
+    AddButton(window, &ending, (width - ButtonWidth) / 2, Margin + textHeight + Margin, ButtonWidth,
+              ButtonHeight, "OK", IDOK, true);
     Rect area = OwnerClientRect(owner);
     PlaceClient(window, (area.left + area.right - width) / 2,
                 (area.top + area.bottom - height) / 2);
@@ -130,8 +130,8 @@ class FltkDialogBoxes : public DialogBoxes {
         AddButton(window, &ending, x, y, w, h, item.text, item.id, isDefault);
         if (isDefault) window->defaultId = item.id;
       } else {
-        window->add(new StaticText(window->ClientX() + x, window->ClientY() + y, w, h,
-                                   item.text, item.style));
+        window->add(new StaticText(window->ClientX() + x, window->ClientY() + y, w, h, item.text,
+                                   item.style));
       }
     }
     // The template's position is counted from the owner's client area.

@@ -106,8 +106,8 @@ class FileDialogWindow : public TopWindow {
       const char* text = dialog->drives_->text();
       if (!text) return;
       int drive = text[0] - 'a';
-      dialog->folder_ = std::string(1, static_cast<char>('A' + drive)) + ":" +
-                        dos::DriveFolder(drive);
+      dialog->folder_ =
+          std::string(1, static_cast<char>('A' + drive)) + ":" + dos::DriveFolder(drive);
       dialog->Refresh();
     });
     auto* ok = new PushButton(x + 324, y + 24, 80, 28, "OK", true);
@@ -117,7 +117,8 @@ class FileDialogWindow : public TopWindow {
     });
     add(ok);
     auto* cancel = new PushButton(x + 324, y + 60, 80, 28, "Cancel", false);
-    cancel->callback([](Fl_Widget* w, void*) { static_cast<FileDialogWindow*>(w->window())->End(0); });
+    cancel->callback(
+        [](Fl_Widget* w, void*) { static_cast<FileDialogWindow*>(w->window())->End(0); });
     add(cancel);
   }
 
@@ -153,10 +154,12 @@ class FileDialogWindow : public TopWindow {
     auto* list = new ListBoxWidget(x, y, w, h, 0, WS_BORDER | WS_VSCROLL,
                                    [this, picked](int, int) { (this->*picked)(true); });
     list->when(FL_WHEN_CHANGED);
-    list->callback([](Fl_Widget* w, void* data) {
-      auto* dialog = static_cast<FileDialogWindow*>(w->window());
-      if (data == dialog->files_) dialog->FilePicked(false);
-    }, nullptr);
+    list->callback(
+        [](Fl_Widget* w, void* data) {
+          auto* dialog = static_cast<FileDialogWindow*>(w->window());
+          if (data == dialog->files_) dialog->FilePicked(false);
+        },
+        nullptr);
     add(list);
     list->user_data(list);
     return list;
@@ -180,7 +183,8 @@ class FileDialogWindow : public TopWindow {
 
   void Refresh() {
     files_->clear();
-    for (const std::string& name : Find(InFolder(folder_, pattern_), false)) files_->add(name.c_str());
+    for (const std::string& name : Find(InFolder(folder_, pattern_), false))
+      files_->add(name.c_str());
     folders_->clear();
     for (const std::string& name : Find(InFolder(folder_, "*.*"), true))
       folders_->add(("[" + name + "]").c_str());

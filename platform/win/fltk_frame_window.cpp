@@ -120,8 +120,10 @@ class FltkFrameWindow : public FrameWindow {
     for (size_t i = 0; i < menu_.size(); ++i) {
       if (menu_[i].text == nullptr || menu_[i].submenu() || command == 0) continue;
       if (reinterpret_cast<intptr_t>(menu_[i].user_data()) != command) continue;
-      if (flags & MF_GRAYED) menu_[i].deactivate();
-      else menu_[i].activate();
+      if (flags & MF_GRAYED)
+        menu_[i].deactivate();
+      else
+        menu_[i].activate();
     }
     if (menuBar_) menuBar_->redraw();
   }
@@ -144,9 +146,7 @@ class FltkFrameWindow : public FrameWindow {
   }
 
   Rect GetWindowRect() override { return window_ ? window_->OuterRect() : Rect{}; }
-  Rect GetClientScreenRect() override {
-    return window_ ? window_->ClientScreenRect() : Rect{};
-  }
+  Rect GetClientScreenRect() override { return window_ ? window_->ClientScreenRect() : Rect{}; }
 
   std::unique_ptr<Control> CreateStatic(const char* text, unsigned long style, const Rect& rect,
                                         int) override {
@@ -262,13 +262,15 @@ int FltkFrameWindow::Create(const char* title, unsigned long style, const Rect& 
   menuBar_->textfont(ShowKana() ? KanaFont : SystemFont);
   menuBar_->textsize(SystemFontSize);
   menuBar_->menu(menu_.data());
-  menuBar_->callback([](Fl_Widget* widget, void* data) {
-    auto* frame = static_cast<FltkFrameWindow*>(data);
-    const Fl_Menu_Item* item = static_cast<Fl_Menu_Bar*>(widget)->mvalue();
-    if (!item || !frame->procedure_) return;
-    int command = static_cast<int>(reinterpret_cast<intptr_t>(item->user_data()));
-    if (command != 0) frame->procedure_->OnCommand(command, 0);
-  }, this);
+  menuBar_->callback(
+      [](Fl_Widget* widget, void* data) {
+        auto* frame = static_cast<FltkFrameWindow*>(data);
+        const Fl_Menu_Item* item = static_cast<Fl_Menu_Bar*>(widget)->mvalue();
+        if (!item || !frame->procedure_) return;
+        int command = static_cast<int>(reinterpret_cast<intptr_t>(item->user_data()));
+        if (command != 0) frame->procedure_->OnCommand(command, 0);
+      },
+      this);
   window_->add(menuBar_);
   if (ShowKana()) Fl::set_font(KanaFont, " IPAGothic");
   liveFrame = this;

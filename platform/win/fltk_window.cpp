@@ -105,8 +105,8 @@ Rect TopWindow::ClientScreenRect() {
   int rootX = x(), rootY = y();
   if (shown()) {
     ::Window child;
-    XTranslateCoordinates(fl_display, fl_xid(this), RootWindow(fl_display, fl_screen), 0, 0,
-                          &rootX, &rootY, &child);
+    XTranslateCoordinates(fl_display, fl_xid(this), RootWindow(fl_display, fl_screen), 0, 0, &rootX,
+                          &rootY, &child);
   }
   int clientHeight = h() - ClientY() - (DrawsOwnFrame() ? frameLeft_ : 0);
   int clientWidth = w() - 2 * left_;
@@ -195,9 +195,9 @@ int TopWindow::handle(int event) {
       if (InSystemBox(Fl::event_x(), Fl::event_y())) {
         static Fl_Menu_Item systemMenu[2] = {};
         systemMenu[0].text = "&Close\tAlt+F4";
-        const Fl_Menu_Item* picked = Fl::event_clicks() > 0
-                                         ? systemMenu
-                                         : systemMenu->popup(frameLeft_, frameLeft_ + CaptionHeight);
+        const Fl_Menu_Item* picked =
+            Fl::event_clicks() > 0 ? systemMenu
+                                   : systemMenu->popup(frameLeft_, frameLeft_ + CaptionHeight);
         if (picked && closeHandler) closeHandler(this, closeData);
         return 1;
       }

@@ -10,10 +10,10 @@
 namespace win {
 
 // Windows 3.0's metrics on a VGA screen, in pixels.
-constexpr int BorderSize = 1;      // SM_CXBORDER, SM_CYBORDER: the thin frame of WS_BORDER
-constexpr int DialogFrameSize = 4; // SM_CXDLGFRAME: the frame of DS_MODALFRAME
-constexpr int CaptionHeight = 20;  // SM_CYCAPTION: caption with the line below it
-constexpr int MenuBarHeight = 18;  // SM_CYMENU: menu bar with the line below it
+constexpr int BorderSize = 1;          // SM_CXBORDER, SM_CYBORDER: the thin frame of WS_BORDER
+constexpr int DialogFrameSize = 4;     // SM_CXDLGFRAME: the frame of DS_MODALFRAME
+constexpr int CaptionHeight = 20;      // SM_CYCAPTION: caption with the line below it
+constexpr int MenuBarHeight = 18;      // SM_CYMENU: menu bar with the line below it
 constexpr int CaptionButtonSize = 18;  // SM_CXSIZE: system menu box, minimize box
 
 // 1 when a window manager runs on the display (it owns the root's substructure).

@@ -81,13 +81,12 @@ class FrameWindow : public Window {
                                                 const Rect& rect, int id) = 0;
   // An owner-drawn push button showing up (XPM data), down while held, copied 1:1 from
   // its top-left corner; a click sends id as a command. A null picture draws nothing.
-  virtual std::unique_ptr<Control> CreateBitmapButton(unsigned long style, const Rect& rect,
-                                                      int id, const char* const* up,
+  virtual std::unique_ptr<Control> CreateBitmapButton(unsigned long style, const Rect& rect, int id,
+                                                      const char* const* up,
                                                       const char* const* down) = 0;
   // A list box that keeps its entries in the order added and sends LBN_DBLCLK with id on
   // a double-click, never on a single click.
-  virtual std::unique_ptr<ListBox> CreateListBox(unsigned long style, const Rect& rect,
-                                                 int id) = 0;
+  virtual std::unique_ptr<ListBox> CreateListBox(unsigned long style, const Rect& rect, int id) = 0;
 };
 
 }  // namespace win

@@ -83,8 +83,7 @@ int FindEntry(const std::vector<std::string>& lines, const char* section, const 
     }
     if (!inSection) continue;
     if (!Trim(lines[i]).empty()) *sectionEnd = static_cast<int>(i) + 1;
-    if (EntryOf(lines[i], &entryKey, &value) && SameName(entryKey, key))
-      return static_cast<int>(i);
+    if (EntryOf(lines[i], &entryKey, &value) && SameName(entryKey, key)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -125,8 +124,10 @@ int ReplaceFile(const std::string& path, const std::string& text) {
   size_t done = 0;
   while (ok && done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
@@ -144,8 +145,7 @@ std::string WindowsDirectory() {
   return std::string(home != nullptr ? home : "") + "/.config/vorlan";
 }
 
-int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                         const char* file) {
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
   std::vector<std::string> lines = ReadLines(ProfilePath(file));
   int sectionEnd;
   int index = FindEntry(lines, section, key, &sectionEnd);

@@ -13,8 +13,7 @@ std::string WindowsDirectory();
 // directory) read as a decimal integer with an optional sign; defaultValue when the
 // file, section or key is missing; 0 when the value does not begin with a number.
 // Section and key names match without regard to case.
-int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                         const char* file);
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file);
 
 // Sets key of section to text, making the file, the section and the key as needed.
 // The file is replaced whole, never written in place. Returns 1, or 0 on failure (the

@@ -23,8 +23,10 @@ class ProfileTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (base_ + "/config").c_str(), 1);
   }
   void TearDown() override {
-    if (hadConfig_) setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (hadConfig_)
+      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     std::filesystem::remove_all(base_);
   }
 
@@ -90,8 +92,9 @@ TEST_F(ProfileTest, WritingMakesTheFolderFileSectionAndKeys) {
 TEST_F(ProfileTest, OtherSectionsAndLinesAreKept) {
   WriteIni("; mine\n[OTHER]\nX=1\n\n[WINDOW]\nLEFT=1\n\n[LAST]\nY=2\n");
   ASSERT_EQ(WritePrivateProfileString("WINDOW", "TOP", "80", "VORLAN.INI"), 1);
-  EXPECT_EQ(ReadIni(),
-            "; mine\r\n[OTHER]\r\nX=1\r\n\r\n[WINDOW]\r\nLEFT=1\r\nTOP=80\r\n\r\n[LAST]\r\nY=2\r\n");
+  EXPECT_EQ(
+      ReadIni(),
+      "; mine\r\n[OTHER]\r\nX=1\r\n\r\n[WINDOW]\r\nLEFT=1\r\nTOP=80\r\n\r\n[LAST]\r\nY=2\r\n");
 }
 
 TEST_F(ProfileTest, TheFileIsReplacedNotWrittenThroughALink) {
