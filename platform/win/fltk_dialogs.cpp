@@ -29,7 +29,7 @@ void EndWith(Ending* ending, int result) {
 
 // Places a dialog with its client area at (clientLeft, clientTop) on the screen.
 void PlaceClient(TopWindow* window, int clientLeft, int clientTop) {
-  window->PlaceOuter(clientLeft - window->FrameLeft(), clientTop - window->FrameTop());
+  PlaceOnScreen(window, clientLeft - window->FrameLeft(), clientTop - window->FrameTop());
 }
 
 PushButton* AddButton(TopWindow* window, Ending* ending, int x, int y, int w, int h,

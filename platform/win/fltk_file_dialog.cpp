@@ -58,7 +58,7 @@ class FileDialogWindow : public TopWindow {
     folder_ = folder;
     Build();
     closeHandler = [](TopWindow* w, void*) { static_cast<FileDialogWindow*>(w)->End(0); };
-    name_->value(request->file[0] ? request->file : pattern_.c_str());
+    ShowName(request->file[0] ? request->file : pattern_.c_str());
     Refresh();
   }
 
@@ -75,7 +75,7 @@ class FileDialogWindow : public TopWindow {
  private:
   void Build() {
     int x = ClientX(), y = ClientY();
-    Label(x + 8, y + 6, "File &Name:");
+    Label(x + 8, y + 6, "File Name:");
     name_ = new Fl_Input(x + 8, y + 24, 150, 22);
     name_->textfont(SystemFont);
     name_->textsize(SystemFontSize);
@@ -86,20 +86,20 @@ class FileDialogWindow : public TopWindow {
     });
     add(name_);
     files_ = List(x + 8, y + 50, 150, 130, &FileDialogWindow::FilePicked);
-    Label(x + 170, y + 6, "&Directories:");
+    Label(x + 170, y + 6, "Directories:");
     folderText_ = Label(x + 170, y + 24, 140, 18, "");
     folders_ = List(x + 170, y + 50, 140, 130, &FileDialogWindow::FolderPicked);
-    Label(x + 8, y + 186, "List Files of &Type:");
+    Label(x + 8, y + 186, "List Files of Type:");
     types_ = Choice(x + 8, y + 204, 150);
     for (const FilterEntry& entry : filters_) types_->add(Escaped(entry.description).c_str());
     types_->value(0);
     types_->callback([](Fl_Widget* w, void*) {
       auto* dialog = static_cast<FileDialogWindow*>(w->window());
       dialog->pattern_ = dialog->filters_[dialog->types_->value()].pattern;
-      dialog->name_->value(dialog->pattern_.c_str());
+      dialog->ShowName(dialog->pattern_.c_str());
       dialog->Refresh();
     });
-    Label(x + 170, y + 186, "Dri&ves:");
+    Label(x + 170, y + 186, "Drives:");
     drives_ = Choice(x + 170, y + 204, 140);
     drives_->callback([](Fl_Widget* w, void*) {
       auto* dialog = static_cast<FileDialogWindow*>(w->window());
@@ -165,6 +165,13 @@ class FileDialogWindow : public TopWindow {
     return list;
   }
 
+  // Shows text in the name field, selected, so that typing replaces it.
+  void ShowName(const char* text) {
+    name_->value(text);
+    name_->position(name_->size(), 0);
+    name_->take_focus();
+  }
+
   void FilePicked(bool doubleClick) {
     int line = files_->value();
     if (line <= 0) return;
@@ -208,7 +215,7 @@ class FileDialogWindow : public TopWindow {
         return;
       case TypedNameKind::Folder:
         folder_ = name.path;
-        name_->value(pattern_.c_str());
+        ShowName(pattern_.c_str());
         Refresh();
         return;
       case TypedNameKind::File:
@@ -244,8 +251,8 @@ class FltkFileDialogs : public FileDialogs {
   int GetOpenFileName(OpenFileName* request) override {
     auto* window = new FileDialogWindow(request);
     Rect area = OwnerClientRect(request->owner);
-    window->PlaceOuter((area.left + area.right) / 2 - window->OuterWidth() / 2,
-                       (area.top + area.bottom) / 2 - window->OuterHeight() / 2);
+    PlaceOnScreen(window, (area.left + area.right) / 2 - window->OuterWidth() / 2,
+                  (area.top + area.bottom) / 2 - window->OuterHeight() / 2);
     RunModal(window);
     int result = window->result;
     Fl::delete_widget(window);

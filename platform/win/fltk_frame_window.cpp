@@ -129,7 +129,9 @@ class FltkFrameWindow : public FrameWindow {
   }
 
   void ShowWindow(int) override {
-    if (window_) window_->show();
+    if (!window_) return;
+    window_->show();
+    GiveFocus(window_);
   }
   void UpdateWindow() override { Fl::flush(); }
 

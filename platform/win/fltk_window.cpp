@@ -5,6 +5,8 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
+
 #include "platform/win/dialog_box.h"
 #include "platform/win/frame_window.h"
 
@@ -85,10 +87,21 @@ TopWindow::TopWindow(int clientWidth, int clientHeight, unsigned long style, int
 
 void TopWindow::PlaceOuter(int left, int top) {
   position(left, top);
+  wantedLeft_ = left;
+  wantedTop_ = top;
   wantedPlace_ = !DrawsOwnFrame() && WindowManagerRunning();
   wantedLeft_ = left;
   wantedTop_ = top;
   if (wantedPlace_) Fl::add_timeout(0.05, CorrectPlace, this);
+}
+
+void TopWindow::KeepPlace() {
+  // FLTK maps a window asked for at x = 0 at x = 1; the X server itself takes 0.
+  if (!shown() || !DrawsOwnFrame()) return;
+  XWindowAttributes a;
+  if (XGetWindowAttributes(fl_display, fl_xid(this), &a) &&
+      (a.x != wantedLeft_ || a.y != wantedTop_))
+    XMoveWindow(fl_display, fl_xid(this), wantedLeft_, wantedTop_);
 }
 
 Rect TopWindow::OuterRect() {
@@ -230,6 +243,14 @@ int TopWindow::handle(int event) {
   return Fl_Double_Window::handle(event);
 }
 
+void PlaceOnScreen(TopWindow* window, int left, int top) {
+  int x, y, w, h;
+  Fl::screen_xywh(x, y, w, h);
+  left = std::max(x, std::min(left, x + w - window->OuterWidth()));
+  top = std::max(y, std::min(top, y + h - window->OuterHeight()));
+  window->PlaceOuter(left, top);
+}
+
 Rect OwnerClientRect(Window* owner) {
   if (owner) return owner->GetClientScreenRect();
   int x, y, w, h;
@@ -237,10 +258,26 @@ Rect OwnerClientRect(Window* owner) {
   return {x + w / 2, y + h / 2, x + w / 2, y + h / 2};
 }
 
+void GiveFocus(TopWindow* window) {
+  if (WindowManagerRunning() || !window->shown()) return;
+  window->wait_for_expose();
+  window->KeepPlace();
+  XSetInputFocus(fl_display, fl_xid(window), RevertToPointerRoot, CurrentTime);
+}
+
 void RunModal(TopWindow* window) {
+  // Without a window manager nobody else moves the keyboard to the new window and back.
+  ::Window previous = None;
+  int revert;
+  XGetInputFocus(fl_display, &previous, &revert);
   window->set_modal();
   window->show();
+  GiveFocus(window);
   while (window->shown()) Fl::wait();
+  XWindowAttributes attributes;
+  if (!WindowManagerRunning() && previous != None && previous != PointerRoot &&
+      XGetWindowAttributes(fl_display, previous, &attributes) && attributes.map_state == IsViewable)
+    XSetInputFocus(fl_display, previous, RevertToPointerRoot, CurrentTime);
 }
 
 }  // namespace win

@@ -43,6 +43,8 @@ class TopWindow : public Fl_Double_Window {
 
   // Places the window so that its outer rectangle starts at (left, top).
   void PlaceOuter(int left, int top);
+  // Without a window manager: moves the X window to where the window was placed.
+  void KeepPlace();
   // The outer rectangle on the screen: the window manager's frame when there is one.
   Rect OuterRect();
   Rect ClientScreenRect();
@@ -72,10 +74,18 @@ class TopWindow : public Fl_Double_Window {
   int wantedLeft_ = 0, wantedTop_ = 0;
 };
 
+// Places a dialog's outer rectangle at (left, top), moved as little as needed to be
+// whole on the screen.
+void PlaceOnScreen(TopWindow* window, int left, int top);
+
 // The owner's client area on the screen, or the screen's middle for none.
 Rect OwnerClientRect(Window* owner);
 
-// Runs window modally until it is hidden.
+// Without a window manager, gives the keyboard to a window once it is shown, as a
+// manager would.
+void GiveFocus(TopWindow* window);
+
+// Runs window modally until it is hidden, with the keyboard.
 void RunModal(TopWindow* window);
 
 }  // namespace win

@@ -1,0 +1,202 @@
+#!/bin/bash
+# VORLAN as a user meets it: the real program on a private Xvfb display without a window
+# manager, driven with xdotool clicks and keys, its windows read with xwininfo and xdotool,
+# its pixels checked in screenshots. The programs its commands start are small recorders
+# in the project's work folder, so that what was started shows in a log.
+# Screenshots of the loaded window and of the About box are left in the build folder as
+# vorlan_window.png and vorlan_about.png.
+#   vorlan_xvfb_test.sh SOURCE_DIR
+set -u
+source="${1:?usage: vorlan_xvfb_test.sh SOURCE_DIR}"
+bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
+vorlan="$bin/vorlan"
+build="$(dirname "$bin")"
+pictures="$source/launcher/resources/pictures"
+work="$(cd "$(mktemp -d /tmp/vorlan_xvfb.XXXXXX)" && pwd -P)"
+status=0
+pid=""
+# shellcheck source=../platform/win/xvfb_display.sh
+source "$source/platform/win/xvfb_display.sh"
+source "$source/launcher/vorlan_test_lib.sh"
+
+cleanup() {
+  stop_vorlan
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
+make_drive "$work/c"
+export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
+ini="$XDG_CONFIG_HOME/vorlan/VORLAN.INI"
+
+# --- The command line, and no display.
+"$vorlan" --help >"$work/help" 2>&1 && grep -q '^Usage: vorlan' "$work/help" &&
+  [ "$(wc -l <"$work/help")" -le 24 ] || fail "--help: $(head -3 "$work/help")"
+[ "$("$vorlan" --version)" == "vorlan $(sed -n 's/^project(vorlan_talvo VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")" ] ||
+  fail "--version says $("$vorlan" --version)"
+(unset DISPLAY; "$vorlan" >"$work/nodisplay.out" 2>"$work/nodisplay.err")
+code=$?
+[ $code == 1 ] && [ "$(wc -l <"$work/nodisplay.err")" == 1 ] && [ ! -s "$work/nodisplay.out" ] &&
+  grep -q 'display' "$work/nodisplay.err" ||
+  fail "without a display: status $code, said $(cat "$work/nodisplay.err" "$work/nodisplay.out")"
+
+# --- Start-up: the empty window at (100, 100), 350 x 260, its 14 project items grayed.
+start_vorlan
+[ "$(xdotool getwindowname "$window")" == "Microsoft C/C++ Kilnmark" ] ||
+  fail "the title is $(xdotool getwindowname "$window")"
+expect_geometry 100 100 350 260 "without VORLAN.INI"
+shot "$work/empty.png"
+[ "$(region_colours "$work/empty.png" $((101 + 0)) $((100 + 38)) 348 221)" == "ffffff" ] ||
+  fail "the client area holds something before a load"
+expect_menu f "E E G E" "File before a load"
+expect_menu t "G G G G G G" "Tools before a load"
+expect_menu a "G G G G G" "Archive before a load"
+expect_menu h "G G E" "Help before a load"
+
+# F1 opens About before any load; Enter closes it, and so does Esc.
+for key in Return Escape; do
+  xdotool key F1
+  about=$(wait_window "^About VORLAN$") || fail "F1 opened no About box"
+  if [ -n "$about" ]; then
+    [ "$key" == Return ] && shot "$build/vorlan_about.png"
+    xdotool key "$key"
+    wait_gone "$about" || fail "$key did not close the About box"
+  fi
+done
+quit_all
+
+# --- The saved position: kept in range, (100, 100) out of it, 0 for a word.
+for row in "600 350 600 350" "601 10 100 100" "50 351 100 100" "abc 20 0 20" "-5 20 100 100"; do
+  read -r left top x y <<<"$row"
+  printf '[WINDOW]\r\nLEFT=%s\r\nTOP=%s\r\n' "$left" "$top" >"$ini"
+  start_vorlan
+  expect_geometry "$x" "$y" 350 260 "with LEFT=$left TOP=$top"
+  quit_all
+done
+
+# --- Moving to (120, 80) and closing with Alt+F4 writes the place; the next start opens
+# there. Quit All writes it too and deletes the backup script of the current folder.
+rm -f "$ini"
+start_vorlan
+xdotool windowmove "$window" 120 80
+wait_geometry 120 80 || fail "the window did not move"
+xdotool key alt+F4
+wait_ended || fail "Alt+F4 did not end VORLAN"
+expect_ini 120 80 "after Alt+F4"
+touch "$work/c/_B_A_C_K.BAT"
+start_vorlan
+expect_geometry 120 80 350 260 "after the move"
+quit_all
+[ ! -e "$work/c/_B_A_C_K.BAT" ] || fail "Quit All left _B_A_C_K.BAT in the current folder"
+expect_ini 120 80 "after Quit All"
+
+# --- Read Project through the dialog: a typed name and Enter.
+start_vorlan
+read_project
+type_name 'SAMPLE.PRO'
+wait_title "Kilnmark [SAMPLE]" || fail "typing SAMPLE.PRO loaded no project"
+[ -s "$work/c/WORK/_B_A_C_K.BAT" ] || fail "no _B_A_C_K.BAT in the work folder"
+shot "$build/vorlan_window.png"
+expect_controls "$build/vorlan_window.png"
+expect_menu f "E E E E" "File after a load"
+expect_menu t "E E E E E E" "Tools after a load"
+expect_menu a "E E E E E" "Archive after a load"
+expect_menu h "E E E" "Help after a load"
+
+# Information: nine lines in a box captioned "Informations".
+xdotool key alt+h
+sleep 0.2
+xdotool key i
+info=$(wait_window "^Informations$") || fail "Information showed no box"
+if [ -n "$info" ]; then
+  shot "$work/info.png"
+  read -r ix iy iw ih < <(window_geometry "$info")
+  lines=$(text_bands "$work/info.png" $((ix + 10)) $((iy + 30)) $((iw - 20)) $((ih - 80)))
+  [ "$lines" == 9 ] || fail "the Information box shows $lines lines, not 9"
+  xdotool key Return
+  wait_gone "$info" || fail "Enter did not close the Information box"
+fi
+
+# A click on Build starts BuildCommand.
+click_client 231 57
+wait_log "BUILD -f MAKEFILE" || fail "a click on Build started nothing: $(cat "$log" 2>/dev/null)"
+
+# Pressing and holding Execute shows IDB_BITMAP4; releasing shows IDB_BITMAP3 and starts
+# executeName.
+move_client 215 90
+xdotool mousedown 1
+sleep 0.3
+shot "$work/held.png"
+expect_picture "$work/held.png" 200 75 31 31 idb_bitmap4 "Execute held"
+grep -q '^EXEC' "$log" && fail "Execute started while still held"
+xdotool mouseup 1
+wait_log "EXEC" || fail "releasing Execute started nothing"
+shot "$work/released.png"
+expect_picture "$work/released.png" 200 75 31 31 idb_bitmap3 "Execute released"
+expect_picture "$work/released.png" 200 40 63 34 idb_bitmap1 "Build"
+
+# A single click on a list entry starts nothing, a double-click its kind's editor.
+: >"$log"
+click_client 40 47           # SAMPLE.C: one click selects it
+click_client 40 62 2         # the second entry, LOGO.BMP, a bitmap: a double-click
+wait_log "PAINT LOGO.BMP" || fail "a double-click on LOGO.BMP started $(cat "$log")"
+[ "$(wc -l <"$log")" == 1 ] || fail "the single click started something: $(cat "$log")"
+
+# Alt+A, then B, runs Back Up.
+: >"$log"
+xdotool key alt+a
+sleep 0.2
+xdotool key b
+wait_log "BACKUP" || fail "Alt+A, B did not run Back Up: $(cat "$log")"
+
+# Cancel changes nothing; a name that does not exist shows the error box and keeps the
+# project; a second project rebuilds and deletes its folder's old script.
+read_project
+xdotool key Escape
+wait_gone "$dialog" || fail "Esc did not close the file dialog"
+[ "$(xdotool getwindowname "$window")" == "Kilnmark [SAMPLE]" ] || fail "Cancel changed the title"
+read_project
+type_name 'NOSUCH'
+error=$(wait_window "^File Open Error$") || fail "a name that does not exist showed no error"
+if [ -n "$error" ]; then
+  xdotool key Return
+  wait_gone "$error" || fail "Enter did not close the error box"
+fi
+[ "$(xdotool getwindowname "$window")" == "Kilnmark [SAMPLE]" ] || fail "the failed load changed the title"
+echo stale >"$work/c/WORK2/_B_A_C_K.BAT"
+read_project
+pick_second_file  # *.pro lists SAMPLE.PRO and second.Pro, whatever their case
+wait_title "Kilnmark [SECOND]" || fail "the second entry of the file list loaded no project"
+grep -q stale "$work/c/WORK2/_B_A_C_K.BAT" && fail "the old script of the new work folder stayed"
+[ -s "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "no new script in the new work folder"
+
+# Closing with a project loaded deletes its script in the work folder.
+xdotool key alt+F4
+wait_ended || fail "Alt+F4 did not end VORLAN"
+[ ! -e "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "closing left _B_A_C_K.BAT in the work folder"
+
+# --- Two launchers closing at once leave a valid VORLAN.INI.
+rm -f "$ini"
+"$vorlan" >/dev/null 2>&1 &
+first=$!
+"$vorlan" >/dev/null 2>&1 &
+second=$!
+for _ in $(seq 100); do
+  [ "$(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$' 2>/dev/null | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
+  xdotool key --window "$w" alt+F4 2>/dev/null &  # sent to each window, both at once
+done
+for _ in $(seq 100); do
+  kill -0 "$first" 2>/dev/null || kill -0 "$second" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$first" 2>/dev/null || kill -0 "$second" 2>/dev/null && fail "Alt+F4 did not end both launchers"
+kill "$first" "$second" 2>/dev/null
+expect_ini 100 100 "after two launchers closed at once"
+
+[ $status == 0 ] && echo "PASS"
+exit $status
