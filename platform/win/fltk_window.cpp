@@ -36,19 +36,10 @@ constexpr Fl_Color ButtonShadow = 0x80808000;
   return top;
 }
 
-// After a window manager framed the window, moves it so that the frame starts where
-// the window was asked to be, whatever the manager's gravity did with the request.
+// While a window manager frames a new window: every 50 ms until its frame stands still
+// where the window was placed.
 void CorrectPlace(void* data) {
-  auto* window = static_cast<TopWindow*>(data);
-  static int tries = 0;
-  if (!window->shown()) return;
-  ::Window xid = fl_xid(window);
-  if (TopLevelOf(xid) == xid) {
-    if (++tries < 40) Fl::repeat_timeout(0.05, CorrectPlace, data);
-    return;
-  }
-  tries = 0;
-  window->handle(FL_NO_EVENT);  // lets the window compare and move (see handle)
+  if (static_cast<TopWindow*>(data)->CheckPlace()) Fl::repeat_timeout(0.05, CorrectPlace, data);
 }
 
 }  // namespace
@@ -85,13 +76,16 @@ TopWindow::TopWindow(int clientWidth, int clientHeight, unsigned long style, int
   });
 }
 
+TopWindow::~TopWindow() {
+  Fl::remove_timeout(CorrectPlace, this);
+}
+
 void TopWindow::PlaceOuter(int left, int top) {
   position(left, top);
   wantedLeft_ = left;
   wantedTop_ = top;
   wantedPlace_ = !DrawsOwnFrame() && WindowManagerRunning();
-  wantedLeft_ = left;
-  wantedTop_ = top;
+  placeChecks_ = stableChecks_ = 0;
   if (wantedPlace_) Fl::add_timeout(0.05, CorrectPlace, this);
 }
 
@@ -102,6 +96,32 @@ void TopWindow::KeepPlace() {
   if (XGetWindowAttributes(fl_display, fl_xid(this), &a) &&
       (a.x != wantedLeft_ || a.y != wantedTop_))
     XMoveWindow(fl_display, fl_xid(this), wantedLeft_, wantedTop_);
+}
+
+bool TopWindow::CheckPlace() {
+  if (!wantedPlace_) return false;
+  if (++placeChecks_ > 60) {  // 3 seconds: a manager that places windows as it likes
+    wantedPlace_ = false;
+    return false;
+  }
+  if (!shown()) return true;
+  ::Window xid = fl_xid(this);
+  if (TopLevelOf(xid) == xid) return true;  // not framed yet
+  Rect outer = OuterRect();
+  int dx = wantedLeft_ - outer.left, dy = wantedTop_ - outer.top;
+  if (dx == 0 && dy == 0) {
+    if (++stableChecks_ < 4) return true;
+    wantedPlace_ = false;
+    return false;
+  }
+  // Whatever gravity the manager gives the request, the frame moves with the window.
+  stableChecks_ = 0;
+  int rootX, rootY;
+  ::Window child;
+  XTranslateCoordinates(fl_display, xid, RootWindow(fl_display, fl_screen), 0, 0, &rootX, &rootY,
+                        &child);
+  XMoveWindow(fl_display, xid, rootX + dx, rootY + dy);
+  return true;
 }
 
 Rect TopWindow::OuterRect() {
@@ -196,14 +216,6 @@ bool TopWindow::InSystemBox(int x, int y) const {
 
 int TopWindow::handle(int event) {
   switch (event) {
-    case FL_NO_EVENT:
-      if (wantedPlace_) {  // framed now: the frame goes where the window was placed
-        wantedPlace_ = false;
-        Rect outer = OuterRect();
-        if (outer.left != wantedLeft_ || outer.top != wantedTop_)
-          position(x() + wantedLeft_ - outer.left, y() + wantedTop_ - outer.top);
-      }
-      return 1;
     case FL_PUSH:
       if (InSystemBox(Fl::event_x(), Fl::event_y())) {
         static Fl_Menu_Item systemMenu[2] = {};

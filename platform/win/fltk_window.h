@@ -28,6 +28,7 @@ class TopWindow : public Fl_Double_Window {
  public:
   // clientWidth x clientHeight below a menu bar of menuHeight (0 for none).
   TopWindow(int clientWidth, int clientHeight, unsigned long style, int menuHeight);
+  ~TopWindow() override;
 
   // Where the client area starts inside the X window.
   int ClientX() const { return left_; }
@@ -43,6 +44,9 @@ class TopWindow : public Fl_Double_Window {
 
   // Places the window so that its outer rectangle starts at (left, top).
   void PlaceOuter(int left, int top);
+  // With a window manager, after PlaceOuter: moves the window until the manager's frame
+  // stands at the place. Returns whether to check again.
+  bool CheckPlace();
   // Without a window manager: moves the X window to where the window was placed.
   void KeepPlace();
   // The outer rectangle on the screen: the window manager's frame when there is one.
@@ -71,6 +75,7 @@ class TopWindow : public Fl_Double_Window {
   int dragX_ = 0, dragY_ = 0;
   bool dragging_ = false;
   bool wantedPlace_ = false;
+  int placeChecks_ = 0, stableChecks_ = 0;
   int wantedLeft_ = 0, wantedTop_ = 0;
 };
 
