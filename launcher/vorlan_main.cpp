@@ -9,6 +9,7 @@
 #include "platform/win/file_dialog_path.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/program_start.h"
+#include "version.h"
 
 namespace {
 
@@ -48,14 +49,7 @@ int OpenNamedProject(launcher::MainWindow& window, const char* name) {
 int main(int argc, char** argv) {
   const char* project = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(Usage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("vorlan %s\n", VORLAN_VERSION);
-      return 0;
-    }
+    if (AnswerHelpOrVersion(argv[i], "vorlan", Usage)) return 0;
     if ((argv[i][0] == '-' && argv[i][1] != '\0') || project != nullptr) {
       std::fprintf(stderr, "vorlan: unexpected argument '%s' (see vorlan --help)\n", argv[i]);
       return 2;
