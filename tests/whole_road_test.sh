@@ -172,7 +172,9 @@ wait_until '[ -f "$c/WORK/_B_A_C_K.BAT" ]' 5
 click 200 40
 wait_until '[ -x "$c/WORK/HELLO" ]' 60 || exit 1
 
-# Execute: the program runs in a DOS box, a terminal, in the work folder.
+# Execute: the program runs in a DOS box, a terminal, in the work folder. The build's box
+# closes first: while it is open it may lie over the button.
+wait_until '[ -z "$(xdotool search --onlyvisible --class xterm 2>/dev/null)" ]' 10
 click 200 75
 wait_until '[ -s "$c/WORK/RAN.TXT" ]' &&
   { grep -q '^/dev/pts/' "$c/WORK/RAN.TXT" || fail "HELLO ran on $(cat "$c/WORK/RAN.TXT")"; }

@@ -36,8 +36,9 @@ std::string KanaText(unsigned char byte) {
 }
 
 struct MenuLabel {
-  std::string text;  // as FLTK shows it
-  int shortcut = 0;  // shown on the right ("F1"); the accelerator table does the work
+  std::string text;      // as FLTK shows it
+  int shortcut = 0;      // shown on the right ("F1"); the accelerator table does the work
+  char mnemonic = '\0';  // the Latin letter
 };
 
 // "Edit Project(\x1e" "E\x1f\xb4)" becomes "Edit Project(&E)", or "Edit Project(ｴ)" with
@@ -48,6 +49,7 @@ MenuLabel ReadCaption(const char* caption, bool kana) {
     unsigned char byte = static_cast<unsigned char>(*c);
     if (byte == 0x1E && c[1] && c[2] == 0x1F && c[3]) {
       label.text += kana ? KanaText(static_cast<unsigned char>(c[3])) : std::string("&") + c[1];
+      label.mnemonic = c[1];
       c += 3;
     } else if (byte == '\t') {
       if (c[1] == 'F' && std::atoi(c + 2) >= 1) label.shortcut = FL_F + std::atoi(c + 2);
@@ -203,7 +205,15 @@ class FltkFrameWindow : public FrameWindow {
 
   void BuildMenu();
 
+  // With the katakana shown FLTK knows no Latin mnemonic: Alt+letter opens the pop-up.
+  bool OpenPopupOfLetter(int key);
+
+  struct Title {
+    char mnemonic;
+    size_t item;  // its index in menu_
+  };
   std::vector<Popup> popups_;
+  std::vector<Title> titles_;
   std::vector<std::string> labels_;  // the texts menu_ points to
   std::vector<Fl_Menu_Item> menu_;
   TopWindow* window_ = nullptr;
@@ -215,13 +225,16 @@ class FltkFrameWindow : public FrameWindow {
 void FltkFrameWindow::BuildMenu() {
   bool kana = ShowKana();
   labels_.clear();
+  titles_.clear();
   size_t count = 1;
   for (const Popup& popup : popups_) count += popup.items.size() + 2;
   labels_.reserve(count);
   menu_.assign(count, Fl_Menu_Item{});
   size_t at = 0;
   for (const Popup& popup : popups_) {
-    labels_.push_back(ReadCaption(popup.caption.c_str(), kana).text);
+    MenuLabel caption = ReadCaption(popup.caption.c_str(), kana);
+    labels_.push_back(caption.text);
+    titles_.push_back({caption.mnemonic, at});
     Fl_Menu_Item& title = menu_[at++];
     title.text = labels_.back().c_str();
     title.flags = FL_SUBMENU;
@@ -294,8 +307,22 @@ int FltkFrameWindow::Dispatch(int event, Fl_Window* window) {
       frame->procedure_->OnCommand(command, 0);
       return 1;
     }
+    if (modifiers == FALT && ShowKana() && frame->OpenPopupOfLetter(key)) return 1;
   }
   return Fl::handle_(event, window);
+}
+
+bool FltkFrameWindow::OpenPopupOfLetter(int key) {
+  for (const Title& title : titles_) {
+    if (key == 0 || VirtualKeyOf(title.mnemonic | 0x20) != key) continue;
+    // As the menu bar opens a pop-up of its own.
+    const Fl_Menu_Item* picked =
+        menu_.data()->pulldown(menuBar_->x(), menuBar_->y(), menuBar_->w(), menuBar_->h(),
+                               &menu_[title.item], menuBar_, nullptr, 1);
+    menuBar_->picked(picked);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
