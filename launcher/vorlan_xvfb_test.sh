@@ -92,6 +92,21 @@ quit_all
 [ ! -e "$work/c/_B_A_C_K.BAT" ] || fail "Quit All left _B_A_C_K.BAT in the current folder"
 expect_ini 120 80 "after Quit All"
 
+# --- A project named on the command line loads as Read Project loads it: a Linux path,
+# a DOS path, and one that does not open (the error box, and the empty window).
+for name in "$work/c/SAMPLE.PRO" 'C:\second.Pro'; do
+  start_vorlan "$name"
+  wait_title "Kilnmark [$([ "$name" == 'C:\second.Pro' ] && echo SECOND || echo SAMPLE)]" ||
+    fail "vorlan $name loaded no project"
+  quit_all
+done
+[ ! -e "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "Quit All left the script in the work folder"
+start_vorlan 'C:\NOSUCH.PRO'
+error=$(wait_window "^File Open Error$") || fail "vorlan C:\NOSUCH.PRO showed no error"
+[ -n "$error" ] && xdotool key Return && wait_gone "$error"
+[ "$(xdotool getwindowname "$window")" == "Microsoft C/C++ Kilnmark" ] || fail "NOSUCH.PRO changed the title"
+quit_all
+
 # --- Read Project through the dialog: a typed name and Enter.
 start_vorlan
 read_project
