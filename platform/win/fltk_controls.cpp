@@ -161,7 +161,8 @@ ListBoxWidget::ListBoxWidget(int x, int y, int w, int h, int id, unsigned long s
 
 int ListBoxWidget::handle(int event) {
   bool doubleClick = event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE &&
-                     Fl::event_clicks() > 0 && Fl::event_x() < x() + w() - scrollbar_size();
+                     Fl::event_clicks() > 0 &&
+                     !(scrollbar.visible() && Fl::event_inside(&scrollbar));
   int used = Fl_Hold_Browser::handle(event);
   if (doubleClick) {
     Fl::event_clicks(0);  // a third press starts a new click
