@@ -140,8 +140,13 @@ int Archive::ReadMembers(const std::vector<MemberSpan>& spans, bool keepData) {
   starts.push_back(spans.size());
   members_.assign(spans.size(), Member{});
   std::vector<std::string> reasons(starts.size() - 1);
-  RunInParallel(reasons.size(), [&](size_t run) {
-    reasons[run] = ReadRun(image_, spans, starts[run], starts[run + 1], keepData, &members_);
+  // libarchive fills its CRC tables on its first LZH read without a lock, so a second
+  // reader started meanwhile may check against a half-filled table: the first run is
+  // read alone, the others together once it is done.
+  reasons[0] = ReadRun(image_, spans, starts[0], starts[1], keepData, &members_);
+  RunInParallel(reasons.size() - 1, [&](size_t run) {
+    reasons[run + 1] =
+        ReadRun(image_, spans, starts[run + 1], starts[run + 2], keepData, &members_);
   });
   for (const std::string& why : reasons)
     if (!why.empty()) return Fail(why);
