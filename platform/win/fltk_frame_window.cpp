@@ -13,6 +13,7 @@
 #include "platform/win/fltk_controls.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/fltk_window.h"
+#include "platform/win/menu_caption.h"
 
 namespace win {
 namespace {
@@ -23,44 +24,6 @@ constexpr Fl_Font KanaFont = FL_FREE_FONT;
 bool ShowKana() {
   const char* kana = std::getenv("VORLAN_KANA");
   return kana != nullptr && std::strcmp(kana, "1") == 0;
-}
-
-// The UTF-8 form of a half-width katakana byte of code page 932 (0xA1 to 0xDF).
-std::string KanaText(unsigned char byte) {
-  unsigned code = 0xFF61 + (byte - 0xA1);
-  std::string text;
-  text += static_cast<char>(0xE0 | (code >> 12));
-  text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  text += static_cast<char>(0x80 | (code & 0x3F));
-  return text;
-}
-
-struct MenuLabel {
-  std::string text;      // as FLTK shows it
-  int shortcut = 0;      // shown on the right ("F1"); the accelerator table does the work
-  char mnemonic = '\0';  // the Latin letter
-};
-
-// "Edit Project(\x1e" "E\x1f\xb4)" becomes "Edit Project(&E)", or "Edit Project(ｴ)" with
-// VORLAN_KANA=1; a tab and "F1" after it become the shortcut shown beside the item.
-MenuLabel ReadCaption(const char* caption, bool kana) {
-  MenuLabel label;
-  for (const char* c = caption; *c; ++c) {
-    unsigned char byte = static_cast<unsigned char>(*c);
-    if (byte == 0x1E && c[1] && c[2] == 0x1F && c[3]) {
-      label.text += kana ? KanaText(static_cast<unsigned char>(c[3])) : std::string("&") + c[1];
-      label.mnemonic = c[1];
-      c += 3;
-    } else if (byte == '\t') {
-      if (c[1] == 'F' && std::atoi(c + 2) >= 1) label.shortcut = FL_F + std::atoi(c + 2);
-      break;
-    } else if (byte == '&') {
-      label.text += "&&";
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      label.text += static_cast<char>(byte);
-    }
-  }
-  return label;
 }
 
 // The Windows virtual key of an FLTK key: letters, digits, F1 to F12; 0 for others.
@@ -232,7 +195,7 @@ void FltkFrameWindow::BuildMenu() {
   menu_.assign(count, Fl_Menu_Item{});
   size_t at = 0;
   for (const Popup& popup : popups_) {
-    MenuLabel caption = ReadCaption(popup.caption.c_str(), kana);
+    MenuCaption caption = ReadMenuCaption(popup.caption.c_str(), kana);
     labels_.push_back(caption.text);
     titles_.push_back({caption.mnemonic, at});
     Fl_Menu_Item& title = menu_[at++];
@@ -244,11 +207,12 @@ void FltkFrameWindow::BuildMenu() {
         if (last) last->flags |= FL_MENU_DIVIDER;
         continue;
       }
-      MenuLabel label = ReadCaption(item.caption.c_str(), kana);
+      MenuCaption label = ReadMenuCaption(item.caption.c_str(), kana);
       labels_.push_back(label.text);
       last = &menu_[at++];
       last->text = labels_.back().c_str();
-      last->shortcut_ = label.shortcut;
+      // Shown beside the item; the key itself goes through the accelerator table.
+      last->shortcut_ = label.functionKey ? FL_F + label.functionKey : 0;
       last->user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(item.command));
     }
     ++at;  // the end of the pop-up
