@@ -9,7 +9,10 @@
 // - Mode odd: the bytes are the batch file's lines, each run as a line of its own
 //   (internal commands on a sandbox of drives, with their messages and questions); after
 //   each, the host working folder is the current drive's current folder, every drive's
-//   folder is a folder on it, and nothing outside the drives changed.
+//   folder is a folder on it, nothing outside the drives changed, every file holds the
+//   bytes of some file before the line (files are copied, deleted and renamed, never
+//   cut short or mixed), and the read-only file's bytes are still there.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdint.h>
@@ -19,6 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,8 @@ namespace {
 fuzz::Sandbox* sandbox;
 std::string batchFile;  // A:\FUZZ.BAT; only REM lines run from it
 const char Canary[] = "outside the drives";
+const char Letters[] = "ABZ";
+const char ReadOnlyBytes[] = "read only";
 
 std::string ModelReplace(const std::string& line, const std::vector<std::string>& parameters) {
   std::string out;
@@ -184,14 +191,53 @@ void CheckDrives(const std::string& line) {
   }
 }
 
+// Every file on the drives, host path to bytes.
+std::map<std::string, std::string> FilesOnDrives() {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> folders;
+  for (char letter : std::string(Letters)) folders.push_back(sandbox->Root(letter));
+  while (!folders.empty()) {
+    std::string folder = folders.back();
+    folders.pop_back();
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) continue;
+    while (struct dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name, path = folder + "/" + name;
+      struct stat info;
+      if (name == "." || name == ".." || lstat(path.c_str(), &info) != 0) continue;
+      if (S_ISDIR(info.st_mode)) folders.push_back(path);
+      if (S_ISREG(info.st_mode)) files[path] = fuzz::ReadHostFile(path);
+    }
+    closedir(dir);
+  }
+  return files;
+}
+
+// COPY, DEL and REN copy, delete and rename files, and nothing else: every file after a
+// line holds the bytes of a file before it, and the read-only file's bytes stay.
+void CheckFilesKept(const std::string& line, const std::map<std::string, std::string>& before) {
+  std::set<std::string> contents;
+  for (const auto& file : before) contents.insert(file.second);
+  bool readOnlyKept = !contents.count(ReadOnlyBytes);
+  for (const auto& file : FilesOnDrives()) {
+    if (!contents.count(file.second) && file.first.find("/.") == std::string::npos)
+      fuzz::Fail("after \"%s\" %s holds bytes no file held: %s", fuzz::Printable(line).c_str(),
+                 file.first.c_str(), fuzz::Printable(file.second).c_str());
+    readOnlyKept = readOnlyKept || file.second == ReadOnlyBytes;
+  }
+  if (!readOnlyKept) fuzz::Fail("after \"%s\" the read-only file is gone", line.c_str());
+}
+
 void CheckCommands(const std::string& body, const std::vector<std::string>& parameters) {
   doscmd::BatchState state;
   state.parameters = parameters;
   CapturedOutput output;
   for (const std::string& line : ModelLines(body)) {
     win::startedPrograms.clear();
+    std::map<std::string, std::string> before = FilesOnDrives();
     doscmd::RunBatchLine(line, &state);
     CheckDrives(line);
+    CheckFilesKept(line, before);
     if (state.chained) break;  // control went over to another batch file
   }
   output.Stop();
@@ -203,16 +249,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // PAUSE and the questions of DEL read standard input: at its end, they go on.
   if (!freopen("/dev/null", "r", stdin)) return 1;
   setenv("PATH", "", 1);
-  sandbox = new fuzz::Sandbox("ABZ", {
-                                         {"A:\\ONE.TXT", "one\r\n", 0},
-                                         {"A:\\two.txt", "two\r\n", 0},
-                                         {"A:\\RO.TXT", "read only", 0444},
-                                         {"A:\\WORK\\MAIN.C", "int main;", 0},
-                                         {"A:\\WORK\\SUB\\", "", 0},
-                                         {"A:\\TOOL", "", 0755},
-                                         {"A:\\NEXT.BAT", "REM next\r\n", 0},
-                                         {"B:\\B.TXT", "b", 0},
-                                     });
+  sandbox = new fuzz::Sandbox(Letters, {
+                                           {"A:\\ONE.TXT", "one\r\n", 0},
+                                           {"A:\\two.txt", "two\r\n", 0},
+                                           {"A:\\RO.TXT", ReadOnlyBytes, 0444},
+                                           {"A:\\WORK\\MAIN.C", "int main;", 0},
+                                           {"A:\\WORK\\SUB\\", "", 0},
+                                           {"A:\\TOOL", "", 0755},
+                                           {"A:\\NEXT.BAT", "REM next\r\n", 0},
+                                           {"B:\\B.TXT", "b", 0},
+                                       });
   batchFile = sandbox->Root('A') + "/FUZZ.BAT";
   return 0;
 }
