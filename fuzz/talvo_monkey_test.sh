@@ -58,7 +58,8 @@ generate() {
       elsif ($r < 95) { $key = chr(0xA1 + int rand 63); }
       elsif ($r < 99.5) { $key = "\x7f"; }
       else { flush(); my ($w, $h) = (60 + int rand 60, 20 + int rand 20);
-             ($w, $h) = (80, 25) if rand() < 0.5; print "R $w $h\n"; next; }
+             my $r2 = rand; ($w, $h) = $r2 < 0.5 ? (80, 25) : $r2 < 0.65 ? (80, 24) : $r2 < 0.75 ? (79, 25) : ($w, $h);
+             print "R $w $h\n"; next; }
       push @chunk, $key;
       flush() if @chunk >= 1 + int rand 24;
     }
