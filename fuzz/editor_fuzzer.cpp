@@ -5,10 +5,12 @@
 //   working buffer ends with a NUL and zeros behind it;
 // - the screen shows exactly one cursor: one reversed cell inside a field of the screen
 //   shown (or the drive prompt's), or one picker cell of 16; no reversed cell only
-//   while the console's own cursor or "Press any key !" asks for a key.
+//   while the console's own cursor or "Press any key !" asks for a key;
+// - every row of the screen shown holds its stored value, but the row being edited.
 // At the end, the record written and read again is the record.
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include "editor/screen/scripted_console.h"
 #include "fuzz/fuzz_support.h"
 #include "project/project_definition.h"
+#include "project/project_keys.h"
 #include "project/project_reader.h"
 #include "project/project_writer.h"
 
@@ -68,13 +71,14 @@ constexpr FieldArea fieldAreas[] = {
     {"LogDisk:", 1, 1, 1, 9},
 };
 
-void RequireOneCursor(const TextMemory& memory) {
+// Returns the row of a one-cell cursor, -1 for none or a picker cell.
+int RequireOneCursor(const TextMemory& memory) {
   std::vector<int> reversed;
   for (int cell = 0; cell < Columns * screen::Rows; ++cell) {
     if (memory.attributes[cell * 2] & screen::ReverseBit) reversed.push_back(cell);
   }
   if (reversed.empty()) {
-    if (memory.cursorShown || Shows(memory, 19, "Press any key !")) return;
+    if (memory.cursorShown || Shows(memory, 19, "Press any key !")) return -1;
     fuzz::Fail("no cursor on the screen");
   }
   int column = reversed[0] % Columns, row = reversed[0] / Columns;
@@ -82,16 +86,55 @@ void RequireOneCursor(const TextMemory& memory) {
     bool run = reversed.back() == reversed[0] + 15 && column % 16 == 0 && row >= 2 && row <= 21;
     if (!run || !Shows(memory, 0, "File Refine .. Please Select"))
       fuzz::Fail("16 reversed cells from %d:%d, not a picker cell", row, column);
-    return;
+    return -1;
   }
   if (reversed.size() != 1)
     fuzz::Fail("%zu reversed cells, from %d:%d", reversed.size(), row, column);
   for (const FieldArea& area : fieldAreas) {
     if (!Shows(memory, area.titleRow, area.title)) continue;
-    if (row >= area.firstRow && row <= area.lastRow && column >= area.firstColumn) return;
+    if (row >= area.firstRow && row <= area.lastRow && column >= area.firstColumn) return row;
   }
   fuzz::Fail("the cursor at %d:%d is in no field of the screen shown:\n%s", row, column,
              Cells(memory, 0, 0, 160).c_str());
+}
+
+// The cells a field shows for value: its first characters up to column 78, then blanks.
+std::string FieldCells(const char* value, int column) {
+  std::string cells(value, strnlen(value, 79 - column));
+  cells.resize(79 - column, ' ');
+  return cells;
+}
+
+// Every row of a values screen shows its field's stored value, but the row being edited
+// (it shows the working buffer).
+void RequireValuesShown(const TextMemory& memory, int editedRow) {
+  const project::ProjectDefinition& p = editor::projectDefinition;
+  auto require = [&](int row, int column, const char* value, const char* what) {
+    if (row == editedRow || Cells(memory, column, row, 79 - column) == FieldCells(value, column))
+      return;
+    fuzz::Fail("%s on row %d shows \"%s\", stored \"%s\"", what, row,
+               fuzz::Printable(Cells(memory, column, row, 79 - column)).c_str(),
+               fuzz::Printable(value).c_str());
+  };
+  if (Shows(memory, 2, "[Define General]")) {
+    for (int f = 0; f < project::GeneralFieldCount; ++f) require(4 + f, 14, p.text[f], "a field");
+    require(20, 22, editor::projectFileName, "the file name");
+  } else if (Shows(memory, 0, "[Define Product Items]")) {
+    for (int k = 0; k < project::ProductItemCount; ++k)
+      require(2 + k, 16, p.text[project::GeneralFieldCount + k], "an item");
+  } else if (Shows(memory, 0, "[Edit and Archive Target File Definithin]")) {
+    for (int row = 2; row < 22; ++row) {
+      std::string number = Cells(memory, 0, row, 5);
+      int index = atoi(number.c_str() + 1);
+      if (number[0] != '[' || index < 0 || index >= project::MaxTargets)
+        fuzz::Fail("target row %d is numbered \"%s\"", row, number.c_str());
+      const project::TargetFile& target = p.targets[index];
+      require(row, 17, target.name, "a target");
+      const char* label = project::TargetKindLabels[target.kind];
+      if (row != editedRow && Cells(memory, 5, row, 11) != label)
+        fuzz::Fail("target %d shows kind \"%s\"", index, Cells(memory, 5, row, 11).c_str());
+    }
+  }
 }
 
 class CheckingConsole : public screen::ScriptedConsole {
@@ -99,7 +142,8 @@ class CheckingConsole : public screen::ScriptedConsole {
   using ScriptedConsole::ScriptedConsole;
   KeyEvent WaitKey(const TextMemory& memory) override {
     RequireCleanState();
-    RequireOneCursor(memory);
+    int editedRow = RequireOneCursor(memory);
+    RequireValuesShown(memory, editedRow);
     KeyEvent key = ScriptedConsole::WaitKey(memory);
     shownScreens.clear();  // only the screen of this wait is looked at
     return key;
