@@ -17,14 +17,22 @@ trap finish EXIT
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 programs=(vorlan talvo doscmd lharc)
 
-# Every program answers --version with its name and the build's version.
+# Every program answers --version with its name and the build's version; vorlan and
+# lharc refuse an option they do not know with one line and status 2.
 check_programs() {  # BIN_FOLDER
+  local status
   for program in "${programs[@]}"; do
     if [ ! -x "$1/$program" ]; then
       fail "$1/$program is not installed"
     elif [ "$("$1/$program" --version </dev/null)" != "$program $version" ]; then
       fail "$1/$program --version does not print '$program $version'"
     fi
+  done
+  for program in vorlan lharc; do
+    "$1/$program" --bogus </dev/null >/dev/null 2>"$work/refusal"
+    status=$?
+    [ "$status" = 2 ] && [ "$(wc -l <"$work/refusal")" = 1 ] ||
+      fail "$program --bogus gave status $status and: $(cat "$work/refusal")"
   done
 }
 
