@@ -3,15 +3,17 @@
 # (tmux) creates a new project; VORLAN in a real X server (Xvfb) opens it through its file
 # dialog, builds it and runs it in DOS boxes, backs its target files up with the real
 # archiver, repairs them from the backup, opens TALVO again through Edit Project, and
-# quits. Exit status 77 (skipped) while the build has no vorlan.
+# quits.
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 source_folder="${VORLAN_SOURCE:?set VORLAN_SOURCE to the top of the source tree}"
-. "$source_folder/editor/screen/tmux_session.sh"
+. "$source_folder/editor/screen/tmux_session.sh"  # $work, tm, pane, wait_for
+# VORLAN's test helpers: start_vorlan, read_project, type_name, click_client, quit_all...
+vorlan="$bin/vorlan" pictures="$source_folder/launcher/resources/pictures" status=0 pid=""
 . "$source_folder/platform/win/xvfb_display.sh"
-vorlan_pid=""
+. "$source_folder/launcher/vorlan_test_lib.sh"  # its fail sets $status, tmux's counted
 finish() {
-  [ -n "$vorlan_pid" ] && kill "$vorlan_pid" 2>/dev/null
+  stop_vorlan
   cleanup
   stop_xvfb
 }
@@ -129,18 +131,12 @@ cmp -s "$c/NEW.PRO" <(printf '%s\n' "$expected" | sed 's/$/\r/') || {
   exit 1
 }
 tm kill-session -t main
-if [ ! -x "$bin/vorlan" ]; then
-  echo "no $bin/vorlan: VORLAN's half of the road is skipped"
-  exit 77
-fi
 
 # 2. VORLAN on a private X display, started in C:\, its VORLAN.INI in the work folder.
 export XDG_CONFIG_HOME="$work/config"
 start_xvfb "$work/xvfb.log" || { fail "no Xvfb display could be started"; exit 1; }
-(cd "$c" && exec vorlan >"$work/vorlan.log" 2>&1) &
-vorlan_pid=$!
-main=$(timeout 10 xdotool search --sync --onlyvisible --pid "$vorlan_pid" 2>/dev/null | head -1)
-[ -n "$main" ] || { fail "VORLAN showed no window"; cat "$work/vorlan.log"; exit 1; }
+start_vorlan
+[ -n "$window" ] || exit 1
 
 # Waits up to $2 seconds (default 20) for the shell test $1 to hold.
 wait_until() {
@@ -151,38 +147,44 @@ wait_until() {
   fail "waited in vain for: $1"
   return 1
 }
-keys() { xdotool windowfocus --sync "$main" key "$@"; }
-# A click on the control whose client rectangle starts at $1, $2: the client area begins
-# below the frame's border, caption and menu bar.
-click() { xdotool mousemove --window "$main" $((1 + $1 + 8)) $((38 + $2 + 8)) click 1; }
+# Waits for every DOS box to have closed by itself; a box left open would also cover
+# VORLAN's window, where the next click goes.
+boxes_closed() {
+  wait_until '[ -z "$(xdotool search --onlyvisible --class xterm 2>/dev/null)" ]' 10 ||
+    fail "a DOS box stayed open after its program ended"
+}
+# Menu Alt+$1, item $2, by their mnemonics.
+menu() {
+  xdotool windowfocus "$window" key "alt+$1"
+  sleep 0.3
+  xdotool key "$2"
+}
 same_targets() {
   for name in "${targets[@]}"; do cmp -s "$c/WORK/$name" "$work/before/$name" || return 1; done
 }
 
 # Read Project, through the file dialog: the name typed over the pattern, then Enter.
-keys alt+f r
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open$' 2>/dev/null | head -1)
-[ -n "$dialog" ] || { fail "Read Project showed no file dialog"; exit 1; }
-xdotool windowfocus --sync "$dialog" key ctrl+a type NEW.PRO
-xdotool key Return
-wait_until '[[ "$(xdotool getwindowname "$main")" == *"[NEW]"* ]]' || exit 1
+read_project
+[ -n "$dialog" ] || exit 1
+type_name NEW.PRO
+wait_title "Kilnmark [NEW]" || { fail "Read Project did not load NEW.PRO"; exit 1; }
 wait_until '[ -f "$c/WORK/_B_A_C_K.BAT" ]' 5
 
 # Build (its button): the batch file runs make in a DOS box and the program appears.
-click 200 40
+click_client 231 57
 wait_until '[ -x "$c/WORK/HELLO" ]' 60 || exit 1
 
 # Execute: the program runs in a DOS box, a terminal, in the work folder. The build's box
 # closes first: while it is open it may lie over the button.
-wait_until '[ -z "$(xdotool search --onlyvisible --class xterm 2>/dev/null)" ]' 10
-click 200 75
+boxes_closed
+click_client 215 90
 wait_until '[ -s "$c/WORK/RAN.TXT" ]' &&
   { grep -q '^/dev/pts/' "$c/WORK/RAN.TXT" || fail "HELLO ran on $(cat "$c/WORK/RAN.TXT")"; }
 
 # Back Up: generation 00 from the real archiver, once the script has run to its end.
 mkdir -p "$work/before"
 for name in "${targets[@]}"; do cp "$c/WORK/$name" "$work/before/"; done
-keys alt+a b
+menu a b
 wait_until '[ -s "$c/BACKUP/NEW00.LZH" ] && [ ! -e "$c/WORK/NEW.LZH" ]' || exit 1
 members=$(lha l "$c/BACKUP/NEW00.LZH" 2>&1)  # read by another LZH archiver
 for name in "${targets[@]}"; do
@@ -192,16 +194,15 @@ done
 # A target changed, another lost; Repair brings every one back byte for byte.
 echo "/* changed */" >>"$c/WORK/HELLO.C"
 rm "$c/WORK/DATA.BIN"
-keys alt+a r
+menu a r
 wait_until same_targets || for name in "${targets[@]}"; do
   cmp "$c/WORK/$name" "$work/before/$name"
 done
 
 # Edit Project: TALVO in a DOS box on the project file, left again with Ctrl-Q. The
 # boxes of the build, the program and the backup have closed by themselves first.
-wait_until '[ -z "$(xdotool search --onlyvisible --class xterm 2>/dev/null)" ]' 10 ||
-  fail "a DOS box stayed open after its program ended"
-keys alt+f e
+boxes_closed
+menu f e
 box=$(timeout 10 xdotool search --sync --onlyvisible --class xterm 2>/dev/null | head -1)
 editor_pid=""
 find_editor() {
@@ -222,12 +223,10 @@ elif wait_until find_editor 10; then
 fi
 
 # Quit All: VORLAN ends, its window position in VORLAN.INI, the script removed.
-keys alt+f x
-wait_until '! kill -0 "$vorlan_pid" 2>/dev/null' 10 && vorlan_pid=""
-grep -q '^\[WINDOW\]' "$work/config/vorlan/VORLAN.INI" 2>/dev/null &&
-  grep -q '^LEFT=' "$work/config/vorlan/VORLAN.INI" && grep -q '^TOP=' "$work/config/vorlan/VORLAN.INI" ||
-  fail "VORLAN.INI was not written: $(cat "$work/config/vorlan/VORLAN.INI" 2>&1)"
+ini="$XDG_CONFIG_HOME/vorlan/VORLAN.INI"
+quit_all
+expect_ini 100 100 "after Quit All"
 [ ! -e "$c/WORK/_B_A_C_K.BAT" ] || fail "Quit All left _B_A_C_K.BAT"
 
-[ "$failures" -eq 0 ] && echo "the whole road: every step passed"
-exit $((failures > 0))
+[ "$failures" -eq 0 ] && [ "$status" -eq 0 ] && echo "the whole road: every step passed"
+exit $((failures > 0 || status > 0))
