@@ -144,6 +144,14 @@ cmp -s CRLF.TXT "$work/out/CRLF.TXT" || fail "the replaced member did not come b
 [ $? = 2 ] || fail "an unknown command letter did not exit 2"
 "$lharc" a -q ALL ONE.BIN 2>"$work/err"
 [ $? = 2 ] && [ "$(wc -l < "$work/err")" = 1 ] || fail "an unknown option: not one line and 2"
+# The file size limit: the write fails with its reason and the old archive stays whole.
+cp LOWER.LZH LIMIT.LZH
+prlimit --fsize=200 "$lharc" a LIMIT BIG.C 2>"$work/err"
+[ $? = 1 ] && [ "$(wc -l < "$work/err")" = 1 ] || fail "past the size limit: not one line and 1: $(cat "$work/err")"
+cmp -s LOWER.LZH LIMIT.LZH || fail "past the size limit: the archive changed"
+ls -a | grep -q '^\.LIMIT' && fail "past the size limit: a temporary file was left behind"
+(cd "$work/out" && rm -f ./* && prlimit --fsize=200 "$lharc" x ../proj/ALL BIG.C 2>"$work/err")
+[ $? = 1 ] || fail "extracting past the size limit did not exit 1: $(cat "$work/err")"
 "$lharc" --help | grep -q 'lharc COMMAND ARCHIVE' || fail "--help"
 "$lharc" --version | grep -q '^lharc [0-9]' || fail "--version"
 
