@@ -88,26 +88,10 @@ void LargeCallerFloor(benchmark::State& state, size_t size) {
   Ballast(0)->shrink_to_fit();
 }
 
-// Runs argv in folder with standard output to /dev/null and waits for it.
-void RunAndWait(const std::vector<std::string>& words, const std::string& folder) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    waitpid(pid, nullptr, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
 // doscmd running the same batch file in folder: program starts, COPY and ECHO.
 void DoscmdRun(benchmark::State& state, const char* folder) {
   std::string host = drives->Host(folder);
-  for (auto _ : state) RunAndWait({DOSCMD, "/C", "T.BAT"}, host);
+  for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", "T.BAT"}, host);
 }
 
 // TALVO opened on the project of folder on a terminal (a pseudo-terminal of 80 x 25),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -18,5 +19,9 @@ void WriteBeside(const std::string& host, const std::string& bytes, bool sync);
 
 // The bytes of host file host, "" when it cannot be read.
 std::string ReadText(const std::string& host);
+
+// Runs words (words[0] a host path) in host folder, standard output and error to
+// /dev/null, and waits for it. Returns its exit status, -1 when it did not start.
+int RunAndWait(const std::vector<std::string>& words, const std::string& folder);
 
 }  // namespace bench
