@@ -151,13 +151,18 @@ int main(int argc, char** argv) {
   project::WriteProjectFile("A:\\BIG\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\SMALL\\LARGEST.PRO", LargestProject());
 
-  RegisterOn("FileExists, 10,000 files", "A:\\BIG\\F5000.TXT", FileExistsPath, LstatFloor);
-  RegisterOn("FileExists, 10 files", "A:\\SMALL\\F5.TXT", FileExistsPath, LstatFloor);
-  RegisterOn("FileExists of a new name, 10,000 files", "A:\\BIG\\NEW.PRO", FileExistsPath,
+  benchmark::RegisterBenchmark("FileExists, 10,000 files (same in 10 files)/path", FileExistsPath,
+                               "A:\\BIG\\F5000.TXT");
+  benchmark::RegisterBenchmark("FileExists, 10,000 files (same in 10 files)/floor",
+                               FileExistsPath, "A:\\SMALL\\F5.TXT");
+  RegisterOn("FileExists, 10,000 files (one lstat)", "A:\\BIG\\F5000.TXT", FileExistsPath,
              LstatFloor);
-  RegisterOn("FileExists and ReadProjectFile, 10,000 files", "A:\\BIG\\LARGEST.PRO",
-             ExistsAndReadPath, ReadFloor);
-  RegisterOn("ReadProjectFile, largest file", "A:\\LARGEST.PRO", ReadProjectPath, ReadFloor);
+  RegisterOn("FileExists of a new name, 10,000 files (one lstat)", "A:\\BIG\\NEW.PRO",
+             FileExistsPath, LstatFloor);
+  RegisterOn("FileExists and ReadProjectFile, 10,000 files (open+read+close)",
+             "A:\\BIG\\LARGEST.PRO", ExistsAndReadPath, ReadFloor);
+  RegisterOn("ReadProjectFile, largest file (open+read+close)", "A:\\LARGEST.PRO",
+             ReadProjectPath, ReadFloor);
   Register("WriteProjectFile, largest file (write+fsync+rename)", WriteProjectPath,
            WriteProjectFloor);
   Register("WriteBackupScript, 200 targets (write+rename)", BackupScriptPath, BackupScriptFloor);

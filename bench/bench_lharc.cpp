@@ -44,7 +44,7 @@ std::vector<std::string> Command(std::vector<std::string> words) {
   return words;
 }
 
-// Makes a new archive of the 200 files; *bytes gets its size.
+// Makes a new archive of the 200 files.
 void Add(benchmark::State& state, std::vector<std::string> head, const std::string& archive) {
   std::vector<std::string> command = Command(head);
   std::string host = work + "/" + archive;
@@ -52,8 +52,6 @@ void Add(benchmark::State& state, std::vector<std::string> head, const std::stri
     unlink(host.c_str());
     if (bench::RunAndWait(command, work) != 0) state.SkipWithError("the archiver failed");
   }
-  struct stat info;
-  if (stat(host.c_str(), &info) == 0) state.counters["kilobytes"] = info.st_size / 1024.0;
 }
 
 void Extract(benchmark::State& state, std::vector<std::string> command) {
