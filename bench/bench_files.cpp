@@ -101,7 +101,7 @@ void BackupScriptFloor(benchmark::State& state) {
   launcher::WriteBackupScript();
   std::string host = drives->Host((std::string("A:\\") + launcher::BackupScriptName).c_str());
   std::string bytes = drives->ReadFile((std::string("A:\\") + launcher::BackupScriptName).c_str());
-  for (auto _ : state) bench::WriteBeside(host, bytes, false);
+  for (auto _ : state) bench::WriteBeside(host, bytes, true);
 }
 
 void FileListPath(benchmark::State& state) {
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
              ReadProjectPath, ReadFloor);
   Register("WriteProjectFile, largest file (write+fsync+rename)", WriteProjectPath,
            WriteProjectFloor);
-  Register("WriteBackupScript, 200 targets (write+rename)", BackupScriptPath, BackupScriptFloor);
+  Register("WriteBackupScript, 200 targets (write+fsync+rename)", BackupScriptPath, BackupScriptFloor);
   Register("BuildFileList, 5,000 entries (readdir+stat)", FileListPath, FileListFloor);
   return bench::RunWithRatios(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,46 +28,38 @@ namespace {
 
 dos::TempDrives* drives = nullptr;
 
-// Children of the floors, reaped outside the timed part so that both sides leave their
-// programs running alike.
-class Reaper {
- public:
-  void Add(benchmark::State& state, pid_t pid) {
-    pids_.push_back(pid);
-    if (pids_.size() < 64) return;
-    state.PauseTiming();
-    Reap();
-    state.ResumeTiming();
+// The threads of this process (1: only the main thread).
+int Threads() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 8, "Threads:") == 0) return std::stoi(line.substr(8));
   }
-  void Reap() {
-    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
-    pids_.clear();
-  }
-
- private:
-  std::vector<pid_t> pids_;
-};
-
-// Lets the programs started by WinExec end, so that the next row starts on a quiet machine.
-void Settle() {
-  usleep(200000);
+  return 1;
 }
 
+// Each start is timed alone: outside the timed part, the program it started is waited
+// for (WinExec's reaper thread has ended, or the floor's child is reaped), so neither
+// side loads the machine with the programs of earlier starts.
 void WinExecPath(benchmark::State& state, const char* folder, const char* line) {
   dos::ChangeFolder(folder);
-  for (auto _ : state) benchmark::DoNotOptimize(win::WinExec(line, 1));
-  Settle();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(win::WinExec(line, 1));
+    state.PauseTiming();
+    while (Threads() > 1) usleep(20);
+    state.ResumeTiming();
+  }
 }
 
 void SpawnpFloor(benchmark::State& state, const char* folder, const char* name) {
   dos::ChangeFolder(folder);
-  Reaper reaper;
   char* argv[] = {const_cast<char*>(name), nullptr};
   for (auto _ : state) {
     pid_t pid = 0;
-    if (posix_spawnp(&pid, name, nullptr, nullptr, argv, environ) == 0) reaper.Add(state, pid);
+    bool started = posix_spawnp(&pid, name, nullptr, nullptr, argv, environ) == 0;
+    state.PauseTiming();
+    if (started) waitpid(pid, nullptr, 0);
+    state.ResumeTiming();
   }
-  reaper.Reap();
 }
 
 // A caller holding size bytes of touched memory, as a launcher with its window does.
