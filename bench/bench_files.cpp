@@ -124,15 +124,16 @@ void FileListFloor(benchmark::State& state) {
   }
 }
 
-void Register(const char* row, void (*path)(benchmark::State&), void (*floor)(benchmark::State&)) {
-  benchmark::RegisterBenchmark((std::string(row) + "/path").c_str(), path);
-  benchmark::RegisterBenchmark((std::string(row) + "/floor").c_str(), floor);
+void RegisterRow(const char* row, void (*path)(benchmark::State&),
+                 void (*floor)(benchmark::State&)) {
+  bench::Register(std::string(row) + "/path", path);
+  bench::Register(std::string(row) + "/floor", floor);
 }
 
 template <typename Path, typename Floor>
 void RegisterOn(const char* row, const char* dosPath, Path path, Floor floor) {
-  benchmark::RegisterBenchmark((std::string(row) + "/path").c_str(), path, dosPath);
-  benchmark::RegisterBenchmark((std::string(row) + "/floor").c_str(), floor, dosPath);
+  bench::Register(std::string(row) + "/path", path, dosPath);
+  bench::Register(std::string(row) + "/floor", floor, dosPath);
 }
 
 }  // namespace
@@ -151,21 +152,22 @@ int main(int argc, char** argv) {
   project::WriteProjectFile("A:\\BIG\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\SMALL\\LARGEST.PRO", LargestProject());
 
-  benchmark::RegisterBenchmark("FileExists, 10,000 files (same in 10 files)/path", FileExistsPath,
-                               "A:\\BIG\\F5000.TXT");
-  benchmark::RegisterBenchmark("FileExists, 10,000 files (same in 10 files)/floor",
-                               FileExistsPath, "A:\\SMALL\\F5.TXT");
+  bench::Register("FileExists, 10,000 files (same in 10 files)/path", FileExistsPath,
+                  "A:\\BIG\\F5000.TXT");
+  bench::Register("FileExists, 10,000 files (same in 10 files)/floor", FileExistsPath,
+                  "A:\\SMALL\\F5.TXT");
   RegisterOn("FileExists, 10,000 files (one lstat)", "A:\\BIG\\F5000.TXT", FileExistsPath,
              LstatFloor);
   RegisterOn("FileExists of a new name, 10,000 files (one lstat)", "A:\\BIG\\NEW.PRO",
              FileExistsPath, LstatFloor);
   RegisterOn("FileExists and ReadProjectFile, 10,000 files (open+read+close)",
              "A:\\BIG\\LARGEST.PRO", ExistsAndReadPath, ReadFloor);
-  RegisterOn("ReadProjectFile, largest file (open+read+close)", "A:\\LARGEST.PRO",
-             ReadProjectPath, ReadFloor);
-  Register("WriteProjectFile, largest file (write+fsync+rename)", WriteProjectPath,
-           WriteProjectFloor);
-  Register("WriteBackupScript, 200 targets (write+fsync+rename)", BackupScriptPath, BackupScriptFloor);
-  Register("BuildFileList, 5,000 entries (readdir+stat)", FileListPath, FileListFloor);
+  RegisterOn("ReadProjectFile, largest file (open+read+close)", "A:\\LARGEST.PRO", ReadProjectPath,
+             ReadFloor);
+  RegisterRow("WriteProjectFile, largest file (write+fsync+rename)", WriteProjectPath,
+              WriteProjectFloor);
+  RegisterRow("WriteBackupScript, 200 targets (write+fsync+rename)", BackupScriptPath,
+              BackupScriptFloor);
+  RegisterRow("BuildFileList, 5,000 entries (readdir+stat)", FileListPath, FileListFloor);
   return bench::RunWithRatios(argc, argv);
 }

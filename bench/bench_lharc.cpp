@@ -90,24 +90,22 @@ int main(int argc, char** argv) {
   bench::RunAndWait(Command({"jlha", "a", "SIZE2.LZH"}), work);
 
   auto add = [&](const char* row, auto... arguments) {
-    benchmark::RegisterBenchmark(row, Add, arguments...)->UseRealTime()->Iterations(5);
+    bench::Register(row, Add, arguments...)->UseRealTime()->Iterations(5);
   };
   add("lharc a, 200 source files (jlha a)/path", std::vector<std::string>{lharc, "a", "A.LZH"},
       std::string("A.LZH"));
   add("lharc a, 200 source files (jlha a)/floor", std::vector<std::string>{"jlha", "a", "B.LZH"},
       std::string("B.LZH"));
-  benchmark::RegisterBenchmark("lharc x, 200 source files (jlha x)/path", Extract,
-                               std::vector<std::string>{lharc, "x", work + "/SIZE1.LZH"})
+  bench::Register("lharc x, 200 source files (jlha x)/path", Extract,
+                  std::vector<std::string>{lharc, "x", work + "/SIZE1.LZH"})
       ->UseRealTime()
       ->Iterations(5);
-  benchmark::RegisterBenchmark("lharc x, 200 source files (jlha x)/floor", Extract,
-                               std::vector<std::string>{"jlha", "xf", work + "/SIZE2.LZH"})
+  bench::Register("lharc x, 200 source files (jlha x)/floor", Extract,
+                  std::vector<std::string>{"jlha", "xf", work + "/SIZE2.LZH"})
       ->UseRealTime()
       ->Iterations(5);
-  benchmark::RegisterBenchmark("lharc archive size in KB (jlha)/path", Size,
-                               std::string("SIZE1.LZH"));
-  benchmark::RegisterBenchmark("lharc archive size in KB (jlha)/floor", Size,
-                               std::string("SIZE2.LZH"));
+  bench::Register("lharc archive size in KB (jlha)/path", Size, std::string("SIZE1.LZH"));
+  bench::Register("lharc archive size in KB (jlha)/floor", Size, std::string("SIZE2.LZH"));
   int status = bench::RunWithRatios(argc, argv);
   bench::RunAndWait({"rm", "-rf", work}, "/");
   return status;

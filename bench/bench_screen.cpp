@@ -218,13 +218,9 @@ int main(int argc, char** argv) {
   dos::TempDrives drives("A");
   folder = drives.Root('A');
   drives.WriteFile("A:\\SAMPLE.PRO", bench::ReadText(SAMPLE_PROJECT));
-  benchmark::RegisterBenchmark("TALVO first screen, bytes (least)/path", FirstScreen, true)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("TALVO first screen, bytes (least)/floor", FirstScreen, false)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("EditField, bytes per typed key (least)/path", TypedKey, true)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("EditField, bytes per typed key (least)/floor", TypedKey, false)
-      ->Iterations(1);
+  bench::Register("TALVO first screen, bytes (least)/path", FirstScreen, true)->Iterations(1);
+  bench::Register("TALVO first screen, bytes (least)/floor", FirstScreen, false)->Iterations(1);
+  bench::Register("EditField, bytes per typed key (least)/path", TypedKey, true)->Iterations(1);
+  bench::Register("EditField, bytes per typed key (least)/floor", TypedKey, false)->Iterations(1);
   return bench::RunWithRatios(argc, argv);
 }

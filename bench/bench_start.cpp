@@ -28,24 +28,22 @@ namespace {
 
 dos::TempDrives* drives = nullptr;
 
-// The threads of this process (1: only the main thread).
-int Threads() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, 8, "Threads:") == 0) return std::stoi(line.substr(8));
-  }
-  return 1;
+// Whether this process has a child, running or not yet reaped.
+bool HasChildren() {
+  std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+  std::string child;
+  return static_cast<bool>(children >> child);
 }
 
 // Each start is timed alone: outside the timed part, the program it started is waited
-// for (WinExec's reaper thread has ended, or the floor's child is reaped), so neither
+// for (until WinExec's reaper has reaped it, or the floor's child is reaped), so neither
 // side loads the machine with the programs of earlier starts.
 void WinExecPath(benchmark::State& state, const char* folder, const char* line) {
   dos::ChangeFolder(folder);
   for (auto _ : state) {
     benchmark::DoNotOptimize(win::WinExec(line, 1));
     state.PauseTiming();
-    while (Threads() > 1) usleep(20);
+    while (HasChildren()) usleep(20);
     state.ResumeTiming();
   }
 }
@@ -132,17 +130,14 @@ void SetUpBatchFolder(const char* folder) {
 
 template <typename Path, typename Floor, typename... Arguments>
 void Row(const char* row, Path path, Floor floor, Arguments... arguments) {
-  benchmark::RegisterBenchmark((std::string(row) + "/path").c_str(), path, arguments...)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark((std::string(row) + "/floor").c_str(), floor, arguments...)
-      ->UseRealTime();
+  bench::Register(std::string(row) + "/path", path, arguments...)->UseRealTime()->Iterations(300);
+  bench::Register(std::string(row) + "/floor", floor, arguments...)->UseRealTime()->Iterations(300);
 }
 
 template <typename Run>
 void FolderRow(const char* row, Run run) {
-  benchmark::RegisterBenchmark((std::string(row) + "/path").c_str(), run, "A:\\BIG")->UseRealTime();
-  benchmark::RegisterBenchmark((std::string(row) + "/floor").c_str(), run, "A:\\SMALL")
-      ->UseRealTime();
+  bench::Register(std::string(row) + "/path", run, "A:\\BIG")->UseRealTime();
+  bench::Register(std::string(row) + "/floor", run, "A:\\SMALL")->UseRealTime();
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      // With repetitions, the median stands for the row; without, the one run.
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      // With repetitions, the fastest stands for the row; without, the one run.
+      bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
       if (run.error_occurred || run.iterations == 0) continue;
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      if (run.run_type == Run::RT_Aggregate && !fastest) continue;
       std::string name = run.run_name.function_name;  // without /real_time
       size_t slash = name.rfind('/');
       if (slash == std::string::npos) continue;
@@ -31,7 +31,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string row = name.substr(0, slash);
       if (rows_.count(row) == 0) order_.push_back(row);
       Measure& measure = rows_[row][side];
-      if (!median && run.repetitions > 1) continue;
+      if (!fastest && run.repetitions > 1) continue;
       measure.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
       auto value = run.counters.find("value");
       if (value != run.counters.end()) measure.value = value->second.value;

@@ -6,7 +6,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace bench {
+
+// Registers a benchmark as benchmark::RegisterBenchmark does, with the fastest of its
+// repetitions as a statistic: on a machine that others load too, the least time a path
+// took is the fairest measure of what it costs.
+template <typename... Arguments>
+benchmark::internal::Benchmark* Register(const std::string& name, Arguments&&... arguments) {
+  return benchmark::RegisterBenchmark(name.c_str(), std::forward<Arguments>(arguments)...)
+      ->ComputeStatistics("min", [](const std::vector<double>& values) {
+        return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+      });
+}
 
 // Runs the benchmarks chosen on the command line with the ratio table behind them.
 int RunWithRatios(int argc, char** argv);

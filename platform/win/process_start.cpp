@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/epoll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -81,17 +84,75 @@ int WaitFor(pid_t child) {
   return status;
 }
 
-// The program stays our child; a thread of its own waits for its end, so that it never
-// lingers as a zombie and the caller never waits. A program whose thread could not be
-// made is reaped, once it has ended, by a later start. Starts come from one thread.
-void ReapWhenItEnds(pid_t child) {
-  static std::vector<pid_t> unwatched;
-  std::erase_if(unwatched, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-  try {
-    std::thread([child] { WaitFor(child); }).detach();
-  } catch (const std::system_error&) {
-    unwatched.push_back(child);
+// One thread waits for the end of every program started without waiting: each is
+// watched through a process descriptor, and reaped as soon as it ends, so that none stays
+// a zombie and the caller never waits. The thread costs nothing per start; where process
+// descriptors are missing (kernels before 5.3) a thread of its own waits for each program.
+class Reaper {
+ public:
+  void Watch(pid_t child) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The C library's pidfd_open is declared without C linkage in Debian 12's headers.
+    int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (watch >= 0 && Started()) {
+      struct epoll_event event = {};
+      event.events = EPOLLIN;
+      event.data.fd = watch;
+      if (epoll_ctl(epoll_, EPOLL_CTL_ADD, watch, &event) == 0) return;
+    }
+    if (watch >= 0) close(watch);
+    WaitInThreadOfItsOwn(child);
   }
+
+ private:
+  // The epoll set and its thread, made on the first start. false when they cannot be.
+  bool Started() {
+    if (epoll_ >= 0) return true;
+    if (failed_) return false;
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    try {
+      if (epoll_ >= 0) std::thread([epoll = epoll_] { Reap(epoll); }).detach();
+    } catch (const std::system_error&) {
+      close(epoll_);
+      epoll_ = -1;
+    }
+    failed_ = epoll_ < 0;
+    return !failed_;
+  }
+
+  [[noreturn]] static void Reap(int epoll) {
+    for (;;) {
+      struct epoll_event events[16];
+      int count = epoll_wait(epoll, events, 16, -1);
+      for (int i = 0; i < count; ++i) {
+        siginfo_t info;
+        waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(events[i].data.fd), &info,
+               WEXITED);
+        close(events[i].data.fd);  // also takes it out of the set
+      }
+    }
+  }
+
+  // A program whose thread could not be made is reaped, once it has ended, by a later
+  // start.
+  void WaitInThreadOfItsOwn(pid_t child) {
+    std::erase_if(unwatched_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+    try {
+      std::thread([child] { WaitFor(child); }).detach();
+    } catch (const std::system_error&) {
+      unwatched_.push_back(child);
+    }
+  }
+
+  std::mutex mutex_;
+  int epoll_ = -1;
+  bool failed_ = false;
+  std::vector<pid_t> unwatched_;
+};
+
+void ReapWhenItEnds(pid_t child) {
+  static Reaper reaper;
+  reaper.Watch(child);
 }
 
 }  // namespace
