@@ -3,11 +3,15 @@
 // Checks: the reader fills the record as a plain model of the format does; every text
 // field ends with a NUL and zeros behind it; the writer writes exactly the lines of the
 // format; read, write, read is a fixed point; the loader keeps 6 characters of the name
-// and drops one trailing backslash of the two folders; the backup script archives every
+// and drops one trailing backslash of the two folders, and enters an existing work
+// folder named from its drive's root; the backup script archives every
 // target once, in order, on lines closed after 95 characters.
+#include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -15,6 +19,7 @@
 #include "fuzz/fuzz_support.h"
 #include "launcher/backup_script.h"
 #include "launcher/launcher_state.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 #include "project/project_definition.h"
 #include "project/project_reader.h"
@@ -125,6 +130,26 @@ std::string WithoutTrailingBackslash(const char* folder) {
   return text;
 }
 
+// A work folder on a drive named by its capital letter, from that drive's root ("A:\WORK",
+// or "A:" for a root given as "A:\"), is the current folder once the project is loaded,
+// when it exists. (A small letter selects no drive, as in MS-DOS.)
+void RequireWorkFolderEntered(const char* folder) {
+  std::string text = folder;
+  if (text.size() < 2 || text[0] < 'A' || text[0] > 'Z' || text[1] != ':' ||
+      (text.size() > 2 && text[2] != '\\') || !dos::DriveExists(text[0] - 'A'))
+    return;
+  dos::ResolvedPath place;
+  struct stat info;
+  if (!dos::ResolvePath(folder, &place) || stat(place.host.c_str(), &info) != 0 ||
+      !S_ISDIR(info.st_mode))
+    return;
+  char cwd[PATH_MAX], real[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd) || !realpath(place.host.c_str(), real) || strcmp(cwd, real) != 0)
+    fuzz::Fail("work folder %s (%s) loaded, but the working folder is %s",
+               fuzz::Printable(folder).c_str(), place.host.c_str(), cwd);
+  if (dos::CurrentDrive() != text[0] - 'A') fuzz::Fail("work folder %s: not its drive", folder);
+}
+
 // VORLAN's loader: the editor's record but for the name and the two folders.
 void CheckLauncherLoad(const std::string& input) {
   using launcher::launcherState;
@@ -146,6 +171,7 @@ void CheckLauncherLoad(const std::string& input) {
   if (launcherState.targetCount != targets) {
     fuzz::Fail("targetCount %d, expected %d", launcherState.targetCount, targets);
   }
+  RequireWorkFolderEntered(launcherState.project.text[3]);
 }
 
 // The backup script of the loaded project, as its rules make it.
@@ -181,7 +207,7 @@ void CheckBackupScript() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sandbox = new fuzz::Sandbox("ABZ", {});
+  sandbox = new fuzz::Sandbox("ABZ", {{"A:\\WORK\\SUB\\", "", 0}, {"B:\\BACKUP\\", "", 0}});
   return 0;
 }
 
