@@ -35,6 +35,46 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 struct FolderNames {
   std::unordered_map<std::string, std::string> byUpperName;  // the first in byte order
+  std::unordered_multimap<std::string, std::string> others;  // the rest of the same letters
+
+  // Takes a name in; one already known is kept once.
+  void Add(const std::string& name) {
+    std::string upper = UpperName(name);
+    auto [place, added] = byUpperName.emplace(upper, name);
+    if (added || place->second == name) return;
+    auto [from, to] = others.equal_range(upper);
+    for (auto other = from; other != to; ++other) {
+      if (other->second == name) return;
+    }
+    if (name < place->second) {
+      others.emplace(upper, place->second);
+      place->second = name;
+    } else {
+      others.emplace(upper, name);
+    }
+  }
+
+  // Takes a name out; the first of the others of its letters takes its place.
+  void Remove(const std::string& name) {
+    std::string upper = UpperName(name);
+    auto [from, to] = others.equal_range(upper);
+    auto next = others.end();
+    for (auto other = from; other != to; ++other) {
+      if (other->second == name) {
+        others.erase(other);
+        return;
+      }
+      if (next == others.end() || other->second < next->second) next = other;
+    }
+    auto place = byUpperName.find(upper);
+    if (place == byUpperName.end() || place->second != name) return;
+    if (next == others.end()) {
+      byUpperName.erase(place);
+    } else {
+      place->second = next->second;
+      others.erase(next);
+    }
+  }
 };
 
 namespace {
@@ -111,14 +151,9 @@ class Folders {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return nullptr;
     auto names = std::make_shared<FolderNames>();
-    while (struct dirent* entry = readdir(dir)) Add(names.get(), entry->d_name);
+    while (struct dirent* entry = readdir(dir)) names->Add(entry->d_name);
     closedir(dir);
     return names;
-  }
-
-  static void Add(FolderNames* names, const std::string& name) {
-    auto [place, added] = names->byUpperName.emplace(UpperName(name), name);
-    if (!added && name < place->second) place->second = name;
   }
 
   // A watch on folder, -1 when none can be had (then its times alone decide).
@@ -172,11 +207,9 @@ class Folders {
     known.changedSinceTimes = true;
     std::string name = event.name;
     if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
-      Add(known.names.get(), name);
+      known.names->Add(name);
     } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
-      auto entry = known.names->byUpperName.find(UpperName(name));
-      // Another name of the same letters may stand behind it: read the folder again.
-      if (entry != known.names->byUpperName.end() && entry->second == name) known.names = nullptr;
+      known.names->Remove(name);
     }
   }
 
