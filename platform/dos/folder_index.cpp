@@ -112,8 +112,10 @@ class Folders {
     if (notify_ >= 0) close(notify_);
   }
 
-  std::shared_ptr<const FolderNames> Names(const std::string& folder) {
-    TakeEvents();
+  // The names of folder as they are now; takeEvents: first apply the changes reported
+  // since the last lookup (once a lookup is enough).
+  std::shared_ptr<const FolderNames> Names(const std::string& folder, bool takeEvents) {
+    if (takeEvents) TakeEvents();
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
     auto place = known_.find(folder);
@@ -228,10 +230,16 @@ Folders& KnownFolders() {
 FolderLookup::FolderLookup() = default;
 FolderLookup::~FolderLookup() = default;
 
-std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name) {
+const FolderNames* FolderLookup::NamesOf(const std::string& folder) {
   auto known = read_.find(folder);
-  if (known == read_.end()) known = read_.emplace(folder, KnownFolders().Names(folder)).first;
-  const FolderNames* names = known->second.get();
+  if (known == read_.end()) {
+    known = read_.emplace(folder, KnownFolders().Names(folder, read_.empty())).first;
+  }
+  return known->second.get();
+}
+
+std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name) {
+  const FolderNames* names = NamesOf(folder);
   if (!names) return "";
   auto found = names->byUpperName.find(UpperName(name));
   return found == names->byUpperName.end() ? "" : found->second;

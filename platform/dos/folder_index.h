@@ -27,6 +27,8 @@ class FolderLookup {
   std::string FindIgnoringCase(const std::string& folder, const std::string& name);
 
  private:
+  const FolderNames* NamesOf(const std::string& folder);
+
   std::map<std::string, std::shared_ptr<const FolderNames>> read_;  // by this lookup
 };
 
