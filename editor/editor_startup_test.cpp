@@ -137,6 +137,18 @@ TEST(LoadProjectOrDefaults, ExistingFileKeepsOnlyANonEmptyProfileEditor) {
   }
 }
 
+TEST(LoadProjectOrDefaults, DotNamedFileIsReadNotTakenForNew) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\.hidden.pro", "-NSECRET\r\n");
+  ScriptedSession session({});
+  std::strcpy(projectFileName, ".HIDDEN.PRO");
+  testing::internal::CaptureStdout();
+  LoadProjectOrDefaults("PreRead Project Define File");
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "SECRET");
+  EXPECT_STREQ(DosPrompt(), "");  // no new-file default: the file exists
+}
+
 // No one may read the file; root reads it all the same, so as root the reader runs in a
 // child that has become nobody.
 TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor) {
