@@ -14,7 +14,7 @@ set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 keys=${1:-1500}
 seed=${2:-$(( (RANDOM << 15) | RANDOM ))}
-echo "monkey: $keys keys, seed $seed (replay: $0 $keys $seed)"
+echo "monkey: $keys keys, seed $seed (replay: VORLAN_BIN=$bin $0 $keys $seed)"
 . "$(cd "$(dirname "$0")/.." && pwd)/editor/screen/tmux_session.sh"
 
 # Drives: A: where TALVO starts, C: the command interpreter and the saved file, T: the
@@ -177,5 +177,5 @@ for report in "$work"/sanitizer*; do
   [ -e "$report" ] && { fail "sanitizer report"; cat "$report"; }
 done
 [ "$failures" -eq 0 ] && echo "monkey: $keys keys, seed $seed: all checks passed"
-[ "$failures" -eq 0 ] || { echo "replay: $0 $keys $seed"; pane main; }
+[ "$failures" -eq 0 ] || { echo "replay: VORLAN_BIN=$bin $0 $keys $seed"; pane main; }
 exit $((failures > 0))
