@@ -30,7 +30,8 @@ trap cleanup EXIT
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 manager=$!
-for _ in $(seq 100); do
+# Up to 30 seconds: a loaded machine (every test of the build at once) starts it slowly.
+for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
