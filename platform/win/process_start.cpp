@@ -128,7 +128,10 @@ class Reaper {
         siginfo_t info;
         waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(events[i].data.fd), &info,
                WEXITED);
-        close(events[i].data.fd);  // also takes it out of the set
+        // Out of the set before it is closed: a program being started holds a copy of
+        // the descriptor until its exec, and the set would go on reporting it.
+        epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
+        close(events[i].data.fd);
       }
     }
   }

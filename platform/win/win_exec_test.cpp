@@ -278,7 +278,8 @@ TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
   EXPECT_STREQ(input, "/dev/null");
 
   unsetenv("RECORDER_DELAY_MS");
-  for (int i = 0; i < 5; ++i) EXPECT_GT(win::WinExec("/usr/bin/true", win::SW_RESTORE), 32u);
+  // Many short programs at once: every one is reaped, however their ends and starts meet.
+  for (int i = 0; i < 500; ++i) ASSERT_GT(win::WinExec("/usr/bin/true", win::SW_RESTORE), 32u);
   for (int i = 0; i < 400 && IsRunning(record.pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
