@@ -19,7 +19,8 @@ namespace {
 struct Entry {
   std::string name;
   unsigned char attribute = 0;
-  bool program = false;  // a regular file with an execute bit and no dot: also *.EXE
+  bool program = false;    // a regular file with an execute bit and no dot: also *.EXE
+  bool described = false;  // attribute and program are known
 };
 
 // The attributes of host, or false when it cannot be looked at (a broken link).
@@ -30,21 +31,20 @@ bool Describe(const std::string& host, Entry* entry) {
   if (!(info.st_mode & S_IWUSR)) entry->attribute |= AttrReadOnly;
   entry->program = S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) &&
                    entry->name.find('.') == std::string::npos;
+  entry->described = true;
   return true;
 }
 
-// The entries of folder that a search can find: "." and ".." first unless it is a drive's
-// root, then every name not hidden, in byte order.
+// The names in folder that a search can find: "." and ".." first unless it is a drive's
+// root, then every name not hidden, in byte order. Only "." and ".." are described: the
+// others are looked at once their names match, so a search that matches few names of a
+// large folder makes few stats.
 std::vector<Entry> ListFolder(const std::string& folder, bool isRoot) {
   std::vector<Entry> entries;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return entries;
-  std::string prefix = folder == "/" ? "/" : folder + "/";
   while (struct dirent* found = readdir(dir)) {
-    Entry entry;
-    entry.name = found->d_name;
-    if (entry.name[0] == '.') continue;
-    if (Describe(prefix + entry.name, &entry)) entries.push_back(entry);
+    if (found->d_name[0] != '.') entries.push_back(Entry{found->d_name});
   }
   closedir(dir);
   std::sort(entries.begin(), entries.end(),
@@ -52,27 +52,19 @@ std::vector<Entry> ListFolder(const std::string& folder, bool isRoot) {
   if (!isRoot) {
     // As on a FAT disk, "." and ".." are plain folders (0x10), whatever the folder's
     // own bits: the file picker lists only such entries, and must offer the way up.
-    Entry self{".", AttrDirectory, false}, parent{"..", AttrDirectory, false};
+    Entry self{".", AttrDirectory, false, true}, parent{"..", AttrDirectory, false, true};
     entries.insert(entries.begin(), {self, parent});
   }
   return entries;
 }
 
-bool NameMatches(const std::string& pattern, const Entry& entry) {
-  if (!Fits83(entry.name)) return false;
-  if (MatchesWildcard(pattern, entry.name)) return true;
-  return entry.program && MatchesWildcard(pattern, entry.name + ".EXE");
-}
-
-// An exact name: the entry of that name, else the first without regard to case.
-const Entry* ExactEntry(const std::vector<Entry>& entries, const std::string& name) {
-  for (const Entry& entry : entries) {
-    if (entry.name == name) return &entry;
-  }
-  for (const Entry& entry : entries) {
-    if (SameIgnoringCase(entry.name, name)) return &entry;
-  }
-  return nullptr;
+// Whether a wildcard search for pattern may find name: by the name itself, or only as
+// NAME.EXE (*onlyAsProgram), which holds when it turns out to be a program.
+bool MayMatch(const std::string& pattern, const std::string& name, bool* onlyAsProgram) {
+  if (!Fits83(name)) return false;
+  *onlyAsProgram = !MatchesWildcard(pattern, name);
+  return !*onlyAsProgram ||
+         (name.find('.') == std::string::npos && MatchesWildcard(pattern, name + ".EXE"));
 }
 
 void Keep(const Entry& entry, int attributeMask, FindRecord* record) {
@@ -115,12 +107,12 @@ int Search(const std::string& pattern, int attributeMask, FindRecord* record) {
     return FindNext(record);
   }
   std::vector<Entry> entries = ListFolder(folder.host, folder.folder == "\\");
-  if (wildcard) {
-    for (const Entry& entry : entries) {
-      if (NameMatches(name, entry)) Keep(entry, attributeMask, record);
-    }
-  } else if (const Entry* entry = ExactEntry(entries, name)) {
-    Keep(*entry, attributeMask, record);
+  std::string prefix = folder.host == "/" ? "/" : folder.host + "/";
+  for (Entry& entry : entries) {
+    bool onlyAsProgram = false;
+    if (wildcard ? !MayMatch(name, entry.name, &onlyAsProgram) : entry.name != name) continue;
+    if (!entry.described && !Describe(prefix + entry.name, &entry)) continue;
+    if (!onlyAsProgram || entry.program) Keep(entry, attributeMask, record);
   }
   return FindNext(record);
 }

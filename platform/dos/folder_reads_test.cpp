@@ -66,6 +66,16 @@ TEST(FolderReads, ExactNameInALargeFolder) {
     for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << "" << folder;
     EXPECT_LE(stats, 8) << "no stat for each entry";
   }
+  // A wildcard reads the folder once and looks only at the names it matches.
+  folderReads.clear();
+  stats = 0;
+  dos::FindRecord record;
+  EXPECT_EQ(0, dos::FindFirst("A:\\BIG\\*.EXE", 0, &record));
+  EXPECT_EQ(1, folderReads[big]);
+  EXPECT_LE(stats, 8) << "*.EXE: no stat of names it does not match";
+  stats = 0;
+  EXPECT_EQ(1, dos::FindFirst("A:\\BIG\\F123?.TXT", 0, &record));
+  EXPECT_LE(stats, 20) << "F123?.TXT: a stat of each of the ten names it matches";
 }
 
 }  // namespace
