@@ -60,6 +60,35 @@ void SpawnpFloor(benchmark::State& state, const char* folder, const char* name) 
   }
 }
 
+// The same start as a detached one must be: its own session, standard input from
+// /dev/null, default signals, nothing blocked, no descriptor but 0 to 2.
+void DetachedSpawnFloor(benchmark::State& state, const char* folder, const char* path) {
+  dos::ChangeFolder(folder);
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_init(&actions);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  char* argv[] = {const_cast<char*>(path), nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    bool started = posix_spawn(&pid, path, &actions, &attributes, argv, environ) == 0;
+    state.PauseTiming();
+    if (started) waitpid(pid, nullptr, 0);
+    state.ResumeTiming();
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+}
+
 // A caller holding size bytes of touched memory, as a launcher with its window does.
 std::vector<char>* Ballast(size_t size) {
   static std::vector<char> ballast;
@@ -161,6 +190,8 @@ int main(int argc, char** argv) {
       size_t{2} << 20);
   Row("WinExec from a 200 MB caller (posix_spawn)", LargeCallerPath, LargeCallerFloor,
       size_t{200} << 20);
+  Row("WinExec of a path (posix_spawn, own session, stdin /dev/null)", WinExecPath,
+      DetachedSpawnFloor, "A:\\SMALL", "/usr/bin/true");
   FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun);
   FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun);
   return bench::RunWithRatios(argc, argv);

@@ -54,6 +54,20 @@ struct FolderNames {
     }
   }
 
+  // name itself when the folder holds it, else the first of its letters; "" for none.
+  std::string AsDosFinds(const std::string& name) const {
+    std::string upper = UpperName(name);
+    auto first = byUpperName.find(upper);
+    if (first == byUpperName.end() || first->second == name) {
+      return first == byUpperName.end() ? "" : name;
+    }
+    auto [from, to] = others.equal_range(upper);
+    for (auto other = from; other != to; ++other) {
+      if (other->second == name) return name;
+    }
+    return first->second;
+  }
+
   // Takes a name out; the first of the others of its letters takes its place.
   void Remove(const std::string& name) {
     std::string upper = UpperName(name);
@@ -110,6 +124,18 @@ class Folders {
  public:
   ~Folders() {
     if (notify_ >= 0) close(notify_);
+  }
+
+  // The names of folder when they are known and still hold, without reading it;
+  // nullptr otherwise. takeEvents as for Names.
+  std::shared_ptr<const FolderNames> Known(const std::string& folder, bool takeEvents) {
+    if (takeEvents) TakeEvents();
+    auto place = known_.find(folder);
+    struct stat info;
+    if (place == known_.end() || !place->second.names || stat(folder.c_str(), &info) != 0) {
+      return nullptr;
+    }
+    return Current(&place->second, info) ? place->second.names : nullptr;
   }
 
   // The names of folder as they are now; takeEvents: first apply the changes reported
@@ -236,6 +262,19 @@ const FolderNames* FolderLookup::NamesOf(const std::string& folder) {
     known = read_.emplace(folder, KnownFolders().Names(folder, read_.empty())).first;
   }
   return known->second.get();
+}
+
+int FolderLookup::FindIfKnown(const std::string& folder, const std::string& name,
+                              std::string* found) {
+  auto known = read_.find(folder);
+  if (known == read_.end()) {
+    std::shared_ptr<const FolderNames> names = KnownFolders().Known(folder, read_.empty());
+    if (!names) return 0;
+    known = read_.emplace(folder, names).first;
+  }
+  if (!known->second) return 0;
+  *found = known->second->AsDosFinds(name);
+  return 1;
 }
 
 std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name) {

@@ -26,6 +26,12 @@ class FolderLookup {
   // to Z, as FindOnDisk finds it; "" when there is none or the folder cannot be read.
   std::string FindIgnoringCase(const std::string& folder, const std::string& name);
 
+  // When the names of folder are known from an earlier read and still hold: 1, and in
+  // *found the entry named name as a DOS path finds it (the exact name, else
+  // FindIgnoringCase's, "" for none), without touching the disk but for one stat of the
+  // folder. 0 when they are not known; nothing is read then.
+  int FindIfKnown(const std::string& folder, const std::string& name, std::string* found);
+
  private:
   const FolderNames* NamesOf(const std::string& folder);
 

@@ -144,12 +144,18 @@ int TakeFile(const std::string& path, std::string* host) {
   return 1;
 }
 
-// Looks for a file named name in host folder, as a DOS path finds it: one lstat when it
-// exists as written, else the names of the folder without regard to case, read once for
-// every name tried there (and kept while the folder is unchanged). Returns 1 and *host
+// Looks for a file named name in host folder, as a DOS path finds it: from the folder's
+// names when an earlier lookup read them, else one lstat when it exists as written, else
+// the names of the folder without regard to case, read once for every name tried there
+// (and kept while the folder is unchanged). Returns 1 and *host
 // when found; 0 otherwise, with *reason 5 when the folder may not be searched.
 int TryInFolder(const std::string& folder, const std::string& name, dos::FolderLookup* names,
                 std::string* host, unsigned* reason) {
+  // A folder known from an earlier lookup answers for the name as written too.
+  std::string known;
+  if (names->FindIfKnown(folder, name, &known)) {
+    return !known.empty() && TakeFile(Below(folder, known), host);
+  }
   std::string exact = Below(folder, name);
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0) return TakeFile(exact, host);
