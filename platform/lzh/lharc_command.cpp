@@ -42,7 +42,9 @@ int BadUsage(const Context& c, const std::string& what) {
 }
 
 // The archive to read: NAME.LZH for a name without an extension, else NAME as given.
-std::string ArchiveToRead(const std::string& name) {
+// *shown becomes the name of the file tried, the one a message must name.
+std::string ArchiveToRead(const std::string& name, std::string* shown) {
+  *shown = name;
   if (HasExtension(name)) return FindHostPath(name);
   std::string withExtension = FindHostPath(name + ".LZH");
   struct stat st;
@@ -50,13 +52,16 @@ std::string ArchiveToRead(const std::string& name) {
     std::string plain = FindHostPath(name);
     if (stat(plain.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return plain;
   }
+  *shown = name + ".LZH";
   return withExtension;
 }
 
-int LoadArchive(const Context& c, const std::string& name, bool keepData, Archive* archive) {
-  std::string host = ArchiveToRead(name);
-  if (host.empty()) return Failure(c, name, "no such drive or folder");
-  if (!archive->Load(host, keepData)) return Failure(c, name, archive->reason());
+// Reads the archive; *shown becomes its name for messages (NAME.LZH when that was tried).
+int LoadArchive(const Context& c, const std::string& name, bool keepData, Archive* archive,
+                std::string* shown) {
+  std::string host = ArchiveToRead(name, shown);
+  if (host.empty()) return Failure(c, *shown, "no such drive or folder");
+  if (!archive->Load(host, keepData)) return Failure(c, *shown, archive->reason());
   return 0;
 }
 
@@ -151,7 +156,8 @@ std::string StampText(uint32_t modified) {
 
 int List(const Context& c, const std::string& archiveName) {
   Archive archive;
-  if (LoadArchive(c, archiveName, false, &archive) != 0) return 1;
+  std::string shown;
+  if (LoadArchive(c, archiveName, false, &archive, &shown) != 0) return 1;
   std::fprintf(c.out, "  Original    Packed  Ratio  Date       Time     Method CRC   Name\n");
   std::fprintf(c.out, "---------- --------- ------ ---------- -------- ------ ----  ----\n");
   uint64_t original = 0, packed = 0;
@@ -174,20 +180,22 @@ int List(const Context& c, const std::string& archiveName) {
 
 int Test(const Context& c, const std::string& archiveName) {
   Archive archive;
-  if (LoadArchive(c, archiveName, false, &archive) != 0) return 1;
-  std::fprintf(c.out, "%s: %zu files, all whole\n", archiveName.c_str(), archive.members().size());
+  std::string shown;
+  if (LoadArchive(c, archiveName, false, &archive, &shown) != 0) return 1;
+  std::fprintf(c.out, "%s: %zu files, all whole\n", shown.c_str(), archive.members().size());
   return 0;
 }
 
 int Extract(const Context& c, const std::string& archiveName,
             const std::vector<std::string>& files) {
   Archive archive;
-  if (LoadArchive(c, archiveName, true, &archive) != 0) return 1;
+  std::string shown;
+  if (LoadArchive(c, archiveName, true, &archive, &shown) != 0) return 1;
   std::vector<const Member*> chosen;
   for (const std::string& file : files) {
     size_t i = 0;
     while (i < archive.members().size() && !SameMemberName(archive.members()[i].name, file)) ++i;
-    if (i == archive.members().size()) return Failure(c, archiveName, file + ": no such member");
+    if (i == archive.members().size()) return Failure(c, shown, file + ": no such member");
     chosen.push_back(&archive.members()[i]);
   }
   if (files.empty())
@@ -196,7 +204,7 @@ int Extract(const Context& c, const std::string& archiveName,
   ExtractPlaces places;
   for (const Member* m : chosen) {
     targets.push_back(places.PathOf(m->name));
-    if (targets.back().empty()) return Failure(c, archiveName, m->name + ": unsafe name");
+    if (targets.back().empty()) return Failure(c, shown, m->name + ": unsafe name");
   }
   int status = 0;
   for (size_t i = 0; i < chosen.size(); ++i) {

@@ -140,6 +140,17 @@ cmp -s CRLF.TXT "$work/out/CRLF.TXT" || fail "the replaced member did not come b
 [ -e EMPTY.LZH ] && fail "EMPTY.LZH made from nothing"
 "$lharc" x NOSUCH 2>/dev/null && fail "extracting a missing archive succeeded"
 "$lharc" x ALL NOSUCH.C 2>/dev/null && fail "extracting a missing member succeeded"
+# A message names the file that was looked for: NAME.LZH for a name without extension.
+for command in "x NOSUCH" "t NOSUCH" "l BROKEN" "x ALL NOSUCH.C"; do
+  # shellcheck disable=SC2086
+  said=$("$lharc" $command 2>&1 >/dev/null)
+  archive=${command#? }
+  archive=${archive%% *}.LZH
+  case $said in
+    "lharc: $archive: "*) ;;
+    *) fail "lharc $command said \"$said\", not naming $archive" ;;
+  esac
+done
 "$lharc" q ALL 2>/dev/null
 [ $? = 2 ] || fail "an unknown command letter did not exit 2"
 "$lharc" a -q ALL ONE.BIN 2>"$work/err"
