@@ -38,7 +38,8 @@ check_programs() {  # BIN_FOLDER
 
 check_data() {  # SHARE_FOLDER
   for page in "${programs[@]}"; do
-    [ -f "$1/man/man1/$page.1" ] || fail "no manual page $page.1 in $1"
+    zcat "$1/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.SH NAME' ||
+      fail "no manual page $page.1.gz in $1"
   done
   desktop-file-validate "$1/applications/vorlan.desktop" || fail "the desktop entry is not valid"
   for size in 32x32 128x128; do
