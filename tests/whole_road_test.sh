@@ -216,9 +216,13 @@ if [ -z "$box" ]; then
   fail "Edit Project showed no DOS box"
 elif wait_until find_editor 10; then
   [[ "$(readlink "/proc/$editor_pid/fd/0")" == /dev/pts/* ]] || fail "TALVO is not on the box's terminal"
-  sleep 0.5  # for TALVO to have its screen up before the key
-  xdotool windowfocus --sync "$box" key ctrl+q
-  wait_until '! kill -0 "$editor_pid" 2>/dev/null' 10 || fail "TALVO did not end on Ctrl-Q"
+  # Ctrl-Q until TALVO ends: one typed before its screen is up is the terminal's XON.
+  for _ in $(seq 20); do
+    kill -0 "$editor_pid" 2>/dev/null || break
+    xdotool windowfocus --sync "$box" key ctrl+q
+    sleep 0.5
+  done
+  ! kill -0 "$editor_pid" 2>/dev/null || fail "TALVO did not end on Ctrl-Q"
   wait_until '! xwininfo -id "$box" >/dev/null 2>&1' 10 || fail "the DOS box stayed open"
 fi
 
