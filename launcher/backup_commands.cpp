@@ -8,6 +8,7 @@
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/win/message_box.h"
+#include "platform/win/program_start.h"
 #include "project/fixed_text.h"
 
 namespace launcher {
@@ -92,10 +93,17 @@ void RestoreFromBackup(MainWindow& window) {
     // The targets are deleted in the work folder or nowhere.
     ShowExecuteError(window, PathNotFound);
   } else {
-    DeleteTargets();
     project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
                         launcherState.project.item(ProductItem::RepairTool), archive);
-    LaunchCommand(window);
+    // An empty or mistyped repair tool would leave the targets deleted and nothing to
+    // bring them back: the targets go only when the tool can be started.
+    unsigned start = window.programStart->CheckStart(launcherState.commandLine);
+    if (start <= win::LastStartError) {
+      ShowExecuteError(window, start);
+    } else {
+      DeleteTargets();
+      LaunchCommand(window);
+    }
   }
   EnterWorkFolder();
 }

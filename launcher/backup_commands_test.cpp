@@ -189,6 +189,38 @@ TEST_F(BackupCommandsTest, RepairDeletesTheTargetsAndStartsTheRepairTool) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// An empty Repair Tool (as a new project has it) or a mistyped one: the targets stay.
+TEST_F(BackupCommandsTest, RepairWithARepairToolThatCannotStartDeletesNothing) {
+  struct Case {
+    const char* tool;
+    unsigned result;  // what the start's check finds
+    const char* box;
+  };
+  const Case cases[] = {
+      {"", 2, "Execute Error[2]"},
+      {"LHARX X", 2, "Execute Error[2]"},
+      {"README.TXT", 11, "Execute Error[11]"},
+  };
+  MakeGenerations("B:\\BACKUP", {0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    SetText(launcherState.project.item(ProductItem::RepairTool), c.tool);
+    starter.checks.clear();
+    starter.checkResult = c.result;
+    boxes.boxes.clear();
+    dos::SelectDrive(1);
+    OnRepair(window);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, c.box);
+    EXPECT_EQ(starter.checks,
+              std::vector<std::string>{std::string(c.tool) + " B:\\BACKUP\\SAMPLE00.LZH"});
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "c");
+    EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
+    EXPECT_EQ(CurrentFolder(), "A:\\WORK");
+  }
+}
+
 TEST_F(BackupCommandsTest, RepairSkipsAReadOnlyTarget) {
   MakeGenerations("B:\\BACKUP", {0});
   std::filesystem::permissions(drives_.Host("A:\\WORK\\MAIN.H"),

@@ -18,6 +18,11 @@ unsigned RecordingProgramStart::WinExec(const char* commandLine, int showState) 
   return result;
 }
 
+unsigned RecordingProgramStart::CheckStart(const char* commandLine) {
+  checks.push_back(commandLine);
+  return checkResult;
+}
+
 int RecordingMessageBoxes::MessageBox(win::Window* owner, const char* text, const char* caption,
                                       unsigned style) {
   boxes.push_back({owner, text, caption, style});

@@ -28,9 +28,13 @@ class RecordingProgramStart : public win::ProgramStart {
   // leaves the process in that folder, as if something had moved it while the program
   // started.
   unsigned WinExec(const char* commandLine, int showState) override;
+  // Records commandLine in checks and returns checkResult; starts nothing.
+  unsigned CheckStart(const char* commandLine) override;
 
   std::vector<Start> starts;
   unsigned result = win::Started;
+  std::vector<std::string> checks;
+  unsigned checkResult = win::Started;
   std::string wanderTo;
   std::function<void()> atStart;  // sees the files as the started program would find them
 };

@@ -16,12 +16,17 @@ class ProgramStart {
   // once: above LastStartError when it started, else 2 file not found (an empty line too), 3 path
   // not found, 5 access denied, 8 out of memory, 11 not a program.
   virtual unsigned WinExec(const char* commandLine, int showState) = 0;
+  // What WinExec would return for commandLine in the current drive and folder, found by
+  // the same lookup, without starting anything: above LastStartError when the program
+  // would start, else the error WinExec would give.
+  virtual unsigned CheckStart(const char* commandLine) = 0;
 };
 
 // The real one, on Linux (win_exec.h).
 class PosixProgramStart : public ProgramStart {
  public:
   unsigned WinExec(const char* commandLine, int showState) override;
+  unsigned CheckStart(const char* commandLine) override;
 };
 
 }  // namespace win

@@ -29,6 +29,16 @@ unsigned StartInDosBox(std::vector<std::string> command, bool throughDoscmd) {
 
 }  // namespace
 
+unsigned CheckStart(const char* commandLine) {
+  std::vector<std::string> words = SplitCommandWords(commandLine);
+  if (words.empty()) return ErrorFileNotFound;
+  ProgramFile program = FindProgram(words[0].c_str());
+  if (program.error != 0) return program.error;
+  if (program.kind == ProgramKind::Batch && FindOwnProgram("doscmd").empty())
+    return ErrorFileNotFound;
+  return Started;
+}
+
 unsigned WinExec(const char* commandLine, int showState) {
   (void)showState;
   std::vector<std::string> words = SplitCommandWords(commandLine);
@@ -56,6 +66,10 @@ unsigned WinExec(const char* commandLine, int showState) {
 
 unsigned PosixProgramStart::WinExec(const char* commandLine, int showState) {
   return win::WinExec(commandLine, showState);
+}
+
+unsigned PosixProgramStart::CheckStart(const char* commandLine) {
+  return win::CheckStart(commandLine);
 }
 
 }  // namespace win

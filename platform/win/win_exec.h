@@ -15,4 +15,9 @@ namespace win {
 // 3 path not found, 5 access denied, 8 out of memory, 11 not a program.
 unsigned WinExec(const char* commandLine, int showState);
 
+// The lookup of WinExec alone: 33 when the program of commandLine would be started (its
+// file found, and doscmd for a batch file), else the error WinExec would return for it.
+// Starts nothing.
+unsigned CheckStart(const char* commandLine);
+
 }  // namespace win

@@ -192,6 +192,9 @@ TEST_F(WinExecTest, FailuresGiveTheirCodesAndStartNothing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(win::WinExec(c.line, win::SW_RESTORE), c.result) << "line: [" << c.line << "]";
+    // Only the system's refusal of BROKEN is beyond the lookup: the check finds a program.
+    EXPECT_EQ(win::CheckStart(c.line), std::string(c.line) == "BROKEN" ? win::Started : c.result)
+        << "check of line: [" << c.line << "]";
   }
 }
 
@@ -200,6 +203,9 @@ TEST_F(WinExecTest, FindsProgramsInTheCurrentFolderThenAlongPath) {
   drives_.MakeFolder("B:\\BIN");
   CopyRecorder("B:\\BIN\\pathtool");
   setenv("PATH", (drives_.Root('B') + "/BIN:" + getenv("PATH")).c_str(), 1);
+  win::PosixProgramStart start;
+  EXPECT_GT(start.CheckStart("TOOL.EXE x"), 32u);
+  EXPECT_GT(start.CheckStart("PATHTOOL"), 32u);
   EXPECT_GT(win::WinExec("TOOL.EXE x", win::SW_RESTORE), 32u);
   Record record;
   ASSERT_TRUE(WaitForRecord(&record));
