@@ -1,10 +1,14 @@
 #include "launcher/backup_commands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "launcher/backup_script.h"
 #include "launcher/launch_command.h"
 #include "launcher/launcher_state.h"
+#include "platform/dos/ascii_case.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/win/message_box.h"
@@ -29,10 +33,25 @@ void ShowError(MainWindow& window, const char* format, int generation) {
   window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
 }
 
-// Deletes every listed target from the current folder; missing or read-only ones stay.
-void DeleteTargets() {
-  for (int i = 0; i < launcherState.targetCount; ++i)
-    dos::DeleteFile(launcherState.project.targets[i].name);
+// true when the archive holds target as a member: its name with '\' as '/', without
+// regard to case.
+bool Holds(const std::vector<std::string>& memberNames, const char* target) {
+  std::string name = target;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return std::any_of(memberNames.begin(), memberNames.end(), [&](const std::string& member) {
+    return dos::SameIgnoringCase(member, name);
+  });
+}
+
+// Deletes from the current folder every listed target the archive holds; missing or
+// read-only ones stay. One the archive lacks (a name with a blank, which the backup
+// script cuts in two, or one listed after the backup was made) cannot come back, so it
+// is kept.
+void DeleteTargets(const std::vector<std::string>& memberNames) {
+  for (int i = 0; i < launcherState.targetCount; ++i) {
+    const char* name = launcherState.project.targets[i].name;
+    if (Holds(memberNames, name)) dos::DeleteFile(name);
+  }
 }
 
 }  // namespace
@@ -84,9 +103,10 @@ void OnRepair3(MainWindow& window) {
 
 void RestoreFromBackup(MainWindow& window) {
   char archive[ArchivePathSize];
+  std::vector<std::string> memberNames;
   if (!ArchivePath(archive, launcherState.restoreGeneration) || !FileExists(archive)) {
     ShowError(window, "No back up file[%d]", launcherState.restoreGeneration);
-  } else if (window.archiveCheck->IsWholeArchive(archive) == 0) {
+  } else if (window.archiveCheck->IsWholeArchive(archive, &memberNames) == 0) {
     // The targets go only when the archive can bring them back.
     ShowError(window, "Broken back up file[%d]", launcherState.restoreGeneration);
   } else if (!EnterWorkFolder()) {
@@ -101,7 +121,7 @@ void RestoreFromBackup(MainWindow& window) {
     if (start <= win::LastStartError) {
       ShowExecuteError(window, start);
     } else {
-      DeleteTargets();
+      DeleteTargets(memberNames);
       LaunchCommand(window);
     }
   }

@@ -31,7 +31,8 @@ void OnRepair2(MainWindow& window);
 void OnRepair3(MainWindow& window);
 
 // Restores from the archive of restoreGeneration: deletes every target file in the work
-// folder and starts "RepairTool archive". A missing archive shows "No back up file[%d]",
+// folder that the archive holds (by name, '\' as '/', without regard to case; the others
+// stay) and starts "RepairTool archive". A missing archive shows "No back up file[%d]",
 // one that is not a whole LZH archive "Broken back up file[%d]", a work folder that
 // cannot be entered "Execute Error[3]", a repair tool that cannot be started (by the
 // program start's CheckStart) "Execute Error[%d]" with its start result; each touches

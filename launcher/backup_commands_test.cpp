@@ -43,6 +43,7 @@ class BackupCommandsTest : public ::testing::Test, protected WindowOfDoubles {
     drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
     drives_.WriteFile("A:\\WORK\\MAIN.H", "h");
     window.archiveCheck = &archives_;
+    archives_.members = {"MAIN.C", "MAIN.H", "GONE.C"};
   }
 
   // Generations 00 to 05 in folder, each holding "gN" for the generation it was made as.
@@ -219,6 +220,30 @@ TEST_F(BackupCommandsTest, RepairWithARepairToolThatCannotStartDeletesNothing) {
     EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.H"), "h");
     EXPECT_EQ(CurrentFolder(), "A:\\WORK");
   }
+}
+
+// Only what the archive can bring back is deleted: a name with a blank, which the backup
+// script split in two, or a target listed after the backup was made, stays.
+TEST_F(BackupCommandsTest, RepairDeletesOnlyTheTargetsTheArchiveHolds) {
+  SetProjectLoaded({"MAIN.C", "MY FILE.TXT", "SUB\\PART.C", "NEW.C", "main.h"});
+  drives_.MakeFolder("A:\\WORK\\SUB");
+  for (const char* name : {"MY FILE.TXT", "SUB\\PART.C", "NEW.C"})
+    drives_.WriteFile((std::string("A:\\WORK\\") + name).c_str(), name);
+  archives_.members = {"main.c", "MY", "FILE.TXT", "SUB/PART.C", "MAIN.H"};
+  MakeGenerations("B:\\BACKUP", {0});
+  OnRepair(window);
+  EXPECT_TRUE(boxes.boxes.empty());
+  ASSERT_EQ(starter.starts.size(), 1u);
+  struct Case {
+    const char* path;
+    const char* after;  // "" when deleted
+  };
+  const Case cases[] = {
+      {"A:\\WORK\\MAIN.C", ""},      {"A:\\WORK\\MAIN.H", ""},
+      {"A:\\WORK\\SUB\\PART.C", ""}, {"A:\\WORK\\MY FILE.TXT", "MY FILE.TXT"},
+      {"A:\\WORK\\NEW.C", "NEW.C"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(drives_.ReadFile(c.path), c.after) << c.path;
 }
 
 TEST_F(BackupCommandsTest, RepairSkipsAReadOnlyTarget) {

@@ -171,6 +171,28 @@ TEST_F(TwelveTargets, RepairFromABrokenArchiveKeepsTheTargets) {
   }
 }
 
+// A target whose name holds a blank is cut in two on the archive line, so the archive
+// lacks it: Repair restores the others and leaves it in place.
+TEST_F(BackupRoundTrip, RepairKeepsATargetTheArchiveLacks) {
+  dos::TempDrives drives("AB");
+  drives.MakeFolder("B:\\BACKUP");
+  drives.WriteFile("A:\\WORK\\MAIN.C", "backed up\r\n");
+  drives.WriteFile("A:\\WORK\\MY FILE.TXT", "only here\r\n");
+  drives.WriteFile("A:\\SAMPLE.PRO",
+                   "-NSAMPLE\r\n-WA:\\WORK\r\n-PB:\\BACKUP\r\n+ALHARC A\r\n+QLHARC X\r\n"
+                   "-TMAIN.C\r\n-TMY FILE.TXT\r\n");
+  Load("A:\\SAMPLE.PRO");
+  std::string work = drives.Root('A') + "/WORK";
+  BackUpAndWait(work, drives.Root('B') + "/BACKUP/SAMPLE00.LZH");
+  drives.WriteFile("A:\\WORK\\MAIN.C", "changed\r\n");
+
+  OnRepair(window);
+  ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+  ASSERT_TRUE(WaitFor([&] { return ReadHost(work + "/MAIN.C") == "backed up\r\n"; }))
+      << "MAIN.C was not restored";
+  EXPECT_EQ(ReadHost(work + "/MY FILE.TXT"), "only here\r\n");
+}
+
 // The sample project of examples/sample, copied to a drive C: as its README says.
 TEST_F(BackupRoundTrip, TheSampleProjectBacksUpAndRestores) {
   dos::TempDrives drives("C");

@@ -38,9 +38,11 @@ long ScriptedListBox::SendMessage(unsigned message, unsigned, long lParam) {
   return win::LB_ERR;
 }
 
-int ScriptedArchiveCheck::IsWholeArchive(const char* path) {
+int ScriptedArchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* memberNames) {
   checked.push_back(path);
-  return std::find(broken.begin(), broken.end(), path) == broken.end() ? 1 : 0;
+  bool whole = std::find(broken.begin(), broken.end(), path) == broken.end();
+  if (memberNames != nullptr) *memberNames = whole ? members : std::vector<std::string>{};
+  return whole ? 1 : 0;
 }
 
 WindowOfDoubles::WindowOfDoubles() {

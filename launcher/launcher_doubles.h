@@ -65,11 +65,12 @@ class ScriptedListBox : public win::ListBox {
 
 class ScriptedArchiveCheck : public lzh::ArchiveCheck {
  public:
-  // Records path; 0 when it is in broken, else 1.
-  int IsWholeArchive(const char* path) override;
+  // Records path; 0 when it is in broken, else 1 with members as the member names.
+  int IsWholeArchive(const char* path, std::vector<std::string>* memberNames) override;
 
   std::vector<std::string> broken;   // DOS paths as Repair gives them
   std::vector<std::string> checked;  // every path asked about, in order
+  std::vector<std::string> members;  // what every whole archive holds
 };
 
 // A MainWindow whose program start, message boxes and target list are the doubles

@@ -7,11 +7,17 @@
 
 namespace lzh {
 
-int LibarchiveCheck::IsWholeArchive(const char* path) {
+int LibarchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* memberNames) {
+  if (memberNames != nullptr) memberNames->clear();
   std::string host = dos::HostPathOf(path);
   if (host.empty()) return 0;
   Archive archive;
-  return archive.Load(host, false);
+  if (archive.Load(host, false) == 0) return 0;
+  if (memberNames != nullptr) {
+    for (const Member& member : archive.members())
+      if (!member.folder) memberNames->push_back(member.name);
+  }
+  return 1;
 }
 
 ArchiveCheck& SystemArchiveCheck() {
