@@ -54,6 +54,14 @@ void DeleteTargets(const std::vector<std::string>& memberNames) {
   }
 }
 
+// 1 when the folder of the archive at path (all up to its last '\') exists on a mapped
+// drive; the root of the current drive for an empty backup folder.
+int FolderExists(const char* path) {
+  std::string folder = path;
+  folder.erase(folder.rfind('\\') + 1);
+  return dos::FolderExists(folder.c_str());
+}
+
 }  // namespace
 
 short FileExists(const char* path) {
@@ -77,6 +85,12 @@ void OnBackUp(MainWindow& window) {
     return;
   }
   char from[ArchivePathSize], to[ArchivePathSize];
+  if (ArchivePath(to, NewestGeneration) && !FolderExists(to)) {
+    // The backup's COPY would fail there and its DEL remove the only new archive, with
+    // every generation already moved up.
+    ShowExecuteError(window, PathNotFound);
+    return;
+  }
   if (ArchivePath(to, OldestGeneration) && FileExists(to)) dos::DeleteFile(to);
   for (int g = OldestGeneration - 1; g >= NewestGeneration; --g) {
     if (ArchivePath(from, g) && ArchivePath(to, g + 1) && FileExists(from))

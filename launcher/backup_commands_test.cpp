@@ -104,6 +104,32 @@ TEST_F(BackupCommandsTest, ABackupCommandReplacesTheScriptButTheRotationStays) {
   EXPECT_EQ(ContentsOf("B:\\BACKUP", 1), "g0");
 }
 
+// The backup's COPY would fail and its DEL remove the new archive: nothing starts.
+TEST_F(BackupCommandsTest, BackUpIntoAMissingBackupFolderReportsAndStartsNothing) {
+  drives_.WriteFile("B:\\BACKUP\\PLAIN", "a file");
+  MakeGenerations("B:\\BACKUP", {0, 5});
+  for (const char* folder : {"B:\\NOPE", "B:\\BACKUP\\PLAIN", "Q:\\BACKUP", "B:NOPE"}) {
+    SCOPED_TRACE(folder);
+    SetText(launcherState.project.field(GeneralField::backupFolder), folder);
+    boxes.boxes.clear();
+    dos::SelectDrive(1);
+    OnBackUp(window);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Execute Error[3]");
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(CurrentFolder(), "A:\\WORK");
+  }
+  EXPECT_EQ(ContentsOf("B:\\BACKUP", 0), "g0");
+  EXPECT_EQ(ContentsOf("B:\\BACKUP", 5), "g5");
+  // A relative backup folder is taken from the work folder, as the script takes it.
+  drives_.MakeFolder("A:\\WORK\\BK");
+  SetText(launcherState.project.field(GeneralField::backupFolder), "BK");
+  boxes.boxes.clear();
+  OnBackUp(window);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(starter.starts.size(), 1u);
+}
+
 TEST_F(BackupCommandsTest, RepairWithoutTheArchiveReportsAndTouchesNothing) {
   MakeGenerations("B:\\BACKUP", {0, 1, 3});
   drives_.MakeFolder("B:\\ELSE");

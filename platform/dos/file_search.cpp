@@ -151,4 +151,11 @@ int FileExists(const char* path) {
   return FindFirst(path, 0, &record);
 }
 
+int FolderExists(const char* path) {
+  ResolvedPath place;
+  if (path == nullptr || !ResolvePath(path, &place)) return 0;
+  struct stat info;
+  return stat(place.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
+}
+
 }  // namespace dos

@@ -38,4 +38,8 @@ int FindNext(FindRecord* record);
 // its exact name even when it is not 8.3 or is hidden (".hidden.pro").
 int FileExists(const char* path);
 
+// 1 when path names an existing folder on a mapped drive ("A:\", "\" and "A:\WORK\" with
+// its trailing separator too), else 0: a file, a missing folder, an absent drive.
+int FolderExists(const char* path);
+
 }  // namespace dos

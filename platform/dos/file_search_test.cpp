@@ -136,6 +136,22 @@ TEST_F(FileSearchTest, FileExists) {
   EXPECT_EQ(1, dos::FileExists(host.c_str())) << host;
 }
 
+TEST_F(FileSearchTest, FolderExists) {
+  struct Case {
+    const char* path;
+    int exists;
+  };
+  const Case cases[] = {
+      {"A:\\WORK", 1},         {"a:\\work\\tools", 1}, {"A:\\WORK\\", 1}, {"A:\\", 1}, {"\\", 1},
+      {"A:\\WORK\\MAIN.C", 0}, {"A:\\NOPE", 0},        {"A:\\NOPE\\", 0}, {"Q:\\", 0}, {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.exists, dos::FolderExists(c.path));
+  }
+  EXPECT_EQ(0, dos::FolderExists(nullptr));
+}
+
 TEST_F(FileSearchTest, RecordStateAndNullArguments) {
   dos::FindRecord record;
   ASSERT_EQ(1, dos::FindFirst("A:\\WORK\\*.EXE", 0, &record));
