@@ -77,7 +77,7 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
   const Row rows[] = {
       {101, "IDM_FILER", 1, true},        {102, "IDM_QUITALL", 0, true},
       {103, "IDM_BACKUP", 1, true},       {104, "IDC_EXECUTE", 1, true},
-      {110, "IDM_READPROJECT", 0, true}, {111, "IDC_BUILD", 1, true},
+      {110, "IDM_READPROJECT", 0, true},  {111, "IDC_BUILD", 1, true},
       {112, "IDM_REPAIR", 1, true},       {113, "IDM_REPAIR1", 1, true},
       {114, "IDM_REPAIR2", 1, true},      {115, "IDM_REPAIR3", 1, true},
       {120, "IDC_TARGETLIST", 1, true},   {121, "IDC_CLEAR", 1, true},
@@ -100,8 +100,7 @@ TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
 }
 
 TEST_F(CommandTableTest, NumbersWithoutAHandlerFallThrough) {
-  for (int number : {0, 105, 131, 201})
-    EXPECT_EQ(DispatchCommand(window, number), 0) << number;
+  for (int number : {0, 105, 131, 201}) EXPECT_EQ(DispatchCommand(window, number), 0) << number;
   EXPECT_TRUE(starter.starts.empty());
   EXPECT_TRUE(boxes.boxes.empty());
 }
