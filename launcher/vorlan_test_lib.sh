@@ -256,6 +256,15 @@ type_name() {
   wait_gone "$dialog" || fail "the file dialog stayed open after $1"
 }
 
+# Types the name of a folder into the dialog's name field and presses Enter: the dialog
+# enters it and stays open.
+type_folder() {
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  sleep 0.3
+  viewable "$dialog" || fail "the file dialog closed after the folder $1"
+}
+
 # In the dialog, "..", Enter (the dialog opens in the current folder, the work folder
 # after a load), then a double-click on the second entry of the file list (rows of 15
 # pixels from client (8, 50); the dialog draws a frame of 4 and a caption of 19 above

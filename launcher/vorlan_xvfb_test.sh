@@ -107,11 +107,16 @@ error=$(wait_window "^File Open Error$") || fail "vorlan C:\NOSUCH.PRO showed no
 [ "$(xdotool getwindowname "$window")" == "Microsoft C/C++ Kilnmark" ] || fail "NOSUCH.PRO changed the title"
 quit_all
 
-# --- Read Project through the dialog: a typed name and Enter.
+# --- Read Project through the dialog: a typed folder and Enter enter it (a DOS name,
+# then a Linux path in another case than on disk), then a typed name and Enter.
+mkdir "$work/c/PROJECTS"
+cp "$work/c/SAMPLE.PRO" "$work/c/PROJECTS/ONE.PRO"
 start_vorlan
 read_project
-type_name 'SAMPLE.PRO'
-wait_title "Kilnmark [SAMPLE]" || fail "typing SAMPLE.PRO loaded no project"
+type_folder 'BACK'
+type_folder "$work/c/projects"
+type_name 'ONE.PRO'
+wait_title "Kilnmark [SAMPLE]" || fail "typing ONE.PRO in C:\\PROJECTS loaded no project"
 [ -s "$work/c/WORK/_B_A_C_K.BAT" ] || fail "no _B_A_C_K.BAT in the work folder"
 shot "$build/vorlan_window.png"
 expect_controls "$build/vorlan_window.png"

@@ -11,16 +11,43 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-// typed as a DOS path of its own, or appended to folder.
+// typed as a path of its own, or appended to folder.
 std::string Combine(const std::string& folder, const std::string& typed) {
   bool hasDrive = typed.size() >= 2 && typed[1] == ':';
   if (hasDrive || IsSeparator(typed[0]) || folder.empty()) return typed;
-  return IsSeparator(folder.back()) ? folder + typed : folder + "\\" + typed;
+  if (IsSeparator(folder.back())) return folder + typed;
+  // A folder with no DOS form is a Linux path, in which "\" is part of a name.
+  return folder + (folder[0] == '/' ? "/" : "\\") + typed;
 }
 
 std::string LastComponent(const std::string& path) {
   size_t cut = path.find_last_of("\\/:");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool HasWildcard(const std::string& text) {
+  return text.find_first_of("*?") != std::string::npos;
+}
+
+// The place typed names relative to folder. A Linux path is looked up as its DOS path,
+// so that its names, too, are found without regard to case when not found exactly.
+bool Locate(const std::string& folder, const std::string& typed, dos::ResolvedPath* place) {
+  std::string where = Combine(folder, typed);
+  if (where[0] == '/') {
+    std::string dosPath = dos::DosPathOf(where.c_str());
+    if (!dosPath.empty() && dosPath[0] != '/') where = dosPath;
+  }
+  return dos::ResolvePath(where.c_str(), place) != 0;
+}
+
+bool IsFolder(const std::string& host) {
+  struct stat info;
+  return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string DosFormOf(const std::string& host) {
+  std::string dosPath = dos::DosPathOf(host.c_str());
+  return dosPath.empty() ? host : dosPath;
 }
 
 }  // namespace
@@ -29,22 +56,28 @@ TypedName ReadTypedName(const std::string& folder, const std::string& typed,
                         const char* defaultExtension) {
   TypedName result;
   if (typed.empty()) return result;
-  if (typed.find_first_of("*?") != std::string::npos) {
+  dos::ResolvedPath place;
+  if (HasWildcard(typed)) {
+    // "*.PRO", or "C:\WORK\*.PRO": the folder part, if any, must be an existing folder.
+    std::string pattern = LastComponent(typed);
+    std::string where = typed.substr(0, typed.size() - pattern.size());
+    if (pattern.empty() || HasWildcard(where)) return result;
+    if (!Locate(folder, where.empty() ? "." : where, &place) || !IsFolder(place.host))
+      return result;
     result.kind = TypedNameKind::Pattern;
-    result.path = typed;
+    result.path = DosFormOf(place.host);
+    result.title = pattern;
     return result;
   }
-  dos::ResolvedPath place;
-  if (!dos::ResolvePath(Combine(folder, typed).c_str(), &place)) return result;
-  struct stat info;
-  bool isFolder = stat(place.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (!Locate(folder, typed, &place)) return result;
   std::string host = place.host;
+  bool isFolder = IsFolder(host);
+  // Only a file gets the default extension: a folder named WORK is entered, not WORK.txt.
   if (!isFolder && LastComponent(host).find('.') == std::string::npos && defaultExtension &&
       defaultExtension[0] != '\0')
     host += std::string(".") + defaultExtension;
-  std::string dosPath = dos::DosPathOf(host.c_str());
   result.kind = isFolder ? TypedNameKind::Folder : TypedNameKind::File;
-  result.path = dosPath.empty() ? host : dosPath;
+  result.path = DosFormOf(host);
   result.title = LastComponent(result.path);
   return result;
 }

@@ -9,20 +9,24 @@ namespace win {
 
 enum class TypedNameKind {
   None,     // nothing typed
-  Pattern,  // holds * or ?: the file list is filtered with it
-  Folder,   // an existing folder: the dialog enters it
-  File      // a file, existing or not: the dialog ends with it
+  Pattern,  // holds * or ?: the dialog lists its folder with it as the new filter
+  Folder,   // an existing folder: the dialog enters it and stays open
+  File      // anything else, existing or not: the dialog ends with it
 };
 
 struct TypedName {
   TypedNameKind kind = TypedNameKind::None;
-  std::string path;   // Folder and File: the DOS path on its mapped drive ("C:\SAMPLE.PRO");
-                      // a place on no drive keeps its Linux form. Pattern: the pattern.
-  std::string title;  // File: the name without its folder
+  std::string path;   // the DOS path on its mapped drive ("C:\SAMPLE.PRO"); a place with no
+                      // DOS form keeps its Linux form. Pattern: the folder it searches.
+  std::string title;  // File: the name without its folder. Pattern: the pattern alone.
 };
 
-// Reads typed relative to folder (a DOS path such as "C:\" or "C:\WORK"). A file name
-// whose last component has no dot gets "." and defaultExtension appended.
+// Reads typed relative to folder (a DOS path such as "C:\" or "C:\WORK"; typed may be a
+// DOS path or a Linux path of its own). Each name of the path is found as DOS finds it:
+// exactly, then without regard to case, for a Linux path too. A name that then names an
+// existing folder is a Folder; only a File whose last component has no dot gets "." and
+// defaultExtension appended. A pattern's folder ("C:\WORK\*.PRO") must exist; None when
+// it does not, when nothing is typed, or when the drive is not mapped.
 TypedName ReadTypedName(const std::string& folder, const std::string& typed,
                         const char* defaultExtension);
 

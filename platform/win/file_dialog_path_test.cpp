@@ -12,9 +12,10 @@ TEST(FileDialogPathTest, TypedNamesBecomeDosPathsOnTheirDrive) {
   drives.WriteFile("C:\\SAMPLE.PRO", "-NSAMPLE\n");
   drives.WriteFile("C:\\WORK\\notes", "x");
   drives.MakeFolder("C:\\WORK\\SUB");
+  drives.MakeFolder("C:\\OLD.D");
+  std::string c = drives.Root('C');
   struct Case {
-    const char* folder;
-    const char* typed;
+    std::string folder, typed;
     TypedNameKind kind;
     std::string path, title;
   } cases[] = {
@@ -26,24 +27,40 @@ TEST(FileDialogPathTest, TypedNamesBecomeDosPathsOnTheirDrive) {
       // No extension: the default one is appended, whether the file exists or not.
       {"C:\\", "NEW", TypedNameKind::File, "C:\\NEW.txt", "NEW.txt"},
       {"C:\\WORK", "notes", TypedNameKind::File, "C:\\WORK\\notes.txt", "notes.txt"},
+      // A folder, however it is named, is entered and gets no extension.
       {"C:\\", "work", TypedNameKind::Folder, "C:\\WORK", "WORK"},
       {"C:\\WORK", "SUB", TypedNameKind::Folder, "C:\\WORK\\SUB", "SUB"},
-      {"C:\\", "*.PRO", TypedNameKind::Pattern, "*.PRO", ""},
-      {"C:\\", "?.c", TypedNameKind::Pattern, "?.c", ""},
+      {"C:\\WORK\\SUB", "C:\\WORK", TypedNameKind::Folder, "C:\\WORK", "WORK"},
+      {"C:\\", "c:\\work\\sub\\", TypedNameKind::Folder, "C:\\WORK\\SUB", "SUB"},
+      {"C:\\", "old.d", TypedNameKind::Folder, "C:\\OLD.D", "OLD.D"},
+      {"C:\\", c + "/WORK", TypedNameKind::Folder, "C:\\WORK", "WORK"},
+      {"C:\\", c + "/work/sub", TypedNameKind::Folder, "C:\\WORK\\SUB", "SUB"},
+      {"C:\\", c + "/sample.pro", TypedNameKind::File, "C:\\SAMPLE.PRO", "SAMPLE.PRO"},
+      {"C:\\", c + "/work/NEW", TypedNameKind::File, "C:\\WORK\\NEW.txt", "NEW.txt"},
+      // A name is looked for in the dialog's folder: C:\WORK holds no WORK.
+      {"C:\\WORK", "WORK", TypedNameKind::File, "C:\\WORK\\WORK.txt", "WORK.txt"},
+      // A pattern is the new filter, listed in the folder typed before it, if any.
+      {"C:\\", "*.PRO", TypedNameKind::Pattern, "C:\\", "*.PRO"},
+      {"C:\\WORK", "?.c", TypedNameKind::Pattern, "C:\\WORK", "?.c"},
+      {"C:\\", "work\\sub\\*.c", TypedNameKind::Pattern, "C:\\WORK\\SUB", "*.c"},
+      {"C:\\WORK", "\\*.*", TypedNameKind::Pattern, "C:\\", "*.*"},
+      {"C:\\", c + "/work/*.c", TypedNameKind::Pattern, "C:\\WORK", "*.c"},
+      {"C:\\", "NOPE\\*.c", TypedNameKind::None, "", ""},
+      {"C:\\", "SAMPLE.PRO\\*.c", TypedNameKind::None, "", ""},
+      {"C:\\", "W*\\*.c", TypedNameKind::None, "", ""},
       // A Linux path off the mapped drive is on Z:.
       {"C:\\", "/tmp", TypedNameKind::Folder, "Z:\\tmp", "tmp"},
+      {"C:\\", "/TMP", TypedNameKind::Folder, "Z:\\tmp", "tmp"},
       {"C:\\", "/no/such/x.pro", TypedNameKind::File, "Z:\\no\\such\\x.pro", "x.pro"},
       {"C:\\", "Q:\\X.PRO", TypedNameKind::None, "", ""},  // a drive that is not mapped
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.folder) + " + [" + c.typed + "]");
-    TypedName name = ReadTypedName(c.folder, c.typed, "txt");
-    EXPECT_EQ(name.kind, c.kind);
-    EXPECT_EQ(name.path, c.path);
-    EXPECT_EQ(name.title, c.title);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.folder + " + [" + k.typed + "]");
+    TypedName name = ReadTypedName(k.folder, k.typed, "txt");
+    EXPECT_EQ(name.kind, k.kind);
+    EXPECT_EQ(name.path, k.path);
+    EXPECT_EQ(name.title, k.title);
   }
-  TypedName linux = ReadTypedName("C:\\", drives.Root('C') + "/SAMPLE.PRO", "txt");
-  EXPECT_EQ(linux.path, "C:\\SAMPLE.PRO") << "a Linux path on a mapped drive";
 }
 
 TEST(FileDialogPathTest, FilterPairsDescriptionsWithPatterns) {

@@ -210,7 +210,9 @@ class FileDialogWindow : public TopWindow {
     TypedName name = ReadTypedName(folder_, typed, request_->defaultExtension);
     switch (name.kind) {
       case TypedNameKind::Pattern:
-        pattern_ = name.path;
+        folder_ = name.path;
+        pattern_ = name.title;
+        ShowName(pattern_.c_str());
         Refresh();
         return;
       case TypedNameKind::Folder:
