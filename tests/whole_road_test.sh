@@ -206,8 +206,11 @@ menu f e
 box=$(timeout 10 xdotool search --sync --onlyvisible --class xterm 2>/dev/null | head -1)
 editor_pid=""
 find_editor() {
-  local pid
-  for pid in $(pgrep -x talvo); do
+  local comm pid
+  for comm in /proc/[0-9]*/comm; do
+    [ "$(cat "$comm" 2>/dev/null)" == talvo ] || continue
+    pid=${comm#/proc/}
+    pid=${pid%/comm}
     tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$c/NEW.PRO" && editor_pid=$pid
   done
   [ -n "$editor_pid" ]
