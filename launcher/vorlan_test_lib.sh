@@ -220,12 +220,12 @@ expect_picture() {
 # text in the labels, and the four pictures.
 expect_controls() {
   local point
-  for point in "10 3" "129 18" "10 20" "318 35" "10 40" "129 199"; do
+  for point in "10 3" "129 18" "10 20" "318 35" "10 40" "129 185"; do
     read -r px py <<<"$point"
     [ "$(region_colours "$1" "$(client_x "$px")" "$(client_y "$py")" 1 1)" == 000000 ] ||
       fail "no control frame at client ($px, $py)"
   done
-  for point in "9 2" "130 19" "9 39" "130 200"; do  # just outside
+  for point in "9 2" "130 19" "9 39" "130 186"; do  # just outside (the list cut to 9 rows)
     read -r px py <<<"$point"
     [ "$(region_colours "$1" "$(client_x "$px")" "$(client_y "$py")" 1 1)" == ffffff ] ||
       fail "a frame reaches client ($px, $py)"
