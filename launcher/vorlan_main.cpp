@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
   launcher::Platform platform = {&programStart, messageBoxes.get(), fileDialogs.get(),
                                  dialogBoxes.get(), win::NewFrameWindow};
   launcher::LauncherApp app;
-  app.InitInstance(platform, win::SW_SHOWNORMAL);
-  if (project != nullptr && app.mainWindow() != nullptr)
-    OpenNamedProject(*app.mainWindow(), project);
+  // The project is loaded before the window is first shown: no empty frame is drawn.
+  app.InitInstance(platform, win::SW_SHOWNORMAL, [project](launcher::MainWindow& window) {
+    if (project != nullptr) OpenNamedProject(window, project);
+  });
   return win::RunMessageLoop();
 }
