@@ -32,6 +32,7 @@ constexpr const char* Usage =
     "  XDG_CONFIG_HOME  VORLAN.INI, the window position, is kept in its vorlan folder\n"
     "                   (default ~/.config/vorlan)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
+    "  VORLAN_SCALE     1, 2 or 3: the window's scale (default: from the resolution)\n"
     "  TERMINAL         the terminal in which batch files and DOS programs run\n";
 
 // The project named on the command line, as the file dialog would have given it.
