@@ -1,13 +1,13 @@
-#include "platform/win/win_exec.h"
+#include "platform/exec/win_exec.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/win/command_words.h"
-#include "platform/win/dos_box.h"
-#include "platform/win/process_start.h"
-#include "platform/win/program_lookup.h"
-#include "platform/win/program_start.h"
+#include "platform/exec/command_words.h"
+#include "platform/exec/dos_box.h"
+#include "platform/exec/process_start.h"
+#include "platform/exec/program_lookup.h"
+#include "platform/exec/program_start.h"
 
 namespace win {
 

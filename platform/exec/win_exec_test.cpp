@@ -1,4 +1,4 @@
-#include "platform/win/win_exec.h"
+#include "platform/exec/win_exec.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
-#include "platform/win/program_lookup.h"
-#include "platform/win/program_start.h"
+#include "platform/exec/program_lookup.h"
+#include "platform/exec/program_start.h"
 
 namespace {
 
