@@ -118,9 +118,7 @@ TEST_F(CommandTableTest, TheGrayedMenuItemsAreTheCommandsThatNeedAProject) {
       if (entry != nullptr && entry->needsProject == 1) menuNeeding.insert(entry->number);
     }
   }
-  RecordingFrameWindow frame;
-  MainWindow window;
-  window.frame = &frame;
+  UseFrame();
   EnableProjectMenus(window, 1);
   std::set<int> grayed;
   for (int command : frame.menuChanges) {
