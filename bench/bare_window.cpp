@@ -14,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/resources/pictures/idb_bitmap1.xpm"
-#include "launcher/resources/pictures/idb_bitmap3.xpm"
-#include "launcher/resources/pictures/idb_bitmap5.xpm"
-#include "launcher/resources/pictures/idb_bitmap7.xpm"
+#include "launcher/resources/button_pictures.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> targets;
@@ -39,8 +36,9 @@ int main(int argc, char** argv) {
   comment.box(FL_BORDER_BOX);
   Fl_Hold_Browser list(11, 78, 120, 146);
   for (const std::string& target : targets) list.add(target.c_str());
-  Fl_Pixmap build(idb_bitmap1_xpm), execute(idb_bitmap3_xpm), clear(idb_bitmap5_xpm),
-      remove(idb_bitmap7_xpm);
+  using resources::FindBitmap;
+  Fl_Pixmap build(FindBitmap("IDB_BITMAP1")), execute(FindBitmap("IDB_BITMAP3")),
+      clear(FindBitmap("IDB_BITMAP5")), remove(FindBitmap("IDB_BITMAP7"));
   Fl_Button buildButton(201, 78, 63, 34), executeButton(201, 113, 31, 31),
       clearButton(201, 148, 31, 31), deleteButton(233, 148, 31, 31);
   buildButton.image(build);

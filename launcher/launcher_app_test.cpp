@@ -113,7 +113,7 @@ TEST_F(LauncherAppTest, TheSavedPositionIsUsedWhenInRange) {
 }
 
 TEST_F(LauncherAppTest, AProjectLoadedAtStartIsInTheWindowBeforeItIsFirstShown) {
-  Platform platform = {&starter_, &boxes_, &files_, &dialogs_, NewRecordingFrame};
+  Platform platform = {&starter, &boxes, &files, &dialogs, NewRecordingFrame};
   int shownAtLoad = 0;
   app_.InitInstance(platform, win::SW_SHOWNORMAL, [&](MainWindow& window) {
     shownAtLoad = lastFrame->shownWith;
