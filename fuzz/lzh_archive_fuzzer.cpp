@@ -41,6 +41,21 @@ class Collect : public lzh::MemberSink {
   size_t current = 0;
 };
 
+// The name lharc a gives a file: its path below the current folder, so no empty, "."
+// or ".." part and no '\\'.
+std::string AsAddsMake(const std::string& raw) {
+  std::string name, part;
+  for (size_t i = 0; i <= raw.size(); ++i) {
+    if (i < raw.size() && raw[i] != '/' && raw[i] != '\\') {
+      part += raw[i];
+      continue;
+    }
+    if (!part.empty() && part != "." && part != "..") name += (name.empty() ? "" : "/") + part;
+    part.clear();
+  }
+  return name.empty() ? "X" : name;
+}
+
 void RoundTrip(const std::string& input) {
   // Members: a length byte for the name, the name, a length byte for the bytes (times
   // 37, so that some members are packed), the bytes.
@@ -51,7 +66,7 @@ void RoundTrip(const std::string& input) {
     std::string name = input.substr(at, nameSize);
     at += name.size();
     for (char& c : name) c = static_cast<char>(' ' + (static_cast<uint8_t>(c) % 95));
-    std::replace(name.begin(), name.end(), '\\', '/');
+    name = AsAddsMake(name);
     size_t size = at < input.size() ? static_cast<uint8_t>(input[at++]) * 37u : 0;
     std::string bytes = input.substr(std::min(at, input.size()), size);
     at += bytes.size();
