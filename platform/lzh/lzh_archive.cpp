@@ -153,7 +153,7 @@ std::string Archive::ReadData(MemberSink* sink) const {
   for (size_t i = 0; i < members_.size(); ++i) {
     const Member& m = members_[i];
     if (lha_reader_next_file(reader.reader()) == nullptr) return "changed since it was checked";
-    if (!sink->Begin(i)) continue;
+    if (!sink->Begin(i) || m.kind != MemberKind::File) continue;
     uint64_t size = 0;
     uint16_t crc = 0;
     if (!Decode(reader.reader(), sink, &size, &crc)) {

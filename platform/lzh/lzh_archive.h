@@ -32,8 +32,8 @@ struct Member {
 class MemberSink {
  public:
   virtual ~MemberSink() = default;
-  // Member i comes next; false when its bytes are not wanted (every member comes by,
-  // folders and links included).
+  // Member i comes next; false when its bytes are not wanted. Every member comes by,
+  // folders and links included, but only a file's bytes follow (then End).
   virtual bool Begin(size_t i) = 0;
   // The next piece of its bytes; false to take no more of them.
   virtual bool Write(const char* data, size_t size) = 0;
