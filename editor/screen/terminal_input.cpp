@@ -87,6 +87,27 @@ bool ReadSequenceTail(InputSource& more, int* units, int* count) {
   return false;
 }
 
+// Home and End as xterm, the VT220 and rxvt send them, for a terminal whose description
+// names other sequences or none (vt100 has no Home and End keys); ncurses takes those
+// the description names.
+struct SequenceKey {
+  const char* tail;  // behind Esc
+  KeyEvent key;
+};
+constexpr SequenceKey SequenceKeys[] = {
+    {"[H", KeyHome}, {"OH", KeyHome}, {"[1~", KeyHome}, {"[7~", KeyHome},
+    {"[F", KeyEnd},  {"OF", KeyEnd},  {"[4~", KeyEnd},  {"[8~", KeyEnd},
+};
+
+KeyEvent KeyOfSequence(const int* units, int count) {
+  for (const SequenceKey& entry : SequenceKeys) {
+    int at = 0;
+    while (at < count && entry.tail[at] == units[at]) ++at;
+    if (at == count && entry.tail[at] == '\0') return entry.key;
+  }
+  return UnknownKey;
+}
+
 KeyEvent DecodeEscape(InputSource& more) {
   int next = more.Arrived();
   if (next == NoInput) return KeyEsc;
@@ -94,7 +115,7 @@ KeyEvent DecodeEscape(InputSource& more) {
     int units[MaxSequence];
     int count = 0;
     units[count++] = next;
-    if (ReadSequenceTail(more, units, &count)) return UnknownKey;
+    if (ReadSequenceTail(more, units, &count)) return KeyOfSequence(units, count);
     more.PutBack(units, count);
     return KeyEsc;
   }
