@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "launcher/launcher_state.h"
+#include "platform/exec/program_start.h"
 #include "platform/win/message_box.h"
-#include "platform/win/program_start.h"
 
 namespace launcher {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "launcher/main_window.h"
+#include "platform/exec/program_start.h"
 #include "platform/lzh/archive_check.h"
 #include "platform/win/list_box.h"
 #include "platform/win/message_box.h"
-#include "platform/win/program_start.h"
 
 namespace launcher {
 
