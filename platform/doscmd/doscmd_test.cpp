@@ -269,11 +269,17 @@ std::vector<BatchCase> Cases() {
        "",
        "one\ntwo\nthree\n",
        {}},
-      {"going over to another batch file",
-       "@ECHO first\r\n@NEXT %1\r\n@ECHO never\r\n",
+      {"going over to another batch file: %0 is its name as typed",
+       "@ECHO first\r\n@next %1\r\n@ECHO never\r\n",
        {"x"},
        "",
-       "first\nnext x\n",
+       "first\nnext x next\n",
+       {}},
+      {"%0 as typed, by a path",
+       "@A:\\.\\Next.bat\r\n",
+       {},
+       "",
+       "next  A:\\.\\Next.bat\n",
        {}},
   };
 }
@@ -285,7 +291,7 @@ void CheckBatch(const BatchCase& c, int status = 0,
   dos::TempDrives drives("AB");
   SetUpFiles(drives);
   drives.WriteFile("A:\\T.BAT", c.batch);
-  drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1\r\n");
+  drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1 %0\r\n");
   std::vector<std::string> args{"/C", "A:\\T.BAT"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   if (prepare) prepare(drives);
