@@ -115,6 +115,33 @@ void DoscmdRun(benchmark::State& state, const char* folder, const char* batch) {
   for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", batch}, host);
 }
 
+// Ten starts of a program found along PATH: doscmd running a batch file of ten "go"
+// lines, against sh running a script of the same lines (go is /usr/bin/true, in the last
+// folder of PATH, so both search every folder before it; sh has no built-in of that name).
+void DoscmdStarts(benchmark::State& state) {
+  std::string host = drives->Host("A:\\SMALL");
+  for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", "STARTS.BAT"}, host);
+}
+
+void ShStarts(benchmark::State& state) {
+  std::string host = drives->Host("A:\\SMALL");
+  for (auto _ : state) bench::RunAndWait({"/bin/sh", "STARTS.SH"}, host);
+}
+
+void SetUpStarts() {
+  drives->MakeFolder("A:\\BIN");
+  std::string bin = drives->Host("A:\\BIN");
+  if (symlink("/usr/bin/true", (bin + "/go").c_str()) != 0) return;
+  setenv("PATH", (std::string(getenv("PATH") ? getenv("PATH") : "") + ":" + bin).c_str(), 1);
+  std::string batch = "@ECHO OFF\r\n", script;
+  for (int i = 0; i < 10; ++i) {
+    batch += "go\r\n";
+    script += "go\n";
+  }
+  drives->WriteFile("A:\\SMALL\\STARTS.BAT", batch);
+  drives->WriteFile("A:\\SMALL\\STARTS.SH", script);
+}
+
 // TALVO opened on project file in folder on a terminal (a pseudo-terminal of 80 x 25),
 // left at once with Ctrl-Q typed ahead: start, first full screen, and end. A file that
 // does not exist opens as a new project and is not made.
@@ -193,6 +220,7 @@ int main(int argc, char** argv) {
   temp.WriteFile("A:\\SAMPLE.PRO", bench::ReadText(SAMPLE_PROJECT));
   SetUpBatchFolder("A:\\BIG");
   SetUpBatchFolder("A:\\SMALL");
+  SetUpStarts();
 
   Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
   Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",
@@ -203,6 +231,8 @@ int main(int argc, char** argv) {
       size_t{200} << 20);
   Row("WinExec of a path (posix_spawn, own session, stdin /dev/null)", WinExecPath,
       DetachedSpawnFloor, "A:\\SMALL", "/usr/bin/true");
+  bench::Register("doscmd, ten program starts (sh)/path", DoscmdStarts)->UseRealTime();
+  bench::Register("doscmd, ten program starts (sh)/floor", ShStarts)->UseRealTime();
   FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun, "T.BAT");
   FolderRow("doscmd COPY, REN, DEL of 10 new names, 10,000 files (10 files)", DoscmdRun, "N.BAT");
   FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun, "SAMPLE.PRO");
