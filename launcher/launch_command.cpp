@@ -16,7 +16,7 @@ void ShowExecuteError(MainWindow& window, unsigned result) {
 
 void LaunchCommand(MainWindow& window) {
   // Nothing starts in a drive's root in place of a work folder that cannot be entered.
-  unsigned result = InWorkFolder()
+  unsigned result = ReachWorkFolder()
                         ? window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE)
                         : PathNotFound;
   if (result <= win::LastStartError) ShowExecuteError(window, result);
