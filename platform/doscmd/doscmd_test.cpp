@@ -275,12 +275,7 @@ std::vector<BatchCase> Cases() {
        "",
        "first\nnext x next\n",
        {}},
-      {"%0 as typed, by a path",
-       "@A:\\.\\Next.bat\r\n",
-       {},
-       "",
-       "next  A:\\.\\Next.bat\n",
-       {}},
+      {"%0 as typed, by a path", "@A:\\.\\Next.bat\r\n", {}, "", "next  A:\\.\\Next.bat\n", {}},
   };
 }
 
