@@ -2,8 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/epoll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -28,52 +31,110 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
   return pointers;
 }
 
-// The settings of one start: the program gets default signal handling, nothing blocked
-// and none of the caller's descriptors but 0 to 2; a detached one also gets its own
-// session and standard input from /dev/null.
-class SpawnSettings {
- public:
-  explicit SpawnSettings(bool detached) {
-    posix_spawnattr_init(&attributes_);
-    posix_spawn_file_actions_init(&actions_);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes_, &all);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (detached) {
-      flags |= POSIX_SPAWN_SETSID;
-      posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawnattr_setflags(&attributes_, flags);
-    posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
-  }
-  ~SpawnSettings() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
+// The signals whose handling is not the default in this process (bit n - 1 for signal
+// n), as the kernel reports them in one read: ignored or caught, whoever set them and
+// when. All but SIGKILL and SIGSTOP when the kernel does not tell.
+uint64_t ChangedSignals() {
+  uint64_t all = ~((uint64_t{1} << (SIGKILL - 1)) | (uint64_t{1} << (SIGSTOP - 1)));
+  int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return all;
+  char text[4096];
+  ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0) return all;
+  text[got] = '\0';
+  const char* ignored = strstr(text, "\nSigIgn:");
+  const char* caught = strstr(text, "\nSigCgt:");
+  if (!ignored || !caught) return all;
+  return (strtoull(ignored + 8, nullptr, 16) | strtoull(caught + 8, nullptr, 16)) & all;
+}
 
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-
- private:
-  posix_spawnattr_t attributes_;
-  posix_spawn_file_actions_t actions_;
+// What the started program's process does between its start and its exec.
+struct ChildPlan {
+  const char* path = nullptr;
+  char* const* argv = nullptr;
+  char* const* environment = nullptr;
+  bool detached = false;
+  uint64_t changedSignals = 0;
+  int error = 0;  // the errno of a failed step, written by the child
 };
 
-// Starts argv[0] with the caller's environment. posix_spawn shares the caller's memory
-// until the exec instead of copying its page tables, so a large caller starts a program
-// as fast as a small one, and it reports a failed exec by its errno.
+// The kernel's form of a signal action, for SIG_DFL.
+struct KernelSignalAction {
+  void (*handler)(int) = SIG_DFL;
+  unsigned long flags = 0;
+  void (*restorer)() = nullptr;
+  uint64_t mask = 0;
+};
+
+// Ends the new process after a failed step, which the caller reads in plan->error.
+[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void Fail(ChildPlan* plan) {
+  plan->error = errno;
+  _exit(127);
+}
+
+// Runs in the new process, which shares the caller's memory while the caller waits for
+// its exec: system calls only (no allocation, no lock, nothing a sanitizer watches), on a
+// stack of its own. Every signal arrives blocked; a changed one gets its default back
+// before any is let through, as no handler of the caller may run here, and an ignored
+// one would stay ignored in the program. The program gets nothing blocked and no
+// descriptor but 0 to 2.
+__attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* data) {
+  ChildPlan* plan = static_cast<ChildPlan*>(data);
+  KernelSignalAction byDefault;
+  for (int sig = 1; sig <= 64; ++sig) {
+    if (sig != SIGKILL && sig != SIGSTOP && (plan->changedSignals >> (sig - 1)) & 1) {
+      syscall(SYS_rt_sigaction, sig, &byDefault, nullptr, sizeof byDefault.mask);
+    }
+  }
+  if (plan->detached) {
+    if (syscall(SYS_setsid) < 0) Fail(plan);
+    long input = syscall(SYS_openat, AT_FDCWD, "/dev/null", O_RDONLY, 0);
+    if (input < 0) Fail(plan);
+    if (input != 0) {
+      if (syscall(SYS_dup2, input, 0) < 0) Fail(plan);
+      syscall(SYS_close, input);
+    }
+  }
+  if (syscall(SYS_close_range, 3, ~0u, 0) < 0) {
+    for (long fd = 3; fd < 1024; ++fd) syscall(SYS_close, fd);  // kernels before 5.9
+  }
+  uint64_t none = 0;
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
+  syscall(SYS_execve, plan->path, plan->argv, plan->environment);
+  Fail(plan);
+}
+
+// Starts argv[0] with the caller's environment. The new process shares the caller's
+// memory until its exec instead of copying its page tables (so a large caller starts a
+// program as fast as a small one), and tells the errno of a failed exec through it.
+// Only the signals whose handling the caller changed are set back, not all 64.
 // Returns 0 and *child, else the errno of the failed start.
 int Spawn(const std::vector<std::string>& argv, bool detached, pid_t* child) {
   if (argv.empty()) return ENOENT;
   std::vector<char*> args = ArgumentPointers(argv);
-  SpawnSettings settings(detached);
-  return posix_spawn(child, args[0], settings.actions(), settings.attributes(), args.data(),
-                     environ);
+  ChildPlan plan;
+  plan.path = args[0];
+  plan.argv = args.data();
+  plan.environment = environ;
+  plan.detached = detached;
+  plan.changedSignals = ChangedSignals();
+  alignas(64) char stack[32 * 1024];
+  // Every signal blocked, the C library's own too, until the new process has set its
+  // handling back: none may run a handler of the caller on the caller's memory there.
+  uint64_t all = ~uint64_t{0}, old = 0;
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &old, sizeof all);
+  pid_t pid = clone(ChildMain, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+  int error = pid < 0 ? errno : 0;
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &old, nullptr, sizeof old);
+  if (pid < 0) return error;
+  if (plan.error != 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return plan.error;
+  }
+  *child = pid;
+  return 0;
 }
 
 int WaitFor(pid_t child) {
