@@ -154,7 +154,6 @@ class Folders {
     if (place == known_.end()) {
       if (known_.size() >= MostFolders) Forget();
       place = known_.emplace(folder, KnownFolder{}).first;
-      place->second.watch = Watch(folder);
     }
     KnownFolder& known = place->second;
     if (known.names && Current(&known, info)) return known.names;
@@ -164,9 +163,12 @@ class Folders {
       // Another folder has come to this path (one above it was renamed): the watch
       // still follows the old one.
       Unwatch(folder, known.watch);
-      known.watch = Watch(folder);
+      known.watch = -1;
     }
-    known.names = Read(folder);
+    // Watched before it is read, so that no change falls between.
+    if (known.watch < 0 && WorthAWatch(info, readBefore)) known.watch = Watch(folder);
+    known.names = SameFolderRead(folder, info);
+    if (!known.names) known.names = Read(folder);
     known.TakeTimes(info);
     known.settled = Settled(info);
     return known.names;
@@ -181,6 +183,27 @@ class Folders {
       return true;
     }
     return known->SameTimes(info) && (known->watch >= 0 || known->settled);
+  }
+
+  // A watch costs its process up to some 15 ms when it ends (the kernel waits for a
+  // grace period before it lets the watches go), more than reading a small folder again
+  // costs; a folder that stays as it was, as those of PATH do, needs none, its times
+  // tell. So a folder is watched when it is large, changed lately, or changed since it
+  // was read.
+  static bool WorthAWatch(const struct stat& info, bool readBefore) {
+    return readBefore || info.st_size >= LargeFolderBytes || !Settled(info);
+  }
+
+  // The names of the same folder kept under another path (/bin and /usr/bin) when they
+  // still hold, nullptr when there are none.
+  std::shared_ptr<FolderNames> SameFolderRead(const std::string& folder, const struct stat& info) {
+    for (auto& [path, other] : known_) {
+      if (path != folder && other.names && other.SameTimes(info) &&
+          (other.watch >= 0 || other.settled)) {
+        return other.names;
+      }
+    }
+    return nullptr;
   }
 
   static bool Settled(const struct stat& info) {

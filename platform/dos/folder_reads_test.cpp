@@ -113,8 +113,8 @@ void Touch(const std::string& host) {
 }
 
 // Names not there as written (files about to be made) are looked up in the names kept of
-// their folder: it is read once, yet every change another process makes is seen by the
-// next lookup, whichever path names the folder.
+// their folder: it is read once, under whichever of its paths, yet every change another
+// process makes is seen by the next lookup, whichever path names the folder.
 TEST(FolderReads, NewNamesReadTheFolderOnceAndSeeEveryChange) {
   dos::TempDrives drives("A");
   drives.MakeFolder("A:\\BIG");
@@ -138,7 +138,7 @@ TEST(FolderReads, NewNamesReadTheFolderOnceAndSeeEveryChange) {
     EXPECT_EQ(0, dos::FileExists((folder + "MOVED.TXT").c_str()));
   }
   EXPECT_EQ(1, folderReads[big]);
-  EXPECT_EQ(1, folderReads[big.substr(0, big.size() - 3) + "LINK"]);
+  EXPECT_EQ(0, folderReads[big.substr(0, big.size() - 3) + "LINK"]) << "the same folder";
 }
 
 // A folder that another takes the place of (the one above it renamed, a new one made) is
