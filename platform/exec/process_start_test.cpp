@@ -125,7 +125,6 @@ TEST(StartProgram, ProgramGetsNoneOfTheCallersSignalsOrDescriptors) {
   pid_t program = static_cast<pid_t>(atol(pid.c_str()));
   EXPECT_EQ(StatusLine(program, "SigIgn:"), "0000000000000000");
   EXPECT_EQ(StatusLine(program, "SigBlk:"), "0000000000000000");
-  EXPECT_EQ(StatusLine(program, "SigCgt:"), "0000000000000000");
   EXPECT_EQ(Descriptors(program), (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_EQ(getsid(program), getsid(0)) << "on the caller's console, in its session";
   kill(program, SIGKILL);

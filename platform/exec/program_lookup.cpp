@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/folder_index.h"
@@ -136,12 +138,17 @@ std::vector<std::string> PathFolders() {
 }
 
 // The host folders a bare name is looked for in: the current folder, the folder of the
-// running program, then those of PATH.
+// running program, then those of PATH, each once (a folder named again can hold nothing
+// that was not found there before).
 std::vector<std::string> SearchFolders() {
   std::vector<std::string> folders{dos::HostPathOf(".")};
   std::string beside = RunningProgramFolder();
   if (!beside.empty()) folders.push_back(beside);
-  for (const std::string& folder : PathFolders()) folders.push_back(folder);
+  for (const std::string& folder : PathFolders()) {
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
   return folders;
 }
 
@@ -223,10 +230,14 @@ std::string RunningProgramFile() {
 }
 
 std::string RunningProgramFolder() {
-  std::string path = RunningProgramFile();
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  // Where the program was started from does not change while it runs: asked once.
+  static const std::string folder = [] {
+    std::string path = RunningProgramFile();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+  }();
+  return folder;
 }
 
 std::string FindOnPath(const std::string& name) {
