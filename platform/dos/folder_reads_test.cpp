@@ -5,8 +5,10 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +21,7 @@ namespace {
 
 std::map<std::string, int> folderReads;  // opendir calls by folder
 int stats = 0;                           // stat and lstat calls
+std::map<std::string, int> watches;      // inotify_add_watch calls by folder
 
 }  // namespace
 
@@ -38,6 +41,11 @@ int __wrap_stat(const char* path, struct stat* info) {
 int __wrap_lstat(const char* path, struct stat* info) {
   ++stats;
   return __real_lstat(path, info);
+}
+int __real_inotify_add_watch(int fd, const char* path, uint32_t mask);
+int __wrap_inotify_add_watch(int fd, const char* path, uint32_t mask) {
+  ++watches[path];
+  return __real_inotify_add_watch(fd, path, mask);
 }
 }
 
@@ -155,6 +163,34 @@ TEST(FolderReads, AFolderReplacedIsReadAgain) {
   EXPECT_EQ(1, dos::FileExists("A:\\P\\SUB\\NEW.TXT"));
   InAnotherProcess([&] { unlink(drives.Host("A:\\Q\\SUB\\new.txt").c_str()); });
   EXPECT_EQ(1, dos::FileExists("A:\\P\\SUB\\NEW.TXT"));
+}
+
+// A folder that stays as it was, as those of PATH do, is kept by its times, without the
+// watch that would cost the process its end: a change another process makes later is
+// seen all the same, and from then on the folder is watched.
+TEST(FolderReads, AFolderThatStaysIsKeptByItsTimesAndSeesLaterChanges) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\OLD");
+  std::string old = drives.Host("A:\\OLD");
+  struct stat info;
+  ASSERT_EQ(0, stat(old.c_str(), &info));
+  // Until its last change is well past (its times are kept only then); about three seconds.
+  while (time(nullptr) - std::max(info.st_mtime, info.st_ctime) <= 2) {
+    struct timespec pause = {0, 50 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  folderReads.clear();
+  watches.clear();
+  EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));
+  EXPECT_EQ(0, dos::FileExists("A:\\OLD\\OTHER.TXT"));
+  EXPECT_EQ(1, folderReads[old]);
+  EXPECT_EQ(0, watches[old]);
+  InAnotherProcess([&] { Touch(old + "/new.txt"); });
+  EXPECT_EQ(1, dos::FileExists("A:\\OLD\\NEW.TXT"));
+  InAnotherProcess([&] { unlink((old + "/new.txt").c_str()); });
+  EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));
+  EXPECT_EQ(2, folderReads[old]) << "read again once after the change, then watched";
+  EXPECT_EQ(1, watches[old]);
 }
 
 }  // namespace
