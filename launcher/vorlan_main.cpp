@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: vorlan [PROJECT.PRO]\n"
+    "Usage: vorlan [--] [PROJECT.PRO]\n"
     "       vorlan --help | --version\n"
     "\n"
     "VORLAN, the project launcher: a small window that shows a project define file's\n"
@@ -23,14 +23,21 @@ constexpr const char* Usage =
     "\n"
     "  PROJECT.PRO  a project define file to load at start, as File > Read Project\n"
     "               does: a DOS path such as 'C:\\SAMPLE.PRO' or a Linux path\n"
+    "  --           ends the options: the word after it is the project file, even\n"
+    "               one that begins with -\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
+    "\n"
+    "Drives come from DOS_DRIVES when it is set, else from the [DRIVES] section of\n"
+    "$XDG_CONFIG_HOME/vorlan/VORLAN.INI, one drive a line: C=/home/me/dos.\n"
     "\n"
     "Environment:\n"
     "  DISPLAY          the X display; VORLAN needs one\n"
     "  DOS_DRIVES       drive letters for folders: 'C=/home/me/dos;D=/srv' (Z: is /)\n"
-    "  XDG_CONFIG_HOME  VORLAN.INI, the window position, is kept in its vorlan folder\n"
-    "                   (default ~/.config/vorlan)\n"
+    "  DOS_FOLDERS      each drive's current folder at start: 'C=\\PROJ;Z=\\'; VORLAN\n"
+    "                   hands the drives and folders on to the programs it starts\n"
+    "  XDG_CONFIG_HOME  VORLAN.INI (the window position, the [DRIVES] section) is\n"
+    "                   kept in its vorlan folder (default ~/.config/vorlan)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
     "  TERMINAL         the terminal in which batch files and DOS programs run\n";
 
@@ -48,9 +55,15 @@ int OpenNamedProject(launcher::MainWindow& window, const char* name) {
 
 int main(int argc, char** argv) {
   const char* project = nullptr;
+  bool optionsEnded = false;  // after "--" every word is a project file
   for (int i = 1; i < argc; ++i) {
-    if (AnswerHelpOrVersion(argv[i], "vorlan", Usage)) return 0;
-    if ((argv[i][0] == '-' && argv[i][1] != '\0') || project != nullptr) {
+    if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    bool option = !optionsEnded && argv[i][0] == '-' && argv[i][1] != '\0';
+    if (option && AnswerHelpOrVersion(argv[i], "vorlan", Usage)) return 0;
+    if (option || project != nullptr) {
       std::fprintf(stderr, "vorlan: unexpected argument '%s' (see vorlan --help)\n", argv[i]);
       return 2;
     }

@@ -353,7 +353,12 @@ TEST(Doscmd, CommandLine) {
       {{"/C", "/bin/false"}, "", 1},
       {{"/C"}, "", 0},
       {{}, "Usage: doscmd [/W] /C COMMAND [ARG...]\n", 1},
+      {{"/C", "--", "-X.BAT", "--"}, "dash --\n", 0},
+      {{"/C", "--", "/bin/echo", "--", "-k"}, "-- -k\n", 0},
+      {{"/C", "--"}, "", 0},
+      {{"/C", "--help"}, "Bad command or file name\n", 1},
   };
+  std::ofstream(drives.Root('A') + "/-X.BAT") << "@ECHO dash %1\r\n";
   for (const Case& c : cases) {
     DoscmdRun run = RunDoscmd(c.args, "k");
     std::string line;

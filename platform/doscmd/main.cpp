@@ -1,10 +1,11 @@
 // doscmd: the command interpreter that runs batch files, standing in for COMMAND.COM.
-//   doscmd [/W] /C COMMAND [ARG...]
+//   doscmd [/W] /C [--] COMMAND [ARG...]
 // COMMAND is a batch file (its arguments are %1 to %9) or a program, which is run and
 // waited for. /W (used for DOS boxes): when COMMAND cannot be started, the message
 // stays until a key is pressed. The exit status is that of the last program run, 0
 // when none ran, 1 when COMMAND could not be started.
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ const char kUsage[] =
     "Usage: doscmd [/W] /C COMMAND [ARG...]\n"
     "Runs a batch file (its arguments are %1 to %9) or a program, as COMMAND.COM did.\n"
     "  /W         when COMMAND cannot be started, wait for a key\n"
+    "  --         right after /C: COMMAND follows, even one that begins with - or /\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "Usage: doscmd [/W] /C COMMAND [ARG...]\n");
     return 1;
   }
-  std::vector<std::string> words(argv + i + 1, argv + argc);
+  ++i;
+  // "--" ends doscmd's own words; the ARGs after COMMAND are the command's, unchanged.
+  if (i < argc && strcmp(argv[i], "--") == 0) ++i;
+  std::vector<std::string> words(argv + i, argv + argc);
   return doscmd::RunCommand(words, waitOnFailure);
 }
