@@ -91,7 +91,7 @@ deb="$(ls "$work"/package/vorlan_"$version"_*.deb 2>/dev/null | head -n 1)"
 if [ -z "$deb" ]; then
   fail "no vorlan_${version}_*.deb was built"
 else
-  lintian --pedantic --info "$deb" >"$work/lintian.log" 2>&1
+  lintian --pedantic --display-info --display-experimental "$deb" >"$work/lintian.log" 2>&1
   [ $? -lt 2 ] || fail "lintian did not run: $(cat "$work/lintian.log")"
   grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian finds errors or warnings in the package"
   for tag in $(sed -n 's/^[IPX]: [^ ]* \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u); do
