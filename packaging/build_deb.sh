@@ -16,6 +16,10 @@ if [ "$version" != "$project" ]; then
     "$project: add a changelog entry (dch -v $project)" >&2
   exit 1
 fi
+# Without the tests the build needs none of their packages (the profile nocheck).
+if [[ " ${DEB_BUILD_OPTIONS:-} " == *" nocheck "* && -z ${DEB_BUILD_PROFILES:-} ]]; then
+  export DEB_BUILD_PROFILES=nocheck
+fi
 work="$out/deb"
 tree="$work/vorlan-$version"
 rm -rf "$work"

@@ -82,6 +82,12 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /opt/vorlan >"$work/insta
 check_programs "$work/root/opt/vorlan/bin"
 check_data "$work/root/opt/vorlan/share"
 
+# Every library the build needs (debian-packages.txt) is a build dependency of the package.
+for package in $(grep '^lib.*-dev$' "$here/../debian-packages.txt"); do
+  grep -q "^ $package[ ,]" "$here/../debian/control" ||
+    fail "debian/control's Build-Depends do not name $package"
+done
+
 # The .deb, as debhelper builds it: lintian finds no error and no warning, and every
 # note it makes is one packaging/README.md gives the reason for; its dependencies come
 # from the programs' libraries, and it unpacks to /usr.
