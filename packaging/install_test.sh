@@ -87,6 +87,10 @@ for package in $(grep '^lib.*-dev$' "$here/../debian-packages.txt"); do
   grep -q "^ $package[ ,]" "$here/../debian/control" ||
     fail "debian/control's Build-Depends do not name $package"
 done
+for package in $(sed -n '/^Build-Depends:/,/^[^ ]/s/^ \(lib[^ ,]*-dev\).*/\1/p' "$here/../debian/control"); do
+  grep -qx "$package" "$here/../debian-packages.txt" "$here/../debian-packages-test.txt" ||
+    fail "debian/control's Build-Depends name $package, which no package list has"
+done
 
 # The .deb, as debhelper builds it: lintian finds no error and no warning, and every
 # note it makes is one packaging/README.md gives the reason for; its dependencies come
