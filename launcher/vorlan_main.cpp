@@ -34,11 +34,13 @@ constexpr const char* Usage =
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
     "  TERMINAL         the terminal in which batch files and DOS programs run\n";
 
-// The project named on the command line, as the file dialog would have given it.
+// The project named on the command line, as the file dialog would have given it, its
+// folder entered as the dialog's OK does.
 int OpenNamedProject(launcher::MainWindow& window, const char* name) {
   char folder[256];
   dos::GetCurrentFolder(folder, sizeof folder);
   win::TypedName typed = win::ReadTypedName(folder, name, nullptr);
+  if (typed.kind == win::TypedNameKind::File) dos::ChangeFolder(win::FolderOfFile(typed).c_str());
   std::string path = typed.kind == win::TypedNameKind::File ? typed.path : name;
   std::string title = typed.kind == win::TypedNameKind::File ? typed.title : name;
   return launcher::OpenProjectFile(window, path.c_str(), title.c_str());

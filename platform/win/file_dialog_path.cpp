@@ -52,6 +52,13 @@ std::string DosFormOf(const std::string& host) {
 
 }  // namespace
 
+std::string FolderOfFile(const TypedName& file) {
+  std::string folder = file.path.substr(0, file.path.size() - file.title.size());
+  bool root = folder.size() <= 1 || (folder.size() == 3 && folder[1] == ':');
+  if (!root && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
 TypedName ReadTypedName(const std::string& folder, const std::string& typed,
                         const char* defaultExtension) {
   TypedName result;
