@@ -5,6 +5,7 @@
 
 #include "launcher/launcher_app.h"
 #include "launcher/read_project.h"
+#include "launcher/shut_down.h"
 #include "platform/dos/drives.h"
 #include "platform/exec/program_start.h"
 #include "platform/win/file_dialog_path.h"
@@ -40,7 +41,7 @@ int OpenNamedProject(launcher::MainWindow& window, const char* name) {
   char folder[256];
   dos::GetCurrentFolder(folder, sizeof folder);
   win::TypedName typed = win::ReadTypedName(folder, name, nullptr);
-  if (typed.kind == win::TypedNameKind::File) dos::ChangeFolder(win::FolderOfFile(typed).c_str());
+  if (typed.kind == win::TypedNameKind::File) win::EnterFolderOfFile(typed);
   std::string path = typed.kind == win::TypedNameKind::File ? typed.path : name;
   std::string title = typed.kind == win::TypedNameKind::File ? typed.title : name;
   return launcher::OpenProjectFile(window, path.c_str(), title.c_str());
@@ -74,5 +75,12 @@ int main(int argc, char** argv) {
   app.InitInstance(platform, win::SW_SHOWNORMAL);
   if (project != nullptr && app.mainWindow() != nullptr)
     OpenNamedProject(*app.mainWindow(), project);
+  // A logout or kill ends VORLAN as Quit All does: position kept, backup script removed.
+  win::OnEndRequest(
+      [](void* data) {
+        launcher::MainWindow* window = static_cast<launcher::LauncherApp*>(data)->mainWindow();
+        if (window != nullptr) launcher::OnQuitAll(*window);
+      },
+      &app);
   return win::RunMessageLoop();
 }

@@ -227,7 +227,7 @@ class FileDialogWindow : public TopWindow {
           return;
         }
         // As the system's dialog does: the chosen file's folder becomes the current one.
-        if ((request_->flags & OFN_NOCHANGEDIR) == 0) dos::ChangeFolder(FolderOfFile(name).c_str());
+        if ((request_->flags & OFN_NOCHANGEDIR) == 0) EnterFolderOfFile(name);
         End(1);
         return;
       case TypedNameKind::None:
