@@ -27,7 +27,7 @@ std::string WorkFolderNamed() {
 
 void LaunchCommand(MainWindow& window) {
   // Nothing starts in a drive's root in place of a work folder that cannot be entered.
-  if (!InWorkFolder()) {
+  if (!ReachWorkFolder()) {
     ShowFolderMissing(window, launcherState.commandLine, WorkFolderNamed());
   } else {
     unsigned result = window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE);
