@@ -5,6 +5,7 @@
 
 #include "launcher/launcher_app.h"
 #include "launcher/read_project.h"
+#include "launcher/shut_down.h"
 #include "platform/dos/drives.h"
 #include "platform/exec/program_start.h"
 #include "platform/win/file_dialog_path.h"
@@ -32,18 +33,21 @@ constexpr const char* Usage =
     "\n"
     "Environment:\n"
     "  DISPLAY          the X display; VORLAN needs one\n"
-    "  DOS_DRIVES       drive letters for folders: 'C=/home/me/dos;D=/srv' (Z: is /)\n"
+    "  DOS_DRIVES       drive letters for folders: 'C=/home/me/dos;D=/srv' (Z: is /);\n"
+    "                   unset, the [DRIVES] section of VORLAN.INI, one C=/home/me/dos a line\n"
     "  DOS_FOLDERS      each drive's current folder, 'C=\\PROJ;Z=\\'; programs inherit both\n"
-    "  XDG_CONFIG_HOME  the folder of vorlan/VORLAN.INI (default ~/.config)\n"
+    "  XDG_CONFIG_HOME  the folder of vorlan/VORLAN.INI, the window position (default ~/.config)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
     "  VORLAN_SCALE     1, 2 or 3: the window's scale (default: from the resolution)\n"
     "  TERMINAL         the terminal in which batch files and DOS programs run\n";
 
-// The project named on the command line, as the file dialog would have given it.
+// The project named on the command line, as the file dialog would have given it, its
+// folder entered as the dialog's OK does.
 int OpenNamedProject(launcher::MainWindow& window, const char* name) {
   char folder[256];
   dos::GetCurrentFolder(folder, sizeof folder);
   win::TypedName typed = win::ReadTypedName(folder, name, nullptr);
+  if (typed.kind == win::TypedNameKind::File) win::EnterFolderOfFile(typed);
   std::string path = typed.kind == win::TypedNameKind::File ? typed.path : name;
   std::string title = typed.kind == win::TypedNameKind::File ? typed.title : name;
   return launcher::OpenProjectFile(window, path.c_str(), title.c_str());
@@ -84,5 +88,12 @@ int main(int argc, char** argv) {
   app.InitInstance(platform, win::SW_SHOWNORMAL, [project](launcher::MainWindow& window) {
     if (project != nullptr) OpenNamedProject(window, project);
   });
+  // A logout or kill ends VORLAN as Quit All does: position kept, backup script removed.
+  win::OnEndRequest(
+      [](void* data) {
+        launcher::MainWindow* window = static_cast<launcher::LauncherApp*>(data)->mainWindow();
+        if (window != nullptr) launcher::OnQuitAll(*window);
+      },
+      &app);
   return win::RunMessageLoop();
 }

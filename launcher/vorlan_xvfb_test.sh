@@ -245,6 +245,59 @@ xdotool key alt+F4
 wait_ended || fail "Alt+F4 did not end VORLAN"
 [ ! -e "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "closing left _B_A_C_K.BAT in the work folder"
 
+# --- The desktop launch: without DOS_DRIVES the drives come from VORLAN.INI's [DRIVES]
+# section (a bad entry reported as one of DOS_DRIVES is, the section kept when VORLAN
+# writes its place); a project named on the command line whose work folder is empty
+# works in its own folder, not in the one VORLAN was started in; the X window class is
+# vorlan; SIGTERM runs the close sequence as Quit All does, and the process is gone soon
+# after its window, leaving no lock file. DOS_DRIVES, when set, takes precedence.
+# Waits up to one second for VORLAN's process to be gone (it should take a tenth).
+gone_soon() {
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.02
+  done
+  return 1
+}
+mkdir -p "$work/desk/PROJ"
+printf '%s\r\n' '-NDESK' '-W' '-TA.C' >"$work/desk/PROJ/DESK.PRO"
+printf '[DRIVES]\r\nD=%s\r\nQ=%s/NO_SUCH\r\n' "$work/desk" "$work" >"$ini"
+drives="$DOS_DRIVES"
+unset DOS_DRIVES
+start_vorlan 'D:\PROJ\DESK.PRO'
+export DOS_DRIVES="$drives"
+wait_title "Kilnmark [DESK]" || fail "vorlan D:\\PROJ\\DESK.PRO did not load with the drives of VORLAN.INI"
+grep -qF "vorlan: VORLAN.INI [DRIVES] entry \"Q=$work/NO_SUCH\" ignored: No such file or directory" \
+  "$work/vorlan.log" || fail "the bad [DRIVES] entry was not reported: $(tail -3 "$work/vorlan.log")"
+[ -e "$work/desk/PROJ/_B_A_C_K.BAT" ] && [ ! -e "$work/c/_B_A_C_K.BAT" ] ||
+  fail "the script of a project with an empty work folder is not beside its project file"
+[[ "$(xprop -id "$window" WM_CLASS)" == *'"vorlan"'* ]] ||
+  fail "the window class is $(xprop -id "$window" WM_CLASS)"
+xdotool windowmove "$window" 130 90
+wait_geometry 130 90 || fail "the window did not move"
+kill -TERM "$pid"
+gone_soon || fail "VORLAN was still there a second after SIGTERM"
+wait_ended || fail "SIGTERM did not end VORLAN"
+[ ! -e "$work/desk/PROJ/_B_A_C_K.BAT" ] || fail "SIGTERM left _B_A_C_K.BAT"
+want=$(printf '[DRIVES]\r\nD=%s\r\nQ=%s/NO_SUCH\r\n\r\n[WINDOW]\r\nLEFT=130\r\nTOP=90\r' "$work/desk" "$work")
+[ "$(cat "$ini")" == "$want" ] ||
+  fail "after SIGTERM VORLAN.INI does not hold the [DRIVES] section and the place: $(cat -A "$ini")"
+[ ! -e "$XDG_CONFIG_HOME/vorlan/.VORLAN.INI.lock" ] || fail "a lock file was left"
+start_vorlan
+kill -HUP "$pid"
+gone_soon && wait_ended || fail "SIGHUP did not end VORLAN within a second"
+start_vorlan
+xdotool key alt+F4
+gone_soon || fail "VORLAN was still there a second after Alt+F4"
+wait_ended
+(cd "$work/c" && exec "$vorlan" 'D:\PROJ\DESK.PRO') >>"$work/vorlan.log" 2>&1 &  # no D: here
+pid=$!
+error=$(wait_window "^File Open Error$") || fail "DOS_DRIVES did not take precedence over VORLAN.INI"
+[ -n "$error" ] && xdotool key Return && wait_gone "$error"
+window=$(wait_window '^Microsoft C/C\+\+ Kilnmark$') || fail "no window after the error box"
+xdotool windowfocus "$window" 2>/dev/null
+quit_all
+
 # --- The system menu box: one click opens the system menu as Windows 3.0 lists it for
 # this window (Restore, Size, Minimize, Maximize and Switch To grayed), a double-click
 # closes the window.

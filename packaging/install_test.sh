@@ -59,6 +59,9 @@ check_data() {  # SHARE_FOLDER
       fail "no manual page $page.1.gz in $1"
   done
   desktop-file-validate "$1/applications/vorlan.desktop" || fail "the desktop entry is not valid"
+  # Docks and task bars match VORLAN's window (its X class vorlan) to the entry by this.
+  grep -qx 'StartupWMClass=vorlan' "$1/applications/vorlan.desktop" ||
+    fail "the desktop entry does not name the window class vorlan"
   for size in 32x32 128x128; do
     [ -f "$1/icons/hicolor/$size/apps/vorlan.png" ] || fail "no $size icon in $1"
   done

@@ -1,11 +1,14 @@
 #!/bin/bash
 # The DOS box as a user meets it: WinExec (through the win_exec_run starter) opens .PIF
 # programs and .BAT files in a real terminal window on a private Xvfb display, watched
-# from outside with xdotool and xwininfo. A program's window must be 80 x 25 cells, close
-# by itself when the program ends, stay open after PAUSE or a failed start until a key
-# is pressed; without a display the program runs on the starter's own output.
-# A screenshot of the open box is left in the build folder as dos_box.png (and the box
-# of the failed start as dos_box_failure.png).
+# from outside with xdotool and xwininfo. A program's window must be 80 x 25 cells,
+# titled with its command line, close by itself when the program ends well, stay open
+# after PAUSE until a key, and after a failed start, a failed program (a build with a
+# compile error) or a failed batch file (a backup with a mistyped archive tool) until
+# Enter, with a last line saying what ended how; without a display the program runs on
+# the starter's own output. Screenshots are left in the build folder: dos_box.png of the
+# open box, dos_box_failure.png of the failed start, dos_box_failed_build.png and
+# dos_box_failed_backup.png.
 #   dos_box_xvfb_test.sh WIN_EXEC_RUN
 set -u
 run="$(realpath "${1:?usage: dos_box_xvfb_test.sh WIN_EXEC_RUN}")"  # started from A:\WORK
@@ -83,7 +86,16 @@ find_box() {
 # sends those), so the window gets the focus and the key comes as if from the keyboard.
 press_key() {
   xdotool windowfocus "$1"
-  xdotool key space
+  xdotool key "${2:-space}"
+}
+
+# Waits up to 5 seconds for file $1 to hold the fixed string $2.
+wait_for_text_in() {
+  for _ in $(seq 50); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # Starts command line $1 with win_exec_run in the work folder, output to file $2, and
@@ -202,12 +214,92 @@ if [ -z "$box" ]; then
 else
   if wait_for_key_wait BADPROG && window_open "$box"; then
     import -window root "$build/dos_box_failure.png" || fail "no screenshot"
-    press_key "$box"
-    wait_until_closed "$box" || fail "the box of BADPROG stayed open after a key"
+    press_key "$box" space
+    window_open "$box" || fail "the box of BADPROG closed on a key other than Enter"
+    press_key "$box" Return
+    wait_until_closed "$box" || fail "the box of BADPROG stayed open after Enter"
   else
-    fail "the box of BADPROG does not wait for a key with the reason shown"
+    fail "the box of BADPROG does not wait for Enter with the reason shown"
   fi
 fi
+
+# e. Builds: one that fails keeps its box, titled with its command line, open with the
+# compiler's message and a last line naming make and its status, until Enter; one that
+# succeeds closes by itself. The terminal logs what it shows (xterm -l), so that the
+# test reads the box's text.
+cat >"$work/a/WORK/make" <<'EOF'
+#!/bin/sh
+if [ -e "$(dirname "$0")/BROKEN" ]; then
+  echo "MAIN.C:3:1: error: expected ';' before '}' token"
+  exit 2
+fi
+echo "cc -o MAIN MAIN.C"
+while [ ! -e "$(dirname "$0")/build.release" ] && [ -d "$(dirname "$0")" ]; do sleep 0.1; done
+EOF
+chmod 755 "$work/a/WORK/make"
+touch "$work/a/WORK/BROKEN"
+export TERMINAL="xterm -l -lf $work/failed_build.log"
+start 'MAKE.PIF -k' "$work/make.out"
+box=$(find_box)
+if [ -z "$box" ]; then
+  fail "no terminal window is shown for MAKE.PIF"
+  cat "$work/make.out"
+else
+  title=$(xdotool getwindowname "$box")
+  [ "$title" == "MAKE.PIF -k" ] || fail "the build's box is titled [$title], not [MAKE.PIF -k]"
+  last="make ended with status 2 - press Enter to close this window"
+  if wait_for_key_wait make && wait_for_text_in "$work/failed_build.log" "$last"; then
+    grep -qF "MAIN.C:3:1: error: expected" "$work/failed_build.log" ||
+      fail "the failed build's box does not show the compiler's message"
+    wait_for_text "$box"
+    import -window root "$build/dos_box_failed_build.png" || fail "no screenshot"
+    window_open "$box" || fail "the failed build's box closed by itself"
+    press_key "$box" Return
+    wait_until_closed "$box" || fail "the failed build's box stayed open after Enter"
+  else
+    fail "the failed build's box does not wait for Enter: $(cat "$work/failed_build.log")"
+  fi
+fi
+rm "$work/a/WORK/BROKEN"
+export TERMINAL="xterm -l -lf $work/build.log"
+start 'MAKE.PIF -k' "$work/make.out"
+box=$(find_box)
+if [ -z "$box" ]; then
+  fail "no terminal window is shown for the build that succeeds"
+else
+  wait_for_text_in "$work/build.log" "cc -o MAIN" || fail "the build did not run in its box"
+  touch "$work/a/WORK/build.release"
+  wait_until_closed "$box" || fail "the box of the build that succeeded stayed open"
+  ! grep -q "press Enter" "$work/build.log" || fail "the build that succeeded asked for Enter"
+fi
+
+# f. A Back Up whose archive tool is mistyped: the script's lines fail one after another
+# ("Bad command or file name", then COPY and DEL find no archive), and the box stays
+# open with them, the script named in its last line, until Enter.
+printf 'LHARQ A SAMPLE MAIN.C MAKEFILE \r\nCOPY SAMPLE.LZH A:\\BK\\SAMPLE00.LZH\r\nDEL SAMPLE.LZH\r\n' \
+  >"$work/a/WORK/_B_A_C_K.BAT"
+mkdir -p "$work/a/BK"
+export TERMINAL="xterm -l -lf $work/backup.log"
+start '_B_A_C_K.BAT' "$work/backup.out"
+box=$(find_box)
+if [ -z "$box" ]; then
+  fail "no terminal window is shown for the backup script"
+else
+  last="_B_A_C_K.BAT ended with status 1 - press Enter to close this window"
+  if wait_for_key_wait _B_A_C_K.BAT && wait_for_text_in "$work/backup.log" "$last"; then
+    grep -qF "Bad command or file name" "$work/backup.log" ||
+      fail "the failed backup's box does not say Bad command or file name"
+    grep -qF "cannot start 'LHARQ A SAMPLE MAIN.C MAKEFILE': LHARQ not found" \
+      "$work/backup.log" || fail "the failed backup's box does not name the failed start"
+    wait_for_text "$box"
+    import -window root "$build/dos_box_failed_backup.png" || fail "no screenshot"
+    press_key "$box" Return
+    wait_until_closed "$box" || fail "the failed backup's box stayed open after Enter"
+  else
+    fail "the failed backup's box does not wait for Enter: $(cat "$work/backup.log")"
+  fi
+fi
+unset TERMINAL
 
 # d. No display: the same .PIF program runs without a window, on the starter's output.
 export BOXDEMO_TAG=console
