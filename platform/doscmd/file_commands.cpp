@@ -116,9 +116,9 @@ bool CopyCommand(const std::vector<std::string>& arguments) {
   }
   for (const std::string& path : paths) {
     if (NamesMissingDrive(path)) {
-      Say("Invalid drive specification");
+      Fail("Invalid drive specification");
       printf("        0 file(s) copied\n");
-      return;
+      return false;
     }
   }
   if (!dos::FileExists(paths[0].c_str())) return ReportCopy(CopyResult::ReadError);
