@@ -118,5 +118,4 @@ wait_line unicode "Proj.Comment: ｱｲ x·y·"
 tm send-keys -t unicode C-q
 ended unicode 3
 
-[ "$failures" -eq 0 ] && echo "talvo on terminals: all passed"
-exit $((failures > 0))
+end_test "talvo on terminals: all passed"
