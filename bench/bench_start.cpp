@@ -20,7 +20,7 @@
 #include "bench/ratio_report.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
-#include "platform/win/win_exec.h"
+#include "platform/exec/win_exec.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include "editor/editor_startup.h"
 #include "editor/screen/terminal_console.h"
 #include "platform/dos/drives.h"
-#include "platform/win/program_lookup.h"
+#include "platform/exec/program_lookup.h"
 #include "version.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
+#include "platform/exec/program_start.h"
 #include "platform/win/message_box.h"
-#include "platform/win/program_start.h"
 #include "project/fixed_text.h"
 
 namespace launcher {

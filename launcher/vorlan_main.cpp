@@ -6,9 +6,9 @@
 #include "launcher/launcher_app.h"
 #include "launcher/read_project.h"
 #include "platform/dos/drives.h"
+#include "platform/exec/program_start.h"
 #include "platform/win/file_dialog_path.h"
 #include "platform/win/fltk_services.h"
-#include "platform/win/program_start.h"
 #include "version.h"
 
 namespace {

@@ -14,7 +14,7 @@ bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 build="$(dirname "$bin")"
 # shellcheck source=../../tests/test_lib.sh
 . "$(dirname "$0")/../../tests/test_lib.sh"
-. "$(dirname "$0")/xvfb_display.sh"
+. "$(dirname "$0")/../win/xvfb_display.sh"
 
 # Waits up to $2 seconds (default 5) for file $1.
 wait_for_file() { wait_until "[ -e '$1' ]" "${2:-5}"; }

@@ -1,0 +1,36 @@
+#include "platform/exec/start_plan.h"
+
+#include "platform/exec/command_words.h"
+#include "platform/exec/program_lookup.h"
+
+namespace win {
+
+StartPlan PlanStart(const char* commandLine) {
+  StartPlan plan;
+  std::vector<std::string> words = SplitCommandWords(commandLine);
+  if (words.empty()) {
+    plan.error = ErrorFileNotFound;
+    return plan;
+  }
+  ProgramFile program = FindProgram(words[0].c_str());
+  if (program.error != 0) {
+    plan.error = program.error;
+    return plan;
+  }
+  if (program.kind == ProgramKind::Batch || program.dosBox) plan.doscmd = FindOwnProgram("doscmd");
+  if (program.kind == ProgramKind::Batch) {
+    if (plan.doscmd.empty()) {
+      plan.error = ErrorFileNotFound;
+      return plan;
+    }
+    plan.command = {plan.doscmd, "/C"};
+  }
+  plan.command.push_back(program.host);
+  for (size_t i = 1; i < words.size(); ++i) plan.command.push_back(HostArgument(words[i]));
+  plan.how = program.dosBox ? StartHow::DosBox : StartHow::Detached;
+  if (plan.how == StartHow::DosBox && program.kind == ProgramKind::Linux && !plan.doscmd.empty())
+    plan.command.insert(plan.command.begin(), {plan.doscmd, "/C"});
+  return plan;
+}
+
+}  // namespace win
