@@ -184,6 +184,13 @@ wait_until same_targets 20 || {
   for name in "${targets[@]}"; do cmp "$c/WORK/$name" "$work/before/$name"; done
 }
 
+# An old LHarc 1.13 backup (-lh1-, level-0 headers) in place of generation 00: Repair
+# restores its member too.
+cp "$source_folder/platform/lzh/testdata/LHARC113.LZH" "$c/BACKUP/NEW00.LZH"
+menu a r
+wait_until 'cmp -s "$c/WORK/OLD.TXT" "$source_folder/platform/lzh/testdata/LHARC113.TXT"' ||
+  fail "Repair did not restore the member of an -lh1- backup"
+
 # Edit Project: TALVO in a DOS box on the project file, left again with Ctrl-Q. The
 # boxes of the build, the program and the backup have closed by themselves first.
 boxes_closed
