@@ -32,12 +32,15 @@ focus() {
 }
 
 # Starts VORLAN in C:\ with arguments $@; $window is its main window, with the focus.
+# Without a window the test ends.
 start_vorlan() {
   (cd "$work/c" && exec "$vorlan" "$@") >>"$work/vorlan.log" 2>&1 &
   pid=$!
-  window=$(wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') ||
+  window=$(wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
     fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log")"
-  [ -z "$window" ] || focus "$window" || fail "VORLAN's window did not take the focus"
+    end_test ""  # nothing after this can pass
+  }
+  focus "$window" || fail "VORLAN's window did not take the focus"
 }
 
 # Waits up to 10 seconds for VORLAN to end, and checks its exit status 0.
