@@ -37,8 +37,13 @@ cp "$source_folder/examples/sample/WORK/LOGO.BMP" "$c/WORK/LOGO.BMP"
 head -c 300 /dev/urandom >"$c/WORK/HELLO.ICO"
 head -c 1000 /dev/urandom >"$c/WORK/DATA.BIN"
 targets=(HELLO.C MAKEFILE README.TXT HELLO.ICO LOGO.BMP DATA.BIN)
-# The DOS boxes are xterms, whatever terminal the desktop would choose.
-export DOS_DRIVES="C=$c" PATH="$bin:$PATH" TERMINAL=xterm
+export DOS_DRIVES="C=$c" PATH="$bin:$PATH"
+# The DOS boxes are xterms, whatever terminal the desktop would choose, that log what
+# they are sent, one log a box, so that what TALVO shows in its box can be read.
+mkdir "$work/boxes"
+printf '#!/bin/sh\nexec %s -l -lf "%s/$$.log" "$@"\n' "$(command -v xterm)" "$work/boxes" >"$work/boxes/xterm"
+chmod +x "$work/boxes/xterm"
+export TERMINAL="$work/boxes/xterm"
 
 type_text() { tm send-keys -t main -l "$1"; }
 press() { tm send-keys -t main "$@"; }
@@ -219,6 +224,10 @@ else
     wait_until '! running "$editor_pid"' 0.5 && break
   done
   ! running "$editor_pid" || fail "TALVO did not end on Ctrl-Q"
+  # It was given the host path, and shows (and keeps) the DOS path on row 20.
+  log=$(grep -laF "Project Define File Editor" "$work/boxes/"*.log | head -1)
+  grep -qaF 'C:\NEW.PRO' "$log" || fail "TALVO's box does not show C:\NEW.PRO: $(grep -aF 'Project Define File:' "$log" | cat -v | head -c 300)"
+  grep -qaF "$c/NEW.PRO" "$log" && fail "TALVO's box shows the host path"
   wait_closed "$box" 10 || fail "the DOS box stayed open"
 fi
 
