@@ -36,7 +36,8 @@ focus() {
 start_vorlan() {
   (cd "$work/c" && exec "$vorlan" "$@") >>"$work/vorlan.log" 2>&1 &
   pid=$!
-  window=$(wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
+  # Up to 20 seconds: beside every other test of the build VORLAN starts slowly.
+  window=$(window_seconds=20 wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
     fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log")"
     end_test ""  # nothing after this can pass
   }

@@ -7,7 +7,8 @@
 #   wait_window [ARGS...] PATTERN
 #                             the first visible window whose name matches the regular
 #                             expression PATTERN (or xdotool search ARGS, as --class
-#                             xterm), waiting up to 10 seconds; status 1 when none comes
+#                             xterm), waiting up to $window_seconds (10); status 1
+#                             when none comes
 #   window_exists ID          the window is there, shown or not
 #   viewable ID               the window is shown
 #   wait_gone ID [S]          waits up to S seconds (5) for the window to be hidden or gone
@@ -46,7 +47,7 @@ stop_xvfb() {
 wait_window() {
   local id="" search=("$@")
   [ $# == 1 ] && search=(--name "$1")
-  wait_until 'id=$(xdotool search --onlyvisible "${search[@]}" 2>/dev/null | head -1); [ -n "$id" ]' &&
+  wait_until 'id=$(xdotool search --onlyvisible "${search[@]}" 2>/dev/null | head -1); [ -n "$id" ]' "${window_seconds:-10}" &&
     echo "$id"
 }
 
