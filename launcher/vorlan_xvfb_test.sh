@@ -12,19 +12,10 @@ bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 vorlan="$bin/vorlan"
 build="$(dirname "$bin")"
 pictures="$source/launcher/resources/pictures"
-work="$(cd "$(mktemp -d /tmp/vorlan_xvfb.XXXXXX)" && pwd -P)"
-status=0
-pid=""
-# shellcheck source=../platform/win/xvfb_display.sh
+# shellcheck source=../tests/test_lib.sh
+source "$source/tests/test_lib.sh"
 source "$source/platform/win/xvfb_display.sh"
 source "$source/launcher/vorlan_test_lib.sh"
-
-cleanup() {
-  stop_vorlan
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 make_drive "$work/c"
@@ -131,9 +122,7 @@ expect_menu a "E E E E E" "Archive after a load"
 expect_menu h "E E E" "Help after a load"
 
 # Information: nine lines in a box captioned "Informations".
-xdotool key alt+h
-sleep 0.2
-xdotool key i
+menu h i
 info=$(wait_window "^Informations$") || fail "Information showed no box"
 if [ -n "$info" ]; then
   shot "$work/info.png"
@@ -152,8 +141,7 @@ wait_log "BUILD -f MAKEFILE" || fail "a click on Build started nothing: $(cat "$
 # executeName.
 move_client 215 90
 xdotool mousedown 1
-sleep 0.3
-shot "$work/held.png"
+wait_until 'shot "$work/held.png"; [ "$(picture_difference "$work/held.png" 200 75 31 31 idb_bitmap4)" == 0 ]' 5
 expect_picture "$work/held.png" 200 75 31 31 idb_bitmap4 "Execute held"
 grep -q '^EXEC' "$log" && fail "Execute started while still held"
 xdotool mouseup 1
@@ -171,15 +159,12 @@ wait_log "PAINT LOGO.BMP" || fail "a double-click on LOGO.BMP started $(cat "$lo
 
 # Alt+A, then B, runs Back Up.
 : >"$log"
-xdotool key alt+a
-sleep 0.2
-xdotool key b
+menu a b
 wait_log "BACKUP" || fail "Alt+A, B did not run Back Up: $(cat "$log")"
 
 # Alt+A opens Archive with its first item highlighted; Enter chooses it: Back Up again.
 : >"$log"
-xdotool key alt+a
-popup=$(popup_window) || fail "Alt+A opened no pop-up"
+open_menu a
 xdotool key Return
 wait_log "BACKUP" || fail "Alt+A, Enter did not run Back Up: $(cat "$log")"
 
@@ -205,12 +190,8 @@ wait_log "PAINT" || fail "a double-click on LOGO.BMP started nothing"
 
 # Home, End, Page Up and Page Down move the list's selection (three targets).
 wait_selected() {
-  for _ in $(seq 50); do
-    shot "$work/list.png"
-    row_selected "$work/list.png" "$1" && return 0
-    sleep 0.1
-  done
-  return 1
+  local row=$1
+  wait_until 'shot "$work/list.png"; row_selected "$work/list.png" "$row"' 5
 }
 click_client 40 47
 for row in "End 2" "Home 0" "Next 2" "Prior 0" "Down 1"; do
@@ -304,13 +285,12 @@ quit_all
 start_vorlan
 read -r wx wy _ _ < <(window_geometry "$window")
 xdotool mousemove $((wx + 10)) $((wy + 10)) click 1
-popup=$(popup_window) || fail "the system menu box opened no menu"
+popup=""
+wait_until 'popup=$(find_popup)' 5 || fail "the system menu box opened no menu"
 if [ -n "$popup" ]; then
-  sleep 0.2
-  shot "$work/system.png"
-  read -r px py pw ph < <(window_geometry "$popup")
-  got=$(text_kinds "$work/system.png" $((px + 4)) $((py + 2)) $((pw - 8)) $((ph - 4)))
-  [ "$got" == "G E G G G E G" ] || fail "the system menu is [$got], not [G E G G G E G]"
+  got=""
+  wait_until 'got=$(menu_items "$popup"); [ "$got" == "G E G G G E G" ]' 5 ||
+    fail "the system menu is [$got], not [G E G G G E G]"
   xdotool key Escape
   wait_gone "$popup"
 fi
@@ -336,20 +316,14 @@ rm -f "$ini"
 first=$!
 "$vorlan" >/dev/null 2>&1 &
 second=$!
-for _ in $(seq 100); do
-  [ "$(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$' 2>/dev/null | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
+wait_until '[ "$(xdotool search --onlyvisible --name "^Microsoft C/C\+\+ Kilnmark$" 2>/dev/null | wc -l)" -ge 2 ]' ||
+  fail "the two launchers showed no two windows"
 for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
   xdotool key --window "$w" alt+F4 2>/dev/null &  # sent to each window, both at once
 done
-for _ in $(seq 100); do
-  kill -0 "$first" 2>/dev/null || kill -0 "$second" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$first" 2>/dev/null || kill -0 "$second" 2>/dev/null && fail "Alt+F4 did not end both launchers"
-kill "$first" "$second" 2>/dev/null
+wait_until '! running "$first" && ! running "$second"' || fail "Alt+F4 did not end both launchers"
+stop_process "$first"
+stop_process "$second"
 expect_ini 100 100 "after two launchers closed at once"
 
-[ $status == 0 ] && echo "PASS"
-exit $status
+end_test "PASS"

@@ -7,15 +7,11 @@
 set -uo pipefail
 build="$(realpath "${1:?usage: install_test.sh BUILD_FOLDER}")"
 here="$(realpath "$(dirname "$0")")"
-. "$(dirname "$0")/../editor/screen/tmux_session.sh"  # $work, tm, fail, wait_for
+. "$(dirname "$0")/../tests/test_lib.sh"  # $work, fail, wait_until, end_test
+. "$(dirname "$0")/../editor/screen/tmux_session.sh"  # tm, wait_for
 . "$(dirname "$0")/../platform/win/xvfb_display.sh"
 vorlan_pid=""
-finish() {
-  [ -n "$vorlan_pid" ] && kill "$vorlan_pid" 2>/dev/null
-  cleanup
-  stop_xvfb
-}
-trap finish EXIT
+at_exit 'stop_process "$vorlan_pid"'
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 programs=(vorlan talvo doscmd lharc)
 
@@ -131,7 +127,7 @@ first_steps() {  # BIN_FOLDER
   wait_for road "[Define General]" >/dev/null || return
   tm send-keys -t road -l ROAD
   tm send-keys -t road C-s
-  for _ in $(seq 400); do [ -s "$work/road/ROAD.PRO" ] && break; sleep 0.05; done
+  wait_until '[ -s "$work/road/ROAD.PRO" ]' 20
   tm send-keys -t road C-q
   wait_for road "EXITED 3" >/dev/null
   local editor="Z:$(realpath "$1" | tr / '\\')\\talvo.PIF"
@@ -143,13 +139,9 @@ first_steps() {  # BIN_FOLDER
     exec "$1/vorlan" ROAD.PRO >"$work/vorlan.log" 2>&1) &
   vorlan_pid=$!
   local window="" title=""
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$vorlan_pid" 2>/dev/null | head -1)
-  for _ in $(seq 100); do
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [[ "$title" == *"[ROAD]" ]] && [ -f "$work/road/_B_A_C_K.BAT" ] && break
-    sleep 0.1
-  done
-  [[ "$title" == *"[ROAD]" ]] && [ -f "$work/road/_B_A_C_K.BAT" ] ||
+  window=$(wait_window --pid "$vorlan_pid")
+  wait_until 'title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [[ "$title" == *"[ROAD]" ]] && [ -f "$work/road/_B_A_C_K.BAT" ]' ||
     fail "the package's vorlan did not open ROAD.PRO: title '$title', $(cat "$work/vorlan.log")"
 }
 [ -n "${deb:-}" ] && first_steps "$work/deb/usr/bin"
@@ -160,5 +152,4 @@ if [ -s "$work/road/ROAD.PRO" ]; then
     "$work/road/ROAD.PRO" "$here/../examples/sample/SAMPLE.PRO" || fail "the file type is wrong"
 fi
 
-[ "$failures" = 0 ] && echo "install: cmake --install and the .deb pass, lintian too"
-exit $((failures > 0))
+end_test "install: cmake --install and the .deb pass, lintian too"

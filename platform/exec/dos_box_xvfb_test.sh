@@ -15,72 +15,41 @@ run="$(realpath "${1:?usage: dos_box_xvfb_test.sh WIN_EXEC_RUN}")"  # started fr
 [ -x "$run" ] || { echo "FAIL: no starter at $1"; exit 1; }
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 build="$(dirname "$bin")"
-work="$(cd "$(mktemp -d /tmp/dos_box_xvfb.XXXXXX)" && pwd -P)"
-status=0
+# shellcheck source=../../tests/test_lib.sh
+. "$(dirname "$0")/../../tests/test_lib.sh"
 . "$(dirname "$0")/../win/xvfb_display.sh"
 
-cleanup() {
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
-
 # Waits up to $2 seconds (default 5) for file $1.
-wait_for_file() {
-  for _ in $(seq $((${2:-5} * 10))); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-window_open() { xwininfo -id "$1" >/dev/null 2>&1; }
-
-# Waits up to 5 seconds for window $1 to go away.
-wait_until_closed() {
-  for _ in $(seq 50); do
-    window_open "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_for_file() { wait_until "[ -e '$1' ]" "${2:-5}"; }
 
 # Waits up to 5 seconds for the doscmd whose command line holds $1 to wait for a key (to
 # be blocked reading its standard input: system call 0 on descriptor 0).
 wait_for_key_wait() {
+  local words=$1
+  wait_until 'key_waiting "$words"' 5
+}
+key_waiting() {
   local pid
-  for _ in $(seq 50); do
-    for pid in $(pgrep -x doscmd); do
-      grep -qF -- "$1" "/proc/$pid/cmdline" 2>/dev/null || continue
-      [[ "$(cat "/proc/$pid/syscall" 2>/dev/null)" == "0 0x0 "* ]] && return 0
-    done
-    sleep 0.1
+  for pid in $(pgrep -x doscmd); do
+    grep -qF -- "$1" "/proc/$pid/cmdline" 2>/dev/null || continue
+    [[ "$(cat "/proc/$pid/syscall" 2>/dev/null)" == "0 0x0 "* ]] && return 0
   done
   return 1
 }
 
 # Waits up to 5 seconds for window $1 to show some lines of text (dark pixels beyond
 # those of a cursor), so that a screenshot shows what the program wrote.
-wait_for_text() {
+wait_for_text() { wait_until "[ \"\$(dark_pixels $1)\" -gt 200 ]" 5; }  # a cursor alone is some 30
+dark_pixels() {
   local dark
-  for _ in $(seq 50); do
-    dark=$(import -window "$1" png:- 2>/dev/null |
-      convert - -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null)
-    [ "${dark:-0}" -gt 200 ] && return 0  # a cursor alone is some 30
-    sleep 0.1
-  done
-  return 1
+  dark=$(import -window "$1" png:- 2>/dev/null |
+    convert - -threshold 50% -format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null)
+  echo "${dark:-0}"
 }
 
-# The terminal window on our display, waiting up to 10 seconds for it to be shown.
-find_box() {
-  timeout 10 xdotool search --sync --onlyvisible --class xterm 2>/dev/null | head -1
-}
+# The terminal window on our display (an xterm, the DOS box's terminal here), waiting up
+# to 10 seconds for it to be shown.
+find_box() { wait_window --class xterm; }
 
 # A key typed into window $1. xterm ignores synthetic events (xdotool key --window
 # sends those), so the window gets the focus and the key comes as if from the keyboard.
@@ -113,11 +82,10 @@ start() {
 
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 
-# Drive A: is the temporary folder; the work folder is A:\WORK. TERMINAL is unset so that
-# the box is x-terminal-emulator or xterm, as on a plain desktop.
+# Drive A: is the temporary folder; the work folder is A:\WORK. The box is an xterm,
+# whatever terminal the desktop would choose.
 mkdir -p "$work/a/WORK"
-export DOS_DRIVES="A=$work/a"
-unset TERMINAL DOS_FOLDERS
+export DOS_DRIVES="A=$work/a" TERMINAL=xterm
 export PATH="$bin:$PATH"
 
 # The console program: shows and records its folder, arguments, terminal size and
@@ -182,9 +150,9 @@ size 25 80"
   fi
   wait_for_text "$box" || fail "the box shows no text of BOXDEMO"
   import -window root "$build/dos_box.png" || fail "no screenshot"
-  window_open "$box" || fail "the box closed while BOXDEMO ran"
+  window_exists "$box" || fail "the box closed while BOXDEMO ran"
   touch "$log/pif.release"
-  wait_until_closed "$box" || fail "the box stayed open after BOXDEMO ended"
+  wait_closed "$box" || fail "the box stayed open after BOXDEMO ended"
 fi
 
 # b. A batch file that ends with PAUSE: its box stays after the commands ran, until a key.
@@ -199,9 +167,9 @@ else
   wait_for_file "$log/bat.log" && [ "$(sed -n 2p "$log/bat.log")" == "arg HELLO" ] ||
     fail "the batch file did not run BOXDEMO HELLO"
   wait_for_key_wait GO.BAT || fail "GO.BAT does not wait for a key at its PAUSE"
-  window_open "$box" || fail "the box of GO.BAT closed before a key was pressed"
+  window_exists "$box" || fail "the box of GO.BAT closed before a key was pressed"
   press_key "$box"
-  wait_until_closed "$box" || fail "the box of GO.BAT stayed open after a key"
+  wait_closed "$box" || fail "the box of GO.BAT stayed open after a key"
 fi
 
 # c. A program found but unable to start in the box (its interpreter is missing): the
@@ -212,12 +180,12 @@ if [ -z "$box" ]; then
   fail "no terminal window is shown for BADPROG.PIF"
   cat "$work/bad.out"
 else
-  if wait_for_key_wait BADPROG && window_open "$box"; then
+  if wait_for_key_wait BADPROG && window_exists "$box"; then
     import -window root "$build/dos_box_failure.png" || fail "no screenshot"
     press_key "$box" space
-    window_open "$box" || fail "the box of BADPROG closed on a key other than Enter"
+    window_exists "$box" || fail "the box of BADPROG closed on a key other than Enter"
     press_key "$box" Return
-    wait_until_closed "$box" || fail "the box of BADPROG stayed open after Enter"
+    wait_closed "$box" || fail "the box of BADPROG stayed open after Enter"
   else
     fail "the box of BADPROG does not wait for Enter with the reason shown"
   fi
@@ -253,9 +221,9 @@ else
       fail "the failed build's box does not show the compiler's message"
     wait_for_text "$box"
     import -window root "$build/dos_box_failed_build.png" || fail "no screenshot"
-    window_open "$box" || fail "the failed build's box closed by itself"
+    window_exists "$box" || fail "the failed build's box closed by itself"
     press_key "$box" Return
-    wait_until_closed "$box" || fail "the failed build's box stayed open after Enter"
+    wait_closed "$box" || fail "the failed build's box stayed open after Enter"
   else
     fail "the failed build's box does not wait for Enter: $(cat "$work/failed_build.log")"
   fi
@@ -269,7 +237,7 @@ if [ -z "$box" ]; then
 else
   wait_for_text_in "$work/build.log" "cc -o MAIN" || fail "the build did not run in its box"
   touch "$work/a/WORK/build.release"
-  wait_until_closed "$box" || fail "the box of the build that succeeded stayed open"
+  wait_closed "$box" || fail "the box of the build that succeeded stayed open"
   ! grep -q "press Enter" "$work/build.log" || fail "the build that succeeded asked for Enter"
 fi
 
@@ -294,7 +262,7 @@ else
     wait_for_text "$box"
     import -window root "$build/dos_box_failed_backup.png" || fail "no screenshot"
     press_key "$box" Return
-    wait_until_closed "$box" || fail "the failed backup's box stayed open after Enter"
+    wait_closed "$box" || fail "the failed backup's box stayed open after Enter"
   else
     fail "the failed backup's box does not wait for Enter: $(cat "$work/backup.log")"
   fi
@@ -304,7 +272,7 @@ unset TERMINAL
 # d. No display: the same .PIF program runs without a window, on the starter's output.
 export BOXDEMO_TAG=console
 touch "$log/console.release"
-(unset DISPLAY; start 'BOXDEMO.PIF A:\X -k' "$work/console.out"; exit $status) || status=1
+(unset DISPLAY; start 'BOXDEMO.PIF A:\X -k' "$work/console.out"; exit $((failures > 0))) || failures=$((failures + 1))
 if wait_for_file "$log/console.log"; then
   expected="$work/a/WORK
 arg $work/a/X
@@ -315,14 +283,9 @@ stdout $work/console.out"
   [ "$(cat "$log/console.log")" == "$expected" ] ||
     fail "BOXDEMO without a display saw $(cat "$log/console.log"), expected $expected"
   shown="BOXDEMO in $work/a/WORK with: $work/a/X -k"
-  for _ in $(seq 50); do
-    grep -qxF "$shown" "$work/console.out" && break
-    sleep 0.1
-  done
-  grep -qxF "$shown" "$work/console.out" ||
+  wait_until 'grep -qxF "$shown" "$work/console.out"' 5 ||
     fail "BOXDEMO's lines are not on the starter's output: $(cat "$work/console.out")"
 else
   fail "BOXDEMO did not run without a display: $(cat "$work/console.out")"
 fi
-[ $status == 0 ] && echo "PASS"
-exit $status
+end_test "PASS"

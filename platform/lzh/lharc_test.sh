@@ -4,14 +4,8 @@
 #   lharc_test.sh PATH-TO-LHARC
 set -u
 lharc=$1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../../tests/test_lib.sh
+. "$(dirname "$0")/../../tests/test_lib.sh"
 mkdir "$work/toc" "$work/proj" "$work/out"
 cd "$work/toc" || exit 1
 
@@ -173,5 +167,4 @@ cmp -s ./-x.txt "$work/out/-x.txt" || fail "-x.txt did not come back from DASH.L
 "$lharc" --help | grep -q 'lharc COMMAND ARCHIVE' || fail "--help"
 "$lharc" --version | grep -q '^lharc [0-9]' || fail "--version"
 
-[ $failures -eq 0 ] && echo "lharc: ok"
-exit $((failures > 0))
+end_test "lharc: ok"
