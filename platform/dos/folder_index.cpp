@@ -22,6 +22,8 @@ constexpr size_t MostFolders = 64;
 // A folder this large (its size in bytes grows by some 20 to 32 bytes a name on ext4 and
 // tmpfs) takes longer to read than trying every case form of a short name in it.
 constexpr off_t LargeFolderBytes = 64 * 1024;
+// A folder this small (some 500 names) costs less to read again than a watch.
+constexpr off_t WatchedFolderBytes = 16 * 1024;
 constexpr size_t MostTriedLetters = 11;  // an 8.3 name: 2048 forms at most
 constexpr off_t FolderBytesPerForm = 128;
 constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
@@ -187,11 +189,11 @@ class Folders {
 
   // A watch costs its process up to some 15 ms when it ends (the kernel waits for a
   // grace period before it lets the watches go), more than reading a small folder again
-  // costs; a folder that stays as it was, as those of PATH do, needs none, its times
-  // tell. So a folder is watched when it is large, changed lately, or changed since it
-  // was read.
+  // costs, and a folder that stays as it was (those of PATH) needs none: its times tell.
+  // So a folder is watched when it is large, or of some size and changing.
   static bool WorthAWatch(const struct stat& info, bool readBefore) {
-    return readBefore || info.st_size >= LargeFolderBytes || !Settled(info);
+    if (info.st_size >= LargeFolderBytes) return true;
+    return info.st_size >= WatchedFolderBytes && (readBefore || !Settled(info));
   }
 
   // The names of the same folder kept under another path (/bin and /usr/bin) when they

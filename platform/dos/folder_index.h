@@ -15,10 +15,10 @@ struct FolderNames;
 // One lookup: reads each folder at most once, and sees every change made before it
 // began, by this process or another. A folder read is kept for later lookups, and the
 // same folder under another path (/bin and /usr/bin) is not read again. A large one, or
-// one changed lately or since it was read, is watched (inotify): its names follow the
-// kernel's change events, taken at the start of each lookup, while its identity stays
-// and its times change only as the events tell. Without a watch (a watch costs its
-// process some milliseconds when it ends), a folder is kept while its identity,
+// one of some size changed lately or since it was read, is watched (inotify): its names
+// follow the kernel's change events, taken at the start of each lookup, while its
+// identity stays and its times change only as the events tell. Without a watch (a watch
+// costs its process some milliseconds when it ends), a folder is kept while its identity,
 // modification and change times stay as they were, and only when read well after its
 // last change: one that changed less than two seconds before it was read is read again
 // by the next lookup (a change within the same tick of a coarse clock would not show).

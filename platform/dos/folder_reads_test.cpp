@@ -81,15 +81,15 @@ TEST(FolderReads, ExactNameInALargeFolder) {
     SCOPED_TRACE(c.path);
     folderReads.clear();
     stats = 0;
-    dos::ResolvedPath place;
-    ASSERT_EQ(1, dos::ResolvePath(c.path, &place));
     EXPECT_EQ(c.host.empty() ? 0 : 1, dos::FileExists(c.path));
+    EXPECT_EQ(c.bigFolderReads, folderReads[big]);
+    for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << "" << folder;
+    EXPECT_LE(stats, c.mostStats) << "no stat for each entry";
+    dos::ResolvedPath place;  // a lookup of its own: a small folder just made is read again
+    ASSERT_EQ(1, dos::ResolvePath(c.path, &place));
     if (!c.host.empty()) {
       EXPECT_EQ(c.host, place.host);
     }
-    EXPECT_EQ(c.bigFolderReads, folderReads[big]);
-    for (const auto& [folder, reads] : folderReads) EXPECT_LE(reads, 1) << "" << folder;
-    EXPECT_LE(stats, 2 * c.mostStats) << "no stat for each entry";
   }
   // A wildcard reads the folder once and looks only at the names it matches.
   folderReads.clear();
@@ -165,10 +165,10 @@ TEST(FolderReads, AFolderReplacedIsReadAgain) {
   EXPECT_EQ(1, dos::FileExists("A:\\P\\SUB\\NEW.TXT"));
 }
 
-// A folder that stays as it was, as those of PATH do, is kept by its times, without the
-// watch that would cost the process its end: a change another process makes later is
-// seen all the same, and from then on the folder is watched.
-TEST(FolderReads, AFolderThatStaysIsKeptByItsTimesAndSeesLaterChanges) {
+// A small folder, or one that stays as it was (those of PATH), is kept by its times,
+// without the watch that would cost the process its end: a change another process makes
+// later is seen all the same.
+TEST(FolderReads, ASmallFolderIsKeptByItsTimesAndSeesLaterChanges) {
   dos::TempDrives drives("A");
   drives.MakeFolder("A:\\OLD");
   std::string old = drives.Host("A:\\OLD");
@@ -189,8 +189,8 @@ TEST(FolderReads, AFolderThatStaysIsKeptByItsTimesAndSeesLaterChanges) {
   EXPECT_EQ(1, dos::FileExists("A:\\OLD\\NEW.TXT"));
   InAnotherProcess([&] { unlink((old + "/new.txt").c_str()); });
   EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));
-  EXPECT_EQ(2, folderReads[old]) << "read again once after the change, then watched";
-  EXPECT_EQ(1, watches[old]);
+  EXPECT_EQ(3, folderReads[old]) << "read again after each change";
+  EXPECT_EQ(0, watches[old]);
 }
 
 }  // namespace

@@ -73,9 +73,10 @@ TEST(RunProgram, GivesTheExitStatusOrTheErrnoOfTheFailedStart) {
   };
   for (const Case& c : cases) {
     std::string name = c.argv.empty() ? "(none)" : c.argv.back();
-    int status = -1;
-    EXPECT_EQ(win::RunProgram(c.argv, &status), c.error) << name;
-    EXPECT_EQ(status, c.status) << name;
+    win::ProgramEnd end;
+    end.status = -1;
+    EXPECT_EQ(win::RunProgram(c.argv, &end), c.error) << name;
+    EXPECT_EQ(end.status, c.status) << name;
     EXPECT_FALSE(HasUnreapedChild()) << name;
   }
 }

@@ -137,7 +137,9 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
       {"local", drives_.Root('A') + "/local", 0},  // found as written: nothing read
       {"pathtool", pathBin + "/pathtool", 0},
       {"PATHTOOL", pathBin + "/pathtool", 1},  // four names tried, the folder read once
-      {"NOSUCHPROGRAM", "", 0},                // known from the lookup before and unchanged since
+      // Every name read once more: a small folder changed less than two seconds ago is
+      // kept by its times only when they can be trusted (platform/dos FolderReads).
+      {"NOSUCHPROGRAM", "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
