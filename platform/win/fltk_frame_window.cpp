@@ -82,9 +82,9 @@ class FltkFrameWindow : public FrameWindow {
     }
   }
 
-  void AppendPopup(const char* caption) override { popups_.push_back({caption, {}}); }
+  void AppendPopup(const char* caption) override { menuModel_.AppendPopup(caption); }
   void AppendMenuItem(int command, const char* caption) override {
-    if (!popups_.empty()) popups_.back().items.push_back({command, caption ? caption : ""});
+    menuModel_.AppendItem(command, caption);
   }
 
   int Create(const char* title, unsigned long style, const Rect& outer,
@@ -162,15 +162,6 @@ class FltkFrameWindow : public FrameWindow {
   static int Dispatch(int event, Fl_Window* window);
 
  private:
-  struct Item {
-    int command;
-    std::string caption;
-  };
-  struct Popup {
-    std::string caption;
-    std::vector<Item> items;
-  };
-
   int X(const Rect& r) const { return window_->ClientX() + Px(r.left); }
   int Y(const Rect& r) const { return window_->ClientY() + Px(r.top); }
   static int W(const Rect& r) { return Px(r.right - r.left); }
@@ -197,7 +188,7 @@ class FltkFrameWindow : public FrameWindow {
     char mnemonic;
     size_t item;  // its index in menu_
   };
-  std::vector<Popup> popups_;
+  Menu menuModel_;
   std::vector<Title> titles_;
   std::vector<std::string> labels_;  // the texts menu_ points to
   std::vector<Fl_Menu_Item> menu_;
@@ -212,11 +203,11 @@ void FltkFrameWindow::BuildMenu() {
   labels_.clear();
   titles_.clear();
   size_t count = 1;
-  for (const Popup& popup : popups_) count += popup.items.size() + 2;
+  for (const Menu::Popup& popup : menuModel_.popups) count += popup.items.size() + 2;
   labels_.reserve(count);
   menu_.assign(count, Fl_Menu_Item{});
   size_t at = 0;
-  for (const Popup& popup : popups_) {
+  for (const Menu::Popup& popup : menuModel_.popups) {
     MenuCaption caption = ReadMenuCaption(popup.caption.c_str(), kana);
     labels_.push_back(caption.text);
     titles_.push_back({caption.mnemonic, at});
@@ -225,7 +216,7 @@ void FltkFrameWindow::BuildMenu() {
     title.flags = FL_SUBMENU;
     title.labeltype_ = SystemLabel;
     Fl_Menu_Item* last = nullptr;
-    for (const Item& item : popup.items) {
+    for (const Menu::Item& item : popup.items) {
       if (item.command == 0) {  // a separator: a line under the item before it
         if (last) last->flags |= FL_MENU_DIVIDER;
         continue;
