@@ -253,7 +253,7 @@ void FltkFrameWindow::BuildMenu() {
       last->user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(item.command));
     }
     ++at;  // the end of the pop-up
-    FitPopup(&menu_[titles_.back().item]);
+    FitPopup(&menu_[titles_.back().item + 1], menu_[titles_.back().item].text);
   }
   menu_.resize(at + 1);
 }

@@ -4,6 +4,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/win/fltk_paint.h"
@@ -34,6 +35,7 @@ const Fl_Labeltype SeparatedItemLabel = static_cast<Fl_Labeltype>(FL_FREE_LABELT
 // them, the pop-up loses the s - 1 rows it has too many.
 constexpr int TitleAdvance = 16, TitleWindowExtra = 12, ItemExtra = 7;
 constexpr int ItemHeight = FontHeight + 4;
+constexpr int BorderWidth = 1;
 
 int Extra(int designPixels) {
   return designPixels * (Scale() - 1);
@@ -153,16 +155,15 @@ void SetMenuItemLook(Fl_Menu_Item* item, bool separatorBelow) {
   item->flags &= ~FL_MENU_DIVIDER;
 }
 
-void FitPopup(Fl_Menu_Item* title) {
+void FitPopup(Fl_Menu_Item* items, const char* title) {
   // As FLTK makes it at scale 1: the widest item and its margins, or the title's window.
-  int width = TextWidth(ReadLabel(title->text).text.text) + TitleWindowExtra;
-  Fl_Menu_Item* item = title + 1;
-  for (; item->text; ++item) {
+  int width = title ? TextWidth(ReadLabel(title).text.text) + TitleWindowExtra : 0;
+  for (Fl_Menu_Item* item = items; item->text; ++item) {
     LabelText text = ReadLabel(item->text);
     int itemWidth = TextWidth(text.text.text) + (text.key.empty() ? 0 : 24 + TextWidth(text.key));
-    if (itemWidth + ItemExtra + 2 > width) width = itemWidth + ItemExtra + 2;
+    width = std::max(width, itemWidth + ItemExtra + 2 * BorderWidth);
   }
-  for (item = title + 1; item->text; ++item) item->labelsize_ = width;
+  for (Fl_Menu_Item* item = items; item->text; ++item) item->labelsize_ = width;
 }
 
 int MenuBarPulldownX(int barX) {

@@ -20,10 +20,11 @@ extern const Fl_Boxtype MenuHighlightBox;
 // Draws item as a pop-up's item of the system font, with a separator under it or not.
 void SetMenuItemLook(Fl_Menu_Item* item, bool separatorBelow);
 
-// Gives the pop-up of a menu bar's title (its items follow it in the array up to the
-// end mark) the width it has at scale 1 at any scale: FLTK widens a pop-up to its title's
-// window, which does not grow as the design does.
-void FitPopup(Fl_Menu_Item* title);
+// Gives a pop-up the width it has at scale 1 at any scale: items are its items up to the
+// end mark, title its menu bar title (null for none). FLTK widens a pop-up to its title's
+// window, which does not grow as the design does. Every pop-up of items of this look
+// needs it.
+void FitPopup(Fl_Menu_Item* items, const char* title);
 
 // The x at which a menu bar whose widget is at barX opens its pop-ups (Fl_Menu_Item::
 // pulldown's X), so that each opens under its title at any scale.

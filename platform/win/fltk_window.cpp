@@ -19,9 +19,6 @@
 
 namespace win {
 
-const int SystemFont = FL_HELVETICA_BOLD;
-const int SystemFontSize = 14;
-
 namespace {
 
 constexpr Fl_Color CaptionColor = 0x00008000;  // Windows 3.0's active caption: navy
@@ -280,6 +277,7 @@ int TopWindow::RunSystemMenu() {
     items[i].user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(entries[i].command));
     if (!entries[i].enabled) items[i].flags |= FL_MENU_INACTIVE;
   }
+  FitPopup(items.data(), nullptr);
   Fl_Group* current = Fl_Group::current();
   Fl_Group::current(nullptr);
   Fl_Menu_Button look(0, 0, 0, 0);
