@@ -291,3 +291,21 @@ pick_second_file() {
   xdotool click --repeat 2 --delay 60 1
   wait_gone "$dialog" || { shot "$build/vorlan_dialog_failure.png"; fail "the file dialog stayed open after its second file"; }
 }
+
+# Opens pop-up Alt+$1 and crops screenshot $2 to the menu bar and the pop-up (from the
+# bar's top-left corner to the pop-up's bottom-right); $popup_box is the pop-up's
+# "x y w h" in the crop.
+menu_picture() {
+  local popup wx wy px py pw ph left top
+  xdotool key "alt+$1"
+  popup=$(popup_window) || { fail "Alt+$1 opened no pop-up"; return 1; }
+  sleep 0.2
+  shot "$work/menu.png"
+  read -r wx wy _ _ < <(window_geometry "$window")
+  read -r px py pw ph < <(window_geometry "$popup")
+  left=$((wx + scale)) top=$((wy + 20 * scale))
+  convert "$work/menu.png" -crop "$((px + pw - left))x$((py + ph - top))+${left}+${top}" +repage "$2"
+  popup_box="$((px - left)) $((py - top)) $pw $ph"
+  xdotool key Escape
+  wait_gone "$popup"
+}
