@@ -296,12 +296,12 @@ pick_second_file() {
 # "x y w h" in the crop.
 menu_picture() {
   local popup wx wy px py pw ph left top
-  xdotool key "alt+$1"
-  popup=$(popup_window) || { fail "Alt+$1 opened no pop-up"; return 1; }
-  sleep 0.2
-  shot "$work/menu.png"
-  read -r wx wy _ _ < <(window_geometry "$window")
+  open_menu "$1" || return 1
   read -r px py pw ph < <(window_geometry "$popup")
+  # Drawn once its first item shows the highlight.
+  wait_until 'shot "$work/menu.png"; region_colours "$work/menu.png" "$px" "$py" "$pw" "$ph" | grep -q 000080' 5 ||
+    fail "the pop-up of Alt+$1 showed no highlighted item"
+  read -r wx wy _ _ < <(window_geometry "$window")
   left=$((wx + scale)) top=$((wy + 20 * scale))
   convert "$work/menu.png" -crop "$((px + pw - left))x$((py + ph - top))+${left}+${top}" +repage "$2"
   popup_box="$((px - left)) $((py - top)) $pw $ph"
