@@ -37,12 +37,12 @@ namespace win {
 
 std::vector<std::vector<std::string>> startedPrograms;
 
-int StartProgram(const std::vector<std::string>& argv, StartMode) {
+int StartProgram(const std::vector<std::string>& argv, StartMode, const ChildSetup&) {
   startedPrograms.push_back(argv);
   return 0;
 }
 
-int RunProgram(const std::vector<std::string>& argv, int* exitStatus) {
+int RunProgram(const std::vector<std::string>& argv, int* exitStatus, const ChildSetup&) {
   startedPrograms.push_back(argv);
   *exitStatus = 0;
   return 0;

@@ -1,10 +1,15 @@
 #include "platform/exec/win_exec.h"
 
+#include <errno.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/exec/dos_box.h"
 #include "platform/exec/process_start.h"
+#include "platform/exec/program_lookup.h"
 #include "platform/exec/program_start.h"
 #include "platform/exec/start_plan.h"
 
@@ -28,6 +33,24 @@ unsigned StartInDosBox(const StartPlan& plan) {
   return Result(StartProgram(terminal, StartMode::Detached));
 }
 
+// DOSBox, detached, reading its settings from a file in memory it gets as descriptor 3.
+unsigned StartInDosbox(const StartPlan& plan) {
+  ChildSetup setup;
+  setup.descriptor3 = DosboxSettingsDescriptor(plan.dosbox.settings);
+  if (setup.descriptor3 < 0) return ErrorOutOfMemory;
+  setup.environment = plan.dosbox.environment;
+  int error = StartProgram(plan.command, StartMode::Detached, setup);
+  close(setup.descriptor3);
+  return Result(error);
+}
+
+// The one line on standard error for a start that could not be made.
+void ReportRefusal(const char* commandLine, const StartPlan& plan) {
+  if (!plan.why.empty())
+    fprintf(stderr, "%s: cannot start '%s': %s\n", program_invocation_short_name, commandLine,
+            plan.why.c_str());
+}
+
 }  // namespace
 
 unsigned CheckStart(const char* commandLine) {
@@ -38,8 +61,12 @@ unsigned CheckStart(const char* commandLine) {
 unsigned WinExec(const char* commandLine, int showState) {
   (void)showState;
   StartPlan plan = PlanStart(commandLine);
-  if (plan.error != 0) return plan.error;
+  if (plan.error != 0) {
+    ReportRefusal(commandLine, plan);
+    return plan.error;
+  }
   if (plan.how == StartHow::DosBox) return StartInDosBox(plan);
+  if (plan.how == StartHow::MsDos) return StartInDosbox(plan);
   return Result(StartProgram(plan.command, StartMode::Detached));
 }
 
