@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     if (AnswerHelpOrVersion(argv[i], "talvo", kUsage)) return 0;
   }
   dos::InitDrives();
-  if (!screen::InstallTerminalConsole(editor::ExitStatus)) {
-    std::fputs("talvo: standard input is not a terminal\n", stderr);
+  std::string err;
+  if (!screen::InstallTerminalConsole(editor::ExitStatus, &err)) {
+    std::fprintf(stderr, "talvo: %s\n", err.c_str());
     return 1;
   }
   std::string programFile = win::RunningProgramFile();

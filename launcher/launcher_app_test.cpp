@@ -112,6 +112,19 @@ TEST_F(LauncherAppTest, TheSavedPositionIsUsedWhenInRange) {
   }
 }
 
+TEST_F(LauncherAppTest, AProjectLoadedAtStartIsInTheWindowBeforeItIsFirstShown) {
+  Platform platform = {&starter, &boxes, &files, &dialogs, NewRecordingFrame};
+  int shownAtLoad = 0;
+  app_.InitInstance(platform, win::SW_SHOWNORMAL, [&](MainWindow& window) {
+    shownAtLoad = lastFrame->shownWith;
+    OpenProjectFile(window, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
+  });
+  EXPECT_EQ(shownAtLoad, -1);  // not shown yet
+  EXPECT_EQ(lastFrame->shownWith, win::SW_SHOWNORMAL);
+  EXPECT_EQ(lastFrame->title, "Kilnmark [SAMPLE]");
+  EXPECT_EQ(lastFrame->updates, 1);
+}
+
 TEST_F(LauncherAppTest, F1GoesThroughTheAcceleratorTableToTheAboutBox) {
   Start();
   EXPECT_EQ(frame_->procedure->TranslateAccelerator(0x70, 0), IDM_VERSION);
