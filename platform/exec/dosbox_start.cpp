@@ -1,11 +1,13 @@
 #include "platform/exec/dosbox_start.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
+#include "platform/exec/process_start.h"
 #include "platform/exec/program_lookup.h"
 
 namespace win {
@@ -90,7 +92,11 @@ unsigned PlanDosboxStart(const std::string& programHost, const std::vector<std::
   return 0;
 }
 
-int DosboxSettingsDescriptor(const std::string& settings) {
+namespace {
+
+// The descriptor to hand on as DOSBox's descriptor 3: a file in memory holding settings,
+// gone with its last descriptor, so nothing is left on disk. -1 when it cannot be made.
+int SettingsDescriptor(const std::string& settings) {
   // Not closed on exec: the program start hands it on as descriptor 3 and closes the rest.
   int fd = memfd_create("dosbox.conf", 0);
   if (fd < 0) return -1;
@@ -100,6 +106,31 @@ int DosboxSettingsDescriptor(const std::string& settings) {
     return -1;
   }
   return fd;
+}
+
+// Runs how (a start or a run) with DOSBox's settings and environment handed on.
+template <typename Start>
+int WithSettings(const DosboxStart& start, Start how) {
+  ChildSetup setup;
+  setup.descriptor3 = SettingsDescriptor(start.settings);
+  if (setup.descriptor3 < 0) return errno != 0 ? errno : ENOMEM;
+  setup.environment = start.environment;
+  int error = how(setup);
+  close(setup.descriptor3);
+  return error;
+}
+
+}  // namespace
+
+int StartDosbox(const DosboxStart& start) {
+  return WithSettings(start, [&](const ChildSetup& setup) {
+    return StartProgram(start.argv, StartMode::Detached, setup);
+  });
+}
+
+int RunDosbox(const DosboxStart& start, int* exitStatus) {
+  return WithSettings(
+      start, [&](const ChildSetup& setup) { return RunProgram(start.argv, exitStatus, setup); });
 }
 
 }  // namespace win

@@ -29,8 +29,13 @@ struct DosboxStart {
 unsigned PlanDosboxStart(const std::string& programHost, const std::vector<std::string>& words,
                          DosboxStart* start, std::string* err);
 
-// The descriptor to hand on as DOSBox's descriptor 3: a file in memory holding
-// settings, removed with its last descriptor. -1 when it cannot be made.
-int DosboxSettingsDescriptor(const std::string& settings);
+// Starts the planned DOSBox and does not wait for it (detached, as every DOS box).
+// Returns 0 once it runs, else the errno of the failed start.
+int StartDosbox(const DosboxStart& start);
+
+// Runs the planned DOSBox on the caller's console and waits for it (doscmd). DOSBox does
+// not pass its program's status on: *exitStatus is DOSBox's own.
+// Returns 0 and *exitStatus, else the errno of the failed start.
+int RunDosbox(const DosboxStart& start, int* exitStatus);
 
 }  // namespace win

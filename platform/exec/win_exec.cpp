@@ -33,17 +33,6 @@ unsigned StartInDosBox(const StartPlan& plan) {
   return Result(StartProgram(terminal, StartMode::Detached));
 }
 
-// DOSBox, detached, reading its settings from a file in memory it gets as descriptor 3.
-unsigned StartInDosbox(const StartPlan& plan) {
-  ChildSetup setup;
-  setup.descriptor3 = DosboxSettingsDescriptor(plan.dosbox.settings);
-  if (setup.descriptor3 < 0) return ErrorOutOfMemory;
-  setup.environment = plan.dosbox.environment;
-  int error = StartProgram(plan.command, StartMode::Detached, setup);
-  close(setup.descriptor3);
-  return Result(error);
-}
-
 // The one line on standard error for a start that could not be made.
 void ReportRefusal(const char* commandLine, const StartPlan& plan) {
   if (!plan.why.empty())
@@ -66,7 +55,7 @@ unsigned WinExec(const char* commandLine, int showState) {
     return plan.error;
   }
   if (plan.how == StartHow::DosBox) return StartInDosBox(plan);
-  if (plan.how == StartHow::MsDos) return StartInDosbox(plan);
+  if (plan.how == StartHow::MsDos) return Result(StartDosbox(plan.dosbox));
   return Result(StartProgram(plan.command, StartMode::Detached));
 }
 
