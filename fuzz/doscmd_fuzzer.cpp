@@ -42,9 +42,9 @@ int StartProgram(const std::vector<std::string>& argv, StartMode, const ChildSet
   return 0;
 }
 
-int RunProgram(const std::vector<std::string>& argv, int* exitStatus, const ChildSetup&) {
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup&) {
   startedPrograms.push_back(argv);
-  *exitStatus = 0;
+  *end = ProgramEnd();
   return 0;
 }
 

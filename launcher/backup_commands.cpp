@@ -68,11 +68,12 @@ void DeleteTargets(const std::vector<std::string>& memberNames) {
   }
 }
 
-// 1 when the folder of the archive at path (all up to its last '\') exists on a mapped
-// drive; the root of the current drive for an empty backup folder.
+// 1 when the folder of the archive at path (all up to its last separator, '/' in a
+// Linux path, else '\') exists on a mapped drive; the root of the current drive for an
+// empty backup folder.
 int FolderExists(const char* path) {
   std::string folder = path;
-  folder.erase(folder.rfind('\\') + 1);
+  folder.erase(folder.rfind(BackupFolderSeparator(path)) + 1);
   return dos::FolderExists(folder.c_str());
 }
 
@@ -84,8 +85,9 @@ short FileExists(const char* path) {
 
 short ArchivePath(char path[ArchivePathSize], int generation) {
   const project::ProjectDefinition& p = launcherState.project;
-  if (project::FormatText(path, ArchivePathSize, "%s\\%s%02d.LZH",
-                          p.field(GeneralField::backupFolder), p.field(GeneralField::projectName),
+  const char* folder = p.field(GeneralField::backupFolder);
+  if (project::FormatText(path, ArchivePathSize, "%s%c%s%02d.LZH", folder,
+                          BackupFolderSeparator(folder), p.field(GeneralField::projectName),
                           generation))
     return 1;
   path[0] = '\0';
@@ -94,15 +96,18 @@ short ArchivePath(char path[ArchivePathSize], int generation) {
 
 void OnBackUp(MainWindow& window) {
   if (launcherState.projectLoaded == 0) return;
+  const char* command = launcherState.project.field(GeneralField::backupCommand);
+  const char* commandLine = command[0] != '\0' ? command : BackupScriptName;
   if (!EnterWorkFolder()) {  // no generation moves for a backup that cannot run
-    ShowExecuteError(window, PathNotFound);
+    ShowFolderMissing(window, commandLine, WorkFolderNamed());
     return;
   }
   char from[ArchivePathSize], to[ArchivePathSize];
   if (ArchivePath(to, NewestGeneration) && !FolderExists(to)) {
     // The backup's COPY would fail there and its DEL remove the only new archive, with
     // every generation already moved up.
-    ShowExecuteError(window, PathNotFound);
+    const char* folder = launcherState.project.field(GeneralField::backupFolder);
+    ShowFolderMissing(window, commandLine, std::string("backup folder ") + folder);
     return;
   }
   if (ArchivePath(to, OldestGeneration) && FileExists(to)) dos::DeleteFile(to);
@@ -110,9 +115,7 @@ void OnBackUp(MainWindow& window) {
     if (ArchivePath(from, g) && ArchivePath(to, g + 1) && FileExists(from))
       dos::RenameFile(from, to);
   }
-  const char* command = launcherState.project.field(GeneralField::backupCommand);
-  project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine,
-                    command[0] != '\0' ? command : BackupScriptName);
+  project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine, commandLine);
   LaunchCommand(window);
 }
 
@@ -139,7 +142,8 @@ void RestoreFromBackup(MainWindow& window) {
     ShowError(window, "Broken back up file[%d]", launcherState.restoreGeneration);
   } else if (!EnterWorkFolder()) {
     // The targets are deleted in the work folder or nowhere.
-    ShowExecuteError(window, PathNotFound);
+    ShowFolderMissing(window, launcherState.project.item(ProductItem::RepairTool),
+                      WorkFolderNamed());
   } else {
     project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
                         launcherState.project.item(ProductItem::RepairTool), archive);

@@ -1,11 +1,14 @@
 #include "platform/doscmd/external_command.h"
 
 #include <stdio.h>
+#include <string.h>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/exec/command_words.h"
 #include "platform/exec/dosbox_start.h"
 #include "platform/exec/process_start.h"
 #include "platform/exec/program_lookup.h"
+#include "platform/exec/start_error.h"
 
 namespace doscmd {
 
@@ -22,6 +25,22 @@ const char* MessageFor(unsigned error) {
   }
 }
 
+std::string CommandLine(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+// The MS-DOS message on the console, the reason on standard error; the command failed.
+int NotStarted(const std::vector<std::string>& words, unsigned code, const std::string& reason,
+               BatchState* state) {
+  printf("%s\n", MessageFor(code));
+  fflush(stdout);
+  win::ReportStartError(CommandLine(words), reason);
+  state->failed = true;
+  return 0;
+}
+
 // An MS-DOS program runs in DOSBox, waited for like any program. DOSBox does not pass the
 // program's status on, so the batch sees DOSBox's own.
 int RunInDosbox(const win::ProgramFile& program, const std::vector<std::string>& words,
@@ -29,30 +48,38 @@ int RunInDosbox(const win::ProgramFile& program, const std::vector<std::string>&
   win::DosboxStart start;
   std::string why;
   unsigned refused = win::PlanDosboxStart(program.host, words, &start, &why);
-  if (refused != 0) {
-    fprintf(stderr, "doscmd: cannot start '%s': %s\n", words[0].c_str(), why.c_str());
-    printf("%s\n", MessageFor(refused));
-    return 0;
-  }
+  if (refused != 0) return NotStarted(words, refused, why, state);
   fflush(stdout);
-  int status = 0;
-  int error = win::RunDosbox(start, &status);
+  win::ProgramEnd end;
+  int error = win::RunDosbox(start, &end);
   if (error != 0) {
-    printf("%s\n", MessageFor(win::StartErrorCode(error)));
-    return 0;
+    return NotStarted(words, win::StartErrorCode(error),
+                      ProgramName(start.argv[0]) + ": " + strerrordesc_np(error), state);
   }
-  state->exitStatus = status;
+  state->exitStatus = end.status;
+  state->exitSignal = end.signal;
+  if (end.status != 0 || end.signal != 0) state->failed = true;
   return 1;
 }
 
 }  // namespace
 
+std::string ProgramName(const std::string& path) {
+  return path.substr(path.find_last_of("/\\") + 1);
+}
+
+bool EndedWell(const std::string& program, int status, int signal) {
+  if (signal != 0) return false;
+  std::string name = ProgramName(program);
+  name = name.substr(0, name.find('.'));
+  return status == 0 || (status == TalvoEndStatus && dos::SameIgnoringCase(name, "TALVO"));
+}
+
 int RunExternalCommand(const std::vector<std::string>& words, BatchState* state) {
   if (words.empty()) return 1;
   win::ProgramFile program = win::FindProgram(words[0].c_str());
   if (program.error != 0) {
-    printf("%s\n", MessageFor(program.error));
-    return 0;
+    return NotStarted(words, program.error, win::StartErrorReason(program.error, words[0]), state);
   }
   if (program.kind == win::ProgramKind::Batch) {
     state->chained = true;
@@ -64,13 +91,15 @@ int RunExternalCommand(const std::vector<std::string>& words, BatchState* state)
   std::vector<std::string> argv{program.host};
   for (size_t i = 1; i < words.size(); ++i) argv.push_back(win::HostArgument(words[i]));
   fflush(stdout);
-  int status = 0;
-  int error = win::RunProgram(argv, &status);
+  win::ProgramEnd end;
+  int error = win::RunProgram(argv, &end);
   if (error != 0) {
-    printf("%s\n", MessageFor(win::StartErrorCode(error)));
-    return 0;
+    return NotStarted(words, win::StartErrorCode(error),
+                      ProgramName(program.host) + ": " + strerrordesc_np(error), state);
   }
-  state->exitStatus = status;
+  state->exitStatus = end.status;
+  state->exitSignal = end.signal;
+  if (!EndedWell(program.host, end.status, end.signal)) state->failed = true;
   return 1;
 }
 

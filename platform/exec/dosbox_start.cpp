@@ -128,9 +128,9 @@ int StartDosbox(const DosboxStart& start) {
   });
 }
 
-int RunDosbox(const DosboxStart& start, int* exitStatus) {
-  return WithSettings(
-      start, [&](const ChildSetup& setup) { return RunProgram(start.argv, exitStatus, setup); });
+int RunDosbox(const DosboxStart& start, ProgramEnd* end) {
+  return WithSettings(start,
+                      [&](const ChildSetup& setup) { return RunProgram(start.argv, end, setup); });
 }
 
 }  // namespace win

@@ -6,6 +6,8 @@
 
 namespace win {
 
+struct ProgramEnd;
+
 struct DosboxStart {
   // DOSBox and its arguments: its settings read from descriptor 3, every mapped drive
   // but Z: mounted at its letter, the current drive and folder made current, the
@@ -34,8 +36,8 @@ unsigned PlanDosboxStart(const std::string& programHost, const std::vector<std::
 int StartDosbox(const DosboxStart& start);
 
 // Runs the planned DOSBox on the caller's console and waits for it (doscmd). DOSBox does
-// not pass its program's status on: *exitStatus is DOSBox's own.
-// Returns 0 and *exitStatus, else the errno of the failed start.
-int RunDosbox(const DosboxStart& start, int* exitStatus);
+// not pass its program's status on: *end is how DOSBox itself ended.
+// Returns 0 and *end, else the errno of the failed start.
+int RunDosbox(const DosboxStart& start, ProgramEnd* end);
 
 }  // namespace win

@@ -24,10 +24,15 @@ struct ChildSetup {
 int StartProgram(const std::vector<std::string>& argv, StartMode mode,
                  const ChildSetup& setup = {});
 
+// How a program that was waited for ended.
+struct ProgramEnd {
+  int status = 0;  // its exit status; 128 + the signal for a program killed by one
+  int signal = 0;  // the signal that killed it, 0 when it exited
+};
+
 // Runs argv[0] (a host path) with argv on the caller's console and waits for it.
-// Returns 0 and *exitStatus (128 + the signal for a program killed by one), else the
-// errno of the failed start.
-int RunProgram(const std::vector<std::string>& argv, int* exitStatus, const ChildSetup& setup = {});
+// Returns 0 and *end, else the errno of the failed start.
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup = {});
 
 // The WinExec result for an errno of a failed start: 2, 3, 5, 8 or 11.
 unsigned StartErrorCode(int error);
