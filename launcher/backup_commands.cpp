@@ -21,6 +21,8 @@ namespace {
 using project::GeneralField;
 using project::ProductItem;
 
+constexpr unsigned AccessDenied = 5;  // as DOS reports a file it may not replace
+
 void RepairGeneration(MainWindow& window, short generation) {
   if (launcherState.projectLoaded == 0) return;
   launcherState.restoreGeneration = generation;
@@ -95,6 +97,13 @@ void OnBackUp(MainWindow& window) {
   for (int g = OldestGeneration - 1; g >= NewestGeneration; --g) {
     if (ArchivePath(from, g) && ArchivePath(to, g + 1) && FileExists(from))
       dos::RenameFile(from, to);
+  }
+  // A generation that could not be deleted or moved up (read-only, a folder in its place)
+  // leaves generation 00 where it is, and the backup's COPY would replace the newest
+  // backup with the new one.
+  if (ArchivePath(to, NewestGeneration) && (FileExists(to) || dos::FolderExists(to))) {
+    ShowExecuteError(window, AccessDenied);
+    return;
   }
   const char* command = launcherState.project.field(GeneralField::backupCommand);
   project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine,
