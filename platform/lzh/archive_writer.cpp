@@ -274,7 +274,9 @@ std::string PackFile(const std::string& hostPath, const std::string& name, uint3
   if (fd < 0) return std::strerror(errno);
   struct stat st;
   uint64_t sizeHint = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  std::vector<unsigned char> buffer(ReadSize);
+  // A small file gets a small buffer: clearing a large one for each would cost more than
+  // packing most members of a backup. One byte more than the file finds its end at once.
+  std::vector<unsigned char> buffer(std::min<uint64_t>(ReadSize, sizeHint + 1));
   FileData read;
   bool store = true;
   std::string why = sizeHint == 0 ? "" : Pack(fd, sizeHint, buffer, member, &read, &store);

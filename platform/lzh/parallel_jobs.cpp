@@ -31,34 +31,39 @@ void RunInParallel(size_t count, const std::function<void(size_t)>& job) {
 void RunInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& job,
                 const std::function<void(size_t)>& finish) {
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable roomAhead;
   size_t next = 0, finished = 0;
+  bool finishing = false;  // a thread is running finish; the others leave it to that one
   std::vector<char> done(count, 0);
+  // The thread that completes the job next in line finishes it and every one done after
+  // it, so no thread waits for another but when too many jobs are ahead.
   auto work = [&] {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return next >= count || next < finished + ahead; });
+      roomAhead.wait(lock, [&] { return next >= count || next < finished + ahead; });
       if (next >= count) return;
       size_t i = next++;
       lock.unlock();
       job(i);
       lock.lock();
       done[i] = 1;
-      changed.notify_all();
+      if (finishing) continue;
+      finishing = true;
+      size_t before = finished;
+      while (finished < count && done[finished]) {
+        size_t k = finished;
+        lock.unlock();
+        finish(k);
+        lock.lock();
+        ++finished;
+      }
+      finishing = false;
+      if (finished != before) roomAhead.notify_all();
     }
   };
   std::vector<std::thread> helpers;
-  for (size_t t = 0; t < ThreadsFor(count); ++t) helpers.emplace_back(work);
-  for (size_t i = 0; i < count; ++i) {
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return done[i] != 0; });
-    }
-    finish(i);
-    std::lock_guard<std::mutex> lock(mutex);
-    finished = i + 1;
-    changed.notify_all();
-  }
+  for (size_t t = 1; t < ThreadsFor(count); ++t) helpers.emplace_back(work);
+  work();
   for (std::thread& helper : helpers) helper.join();
 }
 

@@ -11,10 +11,10 @@ namespace lzh {
 // cores), and returns when all are done. Jobs must not depend on each other.
 void RunInParallel(size_t count, const std::function<void(size_t)>& job);
 
-// Runs job(0) to job(count - 1) on up to four threads of their own, and finish(i) for
-// each on the calling thread in order, as soon as job(i) and finish(i - 1) are done. A
-// job starts only while fewer than ahead jobs wait for their finish or run, so the
-// results held at once stay few however many jobs there are.
+// Runs job(0) to job(count - 1) on up to four threads (the calling one among them), and
+// finish(i) for each, one at a time and in order, as soon as job(i) and finish(i - 1)
+// are done. A job starts only while fewer than ahead jobs run or wait for their finish,
+// so the results held at once stay few however many jobs there are.
 void RunInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& job,
                 const std::function<void(size_t)>& finish);
 
