@@ -21,8 +21,8 @@ namespace {
 constexpr size_t ReadSize = 256 * 1024;  // a file is read and coded this much at a time
 constexpr size_t CopySize = 256 * 1024;
 // A packed member waits in memory up to this size, the rest in a temporary file: up to
-// four members are packed at once, and a few more wait for their turn.
-constexpr size_t SpillAt = 1024 * 1024;
+// four members are packed at once, and a few dozen more may wait for their turn.
+constexpr size_t SpillAt = 512 * 1024;
 constexpr uint64_t MaxMemberSize = 0xFFFFFFFF;  // the sizes of a header are 32 bits wide
 const char TooLarge[] = "too large for an LZH archive";
 
@@ -184,6 +184,8 @@ void SpillBuffer::Clear() {
 
 bool SpillBuffer::Append(const unsigned char* data, size_t size, std::string* err) {
   if (file_ < 0 && memory_.size() + size <= SpillAt) {
+    if (memory_.size() + size > memory_.capacity())  // growing, but never past SpillAt
+      memory_.reserve(std::min(SpillAt, std::max(2 * memory_.capacity(), memory_.size() + size)));
     memory_.insert(memory_.end(), data, data + size);
   } else {
     if (file_ < 0) file_ = OpenUnnamed(folder_);

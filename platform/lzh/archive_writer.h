@@ -27,6 +27,9 @@ class SpillBuffer {
   // Drops every byte, and the temporary file.
   void Clear();
   uint64_t size() const { return size_; }
+  // The bytes held in memory: all of them unless spilled.
+  const std::vector<unsigned char>& memory() const { return memory_; }
+  bool spilled() const { return file_ >= 0; }
   // Appends every byte to the file open at fd.
   bool CopyTo(int fd, std::string* err) const;
 

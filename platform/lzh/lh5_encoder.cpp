@@ -180,7 +180,11 @@ uint64_t SendBlock(BitWriter& bits, const Token* tokens, size_t count) {
 }  // namespace
 
 Lh5Encoder::Lh5Encoder(uint64_t sizeHint)
-    : finder_(sizeHint), bits_(std::make_unique<BitWriter>(&out_)) {}
+    : finder_(sizeHint), bits_(std::make_unique<BitWriter>(&out_)) {
+  // Room for what a small file needs at once; a large one grows them to a few blocks.
+  tokens_.reserve(std::min<uint64_t>(sizeHint / 3 + 16, 2 * BlockCodes));
+  out_.reserve(std::min<uint64_t>(sizeHint / 2 + 64, 4 * BlockCodes));
+}
 
 Lh5Encoder::~Lh5Encoder() = default;
 

@@ -33,8 +33,9 @@ const char usage[] =
     "was done, 1 when something failed, 2 for a command line lharc does not take.\n";
 
 // How many files may be packed or wait packed for their turn at once: each one waiting
-// holds up to 1 MiB, the rest in a temporary file.
-constexpr size_t MembersAhead = 8;
+// holds up to 512 KiB, the rest in a temporary file.
+constexpr size_t MembersAhead = 32;
+constexpr size_t GatherAtMost = 256 * 1024;
 
 struct Context {
   FILE* out;
@@ -160,8 +161,15 @@ std::string WriteArchive(const Context& c, const std::string& host, const Archiv
   std::vector<std::string> failures(filePieces.size());
   std::atomic<bool> givenUp{false};
   size_t written = 0;  // the pieces written so far
+  // Small members are gathered and written together: a backup has many.
+  std::vector<unsigned char> gathered;
+  auto flush = [&] {
+    if (why.empty()) why = out.Write(gathered.data(), gathered.size());
+    gathered.clear();
+  };
   auto copyOld = [&](int m) {
     const MemberSpan& span = old.members()[m].span;
+    flush();
     if (why.empty()) why = CopyRange(oldFd, span.offset, span.length, out.fd());
   };
   auto pack = [&](size_t k) {
@@ -176,9 +184,16 @@ std::string WriteArchive(const Context& c, const std::string& host, const Archiv
     if (!failures[k].empty()) {
       *status = Failure(c, files[piece.file].name, failures[k]);
       if (piece.oldMember >= 0) copyOld(piece.oldMember);
-    } else if (why.empty()) {
-      why = out.Write(packed[k]->header.data(), packed[k]->header.size());
-      if (why.empty()) packed[k]->data.CopyTo(out.fd(), &why);
+    } else {
+      const PackedMember& member = *packed[k];
+      gathered.insert(gathered.end(), member.header.begin(), member.header.end());
+      if (member.data.spilled()) flush();
+      if (!member.data.spilled()) {
+        gathered.insert(gathered.end(), member.data.memory().begin(), member.data.memory().end());
+      } else if (why.empty()) {
+        member.data.CopyTo(out.fd(), &why);
+      }
+      if (gathered.size() >= GatherAtMost) flush();
     }
     packed[k].reset();
     if (!why.empty()) givenUp = true;
@@ -186,7 +201,8 @@ std::string WriteArchive(const Context& c, const std::string& host, const Archiv
   RunInOrder(filePieces.size(), MembersAhead, pack, finish);
   for (; written < pieces.size(); ++written) copyOld(pieces[written].oldMember);
   if (oldFd >= 0) close(oldFd);
-  if (why.empty()) why = out.Write("", 1);  // the end mark
+  gathered.push_back(0);  // the end mark
+  flush();
   if (why.empty()) why = out.Finish();
   return why;
 }
