@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # CMake runs make again below; as a fresh make it does not report every folder it enters.
 CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
-.PHONY: run test bench fuzz package screenshots deps build build-asan build-fuzz clean
+.PHONY: run test bench fuzz package screenshots deps build build-tests build-asan build-fuzz clean
 
 # What building and running need; the tests (and the screenshots they are made like) need
 # the second list as well.
@@ -17,8 +17,15 @@ FUZZ_SECONDS ?= 300
 deps:
 	@scripts/install-deps $(PACKAGE_LISTS)
 
+# `make run` and `make package` build the programs alone (a new build folder gets
+# BUILD_TESTING=OFF and needs no GoogleTest); a build folder that has the tests keeps them.
 build: deps
-	@$(CMAKE) --preset default >/dev/null
+	@$(CMAKE) --preset default $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(CMAKE) --build --preset default -j $(JOBS)
+
+# The programs with every test, double, fuzz replay and bench beside them.
+build-tests: deps
+	@$(CMAKE) --preset default -DBUILD_TESTING=ON >/dev/null
 	@$(CMAKE) --build --preset default -j $(JOBS)
 
 build-asan: deps
@@ -32,7 +39,7 @@ build-fuzz: deps
 run: build
 	@scripts/run-main
 
-test: build build-asan build-fuzz
+test: build-tests build-asan build-fuzz
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	fuzz/run-fuzzers 5
@@ -44,7 +51,7 @@ fuzz: build-fuzz build-asan
 	VORLAN_BIN=$(CURDIR)/build-asan/bin fuzz/talvo_monkey_test.sh $(MONKEY_KEYS)
 
 # Every bench program in the optimised build (RelWithDebInfo), each row against its floor.
-bench: build
+bench: build-tests
 	@$(CMAKE) --build --preset default --target bench
 
 # The Debian package, build/vorlan_VERSION_ARCH.deb.

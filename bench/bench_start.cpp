@@ -20,7 +20,7 @@
 #include "bench/ratio_report.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
-#include "platform/win/win_exec.h"
+#include "platform/exec/win_exec.h"
 
 extern char** environ;
 
@@ -108,15 +108,44 @@ void LargeCallerFloor(benchmark::State& state, size_t size) {
   Ballast(0)->shrink_to_fit();
 }
 
-// doscmd running the same batch file in folder: program starts, COPY and ECHO.
-void DoscmdRun(benchmark::State& state, const char* folder) {
+// doscmd running batch file in folder (T.BAT: program starts, COPY and ECHO; N.BAT: a
+// new name made by each command).
+void DoscmdRun(benchmark::State& state, const char* folder, const char* batch) {
   std::string host = drives->Host(folder);
-  for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", "T.BAT"}, host);
+  for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", batch}, host);
 }
 
-// TALVO opened on the project of folder on a terminal (a pseudo-terminal of 80 x 25),
-// left at once with Ctrl-Q typed ahead: start, first full screen, and end.
-void TalvoRun(benchmark::State& state, const char* folder) {
+// Ten starts of a program found along PATH: doscmd running a batch file of ten "go"
+// lines, against sh running a script of the same lines (go is /usr/bin/true, in the last
+// folder of PATH, so both search every folder before it; sh has no built-in of that name).
+void DoscmdStarts(benchmark::State& state) {
+  std::string host = drives->Host("A:\\SMALL");
+  for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", "STARTS.BAT"}, host);
+}
+
+void ShStarts(benchmark::State& state) {
+  std::string host = drives->Host("A:\\SMALL");
+  for (auto _ : state) bench::RunAndWait({"/bin/sh", "STARTS.SH"}, host);
+}
+
+void SetUpStarts() {
+  drives->MakeFolder("A:\\BIN");
+  std::string bin = drives->Host("A:\\BIN");
+  if (symlink("/usr/bin/true", (bin + "/go").c_str()) != 0) return;
+  setenv("PATH", (std::string(getenv("PATH") ? getenv("PATH") : "") + ":" + bin).c_str(), 1);
+  std::string batch = "@ECHO OFF\r\n", script;
+  for (int i = 0; i < 10; ++i) {
+    batch += "go\r\n";
+    script += "go\n";
+  }
+  drives->WriteFile("A:\\SMALL\\STARTS.BAT", batch);
+  drives->WriteFile("A:\\SMALL\\STARTS.SH", script);
+}
+
+// TALVO opened on project file in folder on a terminal (a pseudo-terminal of 80 x 25),
+// left at once with Ctrl-Q typed ahead: start, first full screen, and end. A file that
+// does not exist opens as a new project and is not made.
+void TalvoRun(benchmark::State& state, const char* folder, const char* file) {
   std::string host = drives->Host(folder);
   struct winsize size = {25, 80, 0, 0};
   char buffer[65536];
@@ -128,7 +157,7 @@ void TalvoRun(benchmark::State& state, const char* folder) {
     if (pid == 0) {
       if (chdir(host.c_str()) != 0) _exit(126);
       setenv("TERM", "xterm", 1);
-      execl(TALVO, TALVO, "SAMPLE.PRO", static_cast<char*>(nullptr));
+      execl(TALVO, TALVO, file, static_cast<char*>(nullptr));
       _exit(127);
     }
     if (pid < 0) break;
@@ -152,6 +181,15 @@ void SetUpBatchFolder(const char* folder) {
   std::string batch = "@ECHO OFF\r\n";
   for (int i = 0; i < 10; ++i) batch += "true\r\nCOPY A.TXT B.TXT\r\nECHO line\r\n";
   drives->WriteFile((std::string(folder) + "\\T.BAT").c_str(), batch);
+  // Each command names a file that is not there: COPY makes it, REN gives it another
+  // new name, DEL removes that, so every run starts on the same folder.
+  std::string newNames = "@ECHO OFF\r\n";
+  for (int i = 0; i < 10; ++i) {
+    std::string n = std::to_string(i);
+    newNames +=
+        "COPY A.TXT N" + n + ".TXT\r\nREN N" + n + ".TXT M" + n + ".TXT\r\nDEL M" + n + ".TXT\r\n";
+  }
+  drives->WriteFile((std::string(folder) + "\\N.BAT").c_str(), newNames);
   drives->WriteFile((std::string(folder) + "\\A.TXT").c_str(), "a");
   drives->WriteFile((std::string(folder) + "\\SAMPLE.PRO").c_str(),
                     drives->ReadFile("A:\\SAMPLE.PRO"));
@@ -164,9 +202,9 @@ void Row(const char* row, Path path, Floor floor, Arguments... arguments) {
 }
 
 template <typename Run>
-void FolderRow(const char* row, Run run) {
-  bench::Register(std::string(row) + "/path", run, "A:\\BIG")->UseRealTime();
-  bench::Register(std::string(row) + "/floor", run, "A:\\SMALL")->UseRealTime();
+void FolderRow(const char* row, Run run, const char* file) {
+  bench::Register(std::string(row) + "/path", run, "A:\\BIG", file)->UseRealTime();
+  bench::Register(std::string(row) + "/floor", run, "A:\\SMALL", file)->UseRealTime();
 }
 
 }  // namespace
@@ -182,6 +220,7 @@ int main(int argc, char** argv) {
   temp.WriteFile("A:\\SAMPLE.PRO", bench::ReadText(SAMPLE_PROJECT));
   SetUpBatchFolder("A:\\BIG");
   SetUpBatchFolder("A:\\SMALL");
+  SetUpStarts();
 
   Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
   Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",
@@ -192,7 +231,11 @@ int main(int argc, char** argv) {
       size_t{200} << 20);
   Row("WinExec of a path (posix_spawn, own session, stdin /dev/null)", WinExecPath,
       DetachedSpawnFloor, "A:\\SMALL", "/usr/bin/true");
-  FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun);
-  FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun);
+  bench::Register("doscmd, ten program starts (sh)/path", DoscmdStarts)->UseRealTime();
+  bench::Register("doscmd, ten program starts (sh)/floor", ShStarts)->UseRealTime();
+  FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun, "T.BAT");
+  FolderRow("doscmd COPY, REN, DEL of 10 new names, 10,000 files (10 files)", DoscmdRun, "N.BAT");
+  FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun, "SAMPLE.PRO");
+  FolderRow("TALVO start on a new file, 10,000 files (10 files)", TalvoRun, "NEW.PRO");
   return bench::RunWithRatios(argc, argv);
 }

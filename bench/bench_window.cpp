@@ -1,6 +1,8 @@
-// VORLAN from its start to its mapped window, and its peak memory there, against a bare
-// FLTK window of the same make, on a private Xvfb display.
+// VORLAN from its start to its finished picture (the project loaded, its target list
+// drawn), and its peak memory there, against a bare FLTK program that shows the same
+// controls in the same places, on a private Xvfb display.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -55,9 +57,25 @@ pid_t StartXvfb() {
   return pid;
 }
 
-// Starts words, waits for a new top-level window to be mapped, then ends the program.
-// Returns the seconds to the map (-1 when none came within ten seconds) and *peakKb.
-double StartToMap(const std::vector<std::string>& words, long* peakKb) {
+// Whether the first row of the target list (window pixels 14 to 100 across, 81 to 93
+// down in both programs) shows dark text yet: then the whole double-buffered picture is.
+bool ListDrawn(::Window window) {
+  XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XImage* image = XGetImage(display, window, 14, 81, 86, 12, AllPlanes, ZPixmap);
+  XSync(display, False);
+  XSetErrorHandler(old);
+  if (!image) return false;
+  bool dark = false;
+  for (int y = 0; y < image->height && !dark; ++y)
+    for (int x = 0; x < image->width && !dark; ++x) dark = (XGetPixel(image, x, y) & 0xC0C0C0) == 0;
+  XDestroyImage(image);
+  return dark;
+}
+
+// Starts words, waits for a new top-level window to be mapped and to show its list,
+// then ends the program. Returns the seconds to the finished picture (-1 when none came
+// within ten seconds) and *peakKb.
+double StartToPicture(const std::vector<std::string>& words, long* peakKb) {
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -71,18 +89,21 @@ double StartToMap(const std::vector<std::string>& words, long* peakKb) {
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
   posix_spawn_file_actions_destroy(&actions);
   double seconds = -1;
+  ::Window mapped = 0;
   int connection = ConnectionNumber(display);
-  while (seconds < 0) {
+  auto limit = begin + std::chrono::seconds(10);
+  while (seconds < 0 && std::chrono::steady_clock::now() < limit) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == MapNotify && seconds < 0) {
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-      }
+      if (event.type == MapNotify && mapped == 0) mapped = event.xmap.window;
     }
-    if (seconds >= 0) break;
+    if (mapped != 0 && ListDrawn(mapped)) {
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+      break;
+    }
     struct pollfd input = {connection, POLLIN, 0};
-    if (poll(&input, 1, 10000) <= 0) break;
+    poll(&input, 1, mapped == 0 ? 100 : 0);  // once mapped, look again at once
   }
   kill(pid, SIGTERM);
   int status = 0;
@@ -95,9 +116,9 @@ double StartToMap(const std::vector<std::string>& words, long* peakKb) {
 void WindowRow(benchmark::State& state, std::vector<std::string> words) {
   long peakKb = 0;
   for (auto _ : state) {
-    double seconds = StartToMap(words, &peakKb);
+    double seconds = StartToPicture(words, &peakKb);
     if (seconds < 0) {
-      state.SkipWithError("no window was mapped");
+      state.SkipWithError("no finished window came");
       break;
     }
     state.SetIterationTime(seconds);
@@ -107,7 +128,7 @@ void WindowRow(benchmark::State& state, std::vector<std::string> words) {
 
 void MemoryRow(benchmark::State& state, std::vector<std::string> words) {
   long peakKb = 0;
-  for (auto _ : state) StartToMap(words, &peakKb);
+  for (auto _ : state) StartToPicture(words, &peakKb);
   state.counters["value"] = static_cast<double>(peakKb);
 }
 
@@ -138,11 +159,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-  std::vector<std::string> vorlan = {VORLAN, "SAMPLE.PRO"}, bare = {BARE_WINDOW};
-  const char* row = "VORLAN start to mapped window (bare FLTK window)";
+  std::vector<std::string> vorlan = {VORLAN, "SAMPLE.PRO"}, bare = {BARE_WINDOW, "SAMPLE.PRO"};
+  const char* row = "VORLAN start to finished window (bare FLTK program, same controls)";
   bench::Register(std::string(row) + "/path", WindowRow, vorlan)->UseManualTime()->Iterations(20);
   bench::Register(std::string(row) + "/floor", WindowRow, bare)->UseManualTime()->Iterations(20);
-  const char* memory = "VORLAN peak memory in KB (bare FLTK window)";
+  const char* memory = "VORLAN peak memory in KB (bare FLTK program, same controls)";
   bench::Register(std::string(memory) + "/path", MemoryRow, vorlan)->Iterations(3);
   bench::Register(std::string(memory) + "/floor", MemoryRow, bare)->Iterations(3);
   int status = bench::RunWithRatios(argc, argv);

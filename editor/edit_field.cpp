@@ -2,6 +2,7 @@
 // columns into the window; P = W + K is where typing inserts.
 #include "editor/edit_field.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -58,6 +59,18 @@ void MoveRight(Cursor& cursor, const char* buffer) {
     ++cursor.w;
 }
 
+void MoveHome(Cursor& cursor) {
+  cursor.w = 0;
+  cursor.k = 0;
+}
+
+// Behind the last character, the text scrolled as far as cursor right would take it.
+void MoveEnd(Cursor& cursor, const char* buffer) {
+  short length = static_cast<short>(std::strlen(buffer));
+  cursor.k = std::min(length, static_cast<short>(cursor.limitColumn - cursor.column));
+  cursor.w = static_cast<short>(length - cursor.k);
+}
+
 void Insert(char* buffer, short at, char ch) {
   size_t length = std::strlen(buffer);
   std::memmove(buffer + at + 1, buffer + at, length - at + 1);
@@ -100,6 +113,10 @@ void EditKey(Cursor& cursor, char* buffer, short end, unsigned char ch, unsigned
     MoveLeft(cursor);
   } else if (sc == screen::ScanRight) {
     MoveRight(cursor, buffer);
+  } else if (sc == screen::ScanHomeClear) {
+    MoveHome(cursor);
+  } else if (sc == screen::ScanEnd) {
+    MoveEnd(cursor, buffer);
   }
 }
 

@@ -133,6 +133,25 @@ TEST(EditField, EditsAndScrollsTheWindow) {
        std::vector<KeyEvent>{'X', screen::KeyRight, screen::KeyRight, screen::KeyBackspace, 'X',
                              screen::KeyDelete, 'X', screen::KeyBackspace, 'X'},
        "XDEFGHIJ", Pad("XDEFGHIJ", 66), 15, "[001]"},
+      {"end behind the last character", "ABC", 120, std::vector<KeyEvent>{screen::KeyEnd}, "ABC",
+       Pad("ABC", 66), 17, "[003]"},
+      {"end scrolls a long text", hundred, 120, std::vector<KeyEvent>{screen::KeyEnd}, hundred,
+       Pad(hundred.substr(35), 66), 79, "[100]"},
+      {"end of a text that fills the window", Letters(65), 120,
+       std::vector<KeyEvent>{screen::KeyEnd}, Letters(65), Pad(Letters(65), 66), 79, "[065]"},
+      {"end, then typing appends", "AB", 120, std::vector<KeyEvent>{screen::KeyEnd, 'C'}, "ABC",
+       Pad("ABC", 66), 17, "[003]"},
+      {"end of an empty field", "", 120, std::vector<KeyEvent>{screen::KeyEnd}, "", Pad("", 66), 14,
+       "[000]"},
+      {"home from the end scrolls back", hundred, 120,
+       std::vector<KeyEvent>{screen::KeyEnd, screen::KeyHome}, hundred,
+       Pad(hundred.substr(0, 65), 66), 14, "[000]"},
+      {"home, then typing inserts first", "BC", 120,
+       std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, screen::KeyHome, 'A'}, "ABC",
+       Pad("ABC", 66), 15, "[001]"},
+      {"end, then backspace", "ABC", 120,
+       std::vector<KeyEvent>{screen::KeyEnd, screen::KeyBackspace}, "AB", Pad("AB", 66), 16,
+       "[002]"},
       {"keys without a role are ignored", "AB", 120,
        std::vector<KeyEvent>{0x6200, 0x7F, 0xA5, Ctrl('A'), Ctrl('R'), screen::KeyTab}, "AB",
        Pad("AB", 66), 14, "[000]"},
@@ -174,6 +193,8 @@ TEST(EditField, ResultOfEachKeyInEachMode) {
     cases.push_back({mode, screen::KeyEnter, 1});
     cases.push_back({mode, screen::KeyDown, 1});
     cases.push_back({mode, screen::KeyUp, -1});
+    cases.push_back({mode, screen::KeyHome, IGNORED});
+    cases.push_back({mode, screen::KeyEnd, IGNORED});
   }
   const Case special[] = {
       {General, Ctrl('P'), 2},
@@ -211,6 +232,17 @@ TEST(EditField, ResultOfEachKeyInEachMode) {
     EXPECT_EQ(run.result, expected);
     EXPECT_EQ(run.console->shownScreens.size(), waits);
     EXPECT_STREQ(editBuffer, "AB");
+  }
+}
+
+TEST(EditField, HomeAndEndMoveInEachMode) {
+  for (EditMode mode : {Plain, General, Targets, ProductItems}) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    FieldRun run(mode, "AB", 120,
+                 {screen::KeyEnd, 'C', screen::KeyHome, 'Z', screen::KeyEnd, screen::KeyEnter});
+    EXPECT_EQ(run.result, FieldNext);
+    EXPECT_STREQ(editBuffer, "ZABC");
+    EXPECT_EQ(run.LastReversed(), std::vector<int>{FieldColumn + 4});
   }
 }
 

@@ -35,6 +35,18 @@ void ApplyNewFileDefaults() {
   }
 }
 
+// A Linux path on a mapped drive other than Z: in its DOS form, as the launcher's Edit
+// Project named it before it became a host path. None when it has no form that leads
+// back to the same file (a path on Z:, a name with a backslash) or that fits: "".
+std::string DosFormOf(const char* word) {
+  if (word[0] != '/') return "";
+  std::string dosPath = dos::DosPathOf(word);
+  if (dosPath.size() < 2 || dosPath[1] != ':' || dosPath[0] == 'Z') return "";
+  if (dosPath.size() >= sizeof projectFileName) return "";
+  if (dos::HostPathOf(dosPath.c_str()) != dos::HostPathOf(word)) return "";
+  return dosPath;
+}
+
 }  // namespace
 
 int TakeCommandLine(int argc, const char* const* argv) {
@@ -44,10 +56,15 @@ int TakeCommandLine(int argc, const char* const* argv) {
     if (argv[i][0] != '-') fileWord = argv[i];
   }
   if (fileWord == nullptr || fileWord[0] == '\0') fileWord = "TEST.PRO";
-  if (project::CopyText(projectFileName, sizeof projectFileName, fileWord)) return 1;
-  // A cut name could be another file, which a save would overwrite.
-  projectFileName[0] = '\0';
-  return 0;
+  // A long host path whose DOS form fits is taken in that form.
+  std::string dosForm = DosFormOf(fileWord);
+  if (!dosForm.empty()) fileWord = dosForm.c_str();
+  if (!project::CopyText(projectFileName, sizeof projectFileName, fileWord)) {
+    // A cut name could be another file, which a save would overwrite.
+    projectFileName[0] = '\0';
+    return 0;
+  }
+  return 1;
 }
 
 void SetEditorPath(const char* programFile, const char* fallback) {

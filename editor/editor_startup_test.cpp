@@ -58,6 +58,36 @@ TEST(TakeCommandLine, OptionsAreSkippedAndTheLastFileWordWins) {
   }
 }
 
+// Edit Project hands TALVO the host path of C:\WORK\X.PRO; it shows and keeps the DOS
+// form, but only where that form leads back to the same file.
+TEST(TakeCommandLine, ALinuxPathOnAMappedDriveTakesItsDosForm) {
+  dos::TempDrives drives("CD");
+  drives.MakeFolder("C:\\WORK");
+  std::string c = drives.Root('C');
+  ASSERT_EQ(0, mkdir((c + "/x\\y").c_str(), 0755));
+  std::string longName = c + "/" + std::string(240, 'L') + ".PRO";
+  const struct {
+    std::string word;
+    std::string fileName;
+  } cases[] = {
+      {c + "/WORK/X.PRO", "C:\\WORK\\X.PRO"},
+      {c + "/WORK/new.pro", "C:\\WORK\\new.pro"},  // a new file
+      {c + "/work/X.PRO", c + "/work/X.PRO"},      // C:\WORK\X.PRO is another file
+      {drives.Root('D') + "/Y.PRO", "D:\\Y.PRO"},
+      {c + "/x\\y/X.PRO", c + "/x\\y/X.PRO"},    // no faithful DOS form
+      {"/usr/share/X.PRO", "/usr/share/X.PRO"},  // on Z:
+      {"/nonexistent-folder/X.PRO", "/nonexistent-folder/X.PRO"},
+      {"WORK/X.PRO", "WORK/X.PRO"},
+      {"C:WORK\\X.PRO", "C:WORK\\X.PRO"},
+  };
+  for (const auto& t : cases) {
+    EXPECT_EQ(TakeWords({t.word.c_str()}), 1) << t.word;
+    EXPECT_EQ(std::string(projectFileName), t.fileName) << t.word;
+  }
+  EXPECT_EQ(TakeWords({longName.c_str()}), 1) << "a Linux path too long, its DOS form not";
+  EXPECT_EQ(std::string(projectFileName), "C:\\" + std::string(240, 'L') + ".PRO");
+}
+
 TEST(TakeCommandLine, RefusesANameTooLongToHold) {
   std::string longName(300, 'N');
   EXPECT_EQ(TakeWords({longName.c_str()}), 0);

@@ -5,7 +5,7 @@
 #include "editor/editor_startup.h"
 #include "editor/screen/terminal_console.h"
 #include "platform/dos/drives.h"
-#include "platform/win/program_lookup.h"
+#include "platform/exec/program_lookup.h"
 #include "version.h"
 
 namespace {
@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     if (AnswerHelpOrVersion(argv[i], "talvo", kUsage)) return 0;
   }
   dos::InitDrives();
-  if (!screen::InstallTerminalConsole(editor::ExitStatus)) {
-    std::fputs("talvo: standard input is not a terminal\n", stderr);
+  std::string err;
+  if (!screen::InstallTerminalConsole(editor::ExitStatus, &err)) {
+    std::fprintf(stderr, "talvo: %s\n", err.c_str());
     return 1;
   }
   std::string programFile = win::RunningProgramFile();

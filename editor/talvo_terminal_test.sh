@@ -2,7 +2,8 @@
 # TALVO on real terminals (tmux) where the terminal back end meets them: a window of
 # 80 x 24, too small for the screen (the size request, the message, Ctrl-Q and Ctrl-C
 # there); Alt with a letter and bytes that are not UTF-8 in a field; the alternate
-# screen entered once and the cursor on the field; a locale that is not UTF-8. Each run
+# screen entered once and the cursor on the field; a locale that is not UTF-8; Home and
+# End under each TERM, the fall-back description and the refused terminals. Each run
 # starts on its own window; the shell behind TALVO reports the exit status and the
 # terminal modes it was given back.
 set -u
@@ -15,11 +16,12 @@ printf -- '-NAB\r\n-TMAIN.C\r\n' >"$work/SAMPLE.PRO"  # a project name holds 8
 printf -- '-NKANA\r\n-C\xb1\xb2 x\x80y\xff\r\n-WA:\\\r\n' >"$work/KANA.PRO"
 
 # start SESSION WIDTH HEIGHT FILE [ENV...]: TALVO on FILE once the pane's output is
-# being recorded into $work/SESSION.out (pipe-pane), so that nothing it writes is missed.
+# being recorded into $work/SESSION.out (pipe-pane), so that nothing it writes is missed;
+# $launcher, when set, starts it.
 start() {
   local session=$1 width=$2 height=$3 file=$4; shift 4
   tm new-session -d -x "$width" -y "$height" -s "$session" -c "$work" \
-    "while [ ! -e $session.go ]; do sleep 0.02; done; env TERM=xterm-256color $* DOS_DRIVES= ./talvo $file; \
+    "while [ ! -e $session.go ]; do sleep 0.02; done; ${launcher:-} env TERM=xterm-256color $* DOS_DRIVES= ./talvo $file; \
      echo EXITED \$?; echo MODES \$(stty -a | tr ' ;' '\n\n' | grep -E '^-?(icanon|echo|isig|ixon)\$' | sort); sleep 60"
   tm pipe-pane -o -t "$session" "cat >>'$work/$session.out'"
   touch "$work/$session.go"
@@ -117,6 +119,76 @@ start unicode 80 25 KANA.PRO
 wait_line unicode "Proj.Comment: ｱｲ x·y·"
 tm send-keys -t unicode C-q
 ended unicode 3
+
+# Home and End under each terminal description a user meets; the keys tmux sends are
+# the same whatever the description says, so where it names others (or none, as vt100)
+# TALVO knows them itself. No fall-back is told.
+for term in xterm xterm-256color screen tmux-256color linux vt100; do
+  start "t-$term" 80 25 SAMPLE.PRO TERM=$term
+  wait_line "t-$term" "Project Name: AB" || continue
+  tm send-keys -t "t-$term" End
+  tm send-keys -t "t-$term" -l Z
+  tm send-keys -t "t-$term" Home
+  tm send-keys -t "t-$term" -l Y
+  wait_line "t-$term" "Project Name: YABZ" || fail "Home and End under TERM=$term"
+  # vt100 cannot hide the cursor; it stands on the field all the same.
+  [ "$(cursor "t-$term" | cut -d' ' -f2-)" == "15 4" ] || fail "TERM=$term: cursor $(cursor "t-$term")"
+  tm send-keys -t "t-$term" C-q
+  ended "t-$term" 3
+  pane "t-$term" | grep -q "driven as" && fail "TERM=$term: a fall-back was told"
+done
+
+# A terminal whose own description is missing is driven as xterm-256color, then xterm,
+# and TALVO says so once it has ended; with neither it is refused before the screen
+# opens. First a description in a private terminfo folder (TERMINFO), used while it is
+# there and missed once it is removed from it.
+mkdir "$work/private"
+infocmp -x xterm-256color | sed '1,/^[a-z]/s/^xterm-256color|[^,]*,/talvo-term|a private terminal,/' |
+  tic -x -o "$work/private" - || fail "cannot build the private terminfo folder"
+for run in present removed; do
+  [ "$run" == removed ] && rm -r "$work/private"/*
+  start "own-$run" 160 25 SAMPLE.PRO TERM=talvo-term TERMINFO=$work/private HOME=$work
+  wait_line "own-$run" "Project Name: AB" || continue
+  tm send-keys -t "own-$run" -l Q
+  wait_line "own-$run" "Project Name: QAB"
+  tm send-keys -t "own-$run" C-q
+  ended "own-$run" 3
+done
+pane own-present | grep -q "driven as" && fail "a fall-back was told while the description was there"
+wait_line own-removed "talvo: the terminal \"talvo-term\" has no description here, so it was driven as xterm-256color (the package ncurses-term has most)"
+
+# The rest needs the system's terminfo folders hidden: a mount namespace (root) puts a
+# private folder over each of them.
+printf '#!/bin/sh\nfor d in /etc/terminfo /lib/terminfo /usr/share/terminfo; do mount --bind "$1" $d || exit 9; done\nshift; exec "$@"\n' >"$work/hidden"
+chmod +x "$work/hidden"
+mkdir "$work/plain" "$work/none"
+infocmp -x xterm | tic -x -o "$work/plain" - || fail "cannot build the folder with xterm"
+refusals=("dumb|TERM=dumb|talvo: the terminal \"dumb\" cannot move the cursor or clear the screen; run talvo in a terminal window such as xterm (in Emacs: M-x term)")
+if unshare -m "$work/hidden" "$work/none" true; then
+  launcher="unshare -m $work/hidden $work/plain"
+  start f-plain 160 25 SAMPLE.PRO TERM=xterm-kitty
+  wait_line f-plain "Project Name: AB" && tm send-keys -t f-plain C-q
+  ended f-plain 3
+  wait_line f-plain "talvo: the terminal \"xterm-kitty\" has no description here, so it was driven as xterm (the package ncurses-term has most)"
+  refusals+=("none|TERM=xterm-kitty|talvo: cannot use the terminal \"xterm-kitty\": neither its description nor xterm's is installed (install ncurses-term)")
+else
+  echo "skipped: xterm as the last fall-back and no description at all (unshare -m refused)"
+fi
+
+# Refused before anything is drawn or read: one that cannot move the cursor or clear
+# (TERM=dumb, as in Emacs' M-x shell), and none at all.
+for entry in "${refusals[@]}"; do
+  session=${entry%%|*} rest=${entry#*|}
+  environment=${rest%%|*} line=${rest#*|}
+  launcher=
+  [ "$session" == none ] && launcher="unshare -m $work/hidden $work/none"
+  start "r-$session" 200 25 SAMPLE.PRO $environment
+  wait_line "r-$session" "$line"
+  ended "r-$session" 1
+  grep -qaF $'\e' "$work/r-$session.out" && fail "$session: escape bytes sent before the refusal"
+  grep -qaF "PreRead" "$work/r-$session.out" && fail "$session: the project was read before the refusal"
+done
+launcher=
 
 [ "$failures" -eq 0 ] && echo "talvo on terminals: all passed"
 exit $((failures > 0))

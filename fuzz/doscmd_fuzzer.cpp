@@ -30,7 +30,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
-#include "platform/win/process_start.h"
+#include "platform/exec/process_start.h"
 
 // The seam: these take the place of the real program start, which is not linked.
 namespace win {

@@ -9,10 +9,11 @@
 #include "launcher/launch_command.h"
 #include "launcher/launcher_state.h"
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
+#include "platform/exec/program_start.h"
 #include "platform/win/message_box.h"
-#include "platform/win/program_start.h"
 #include "project/fixed_text.h"
 
 namespace launcher {
@@ -35,14 +36,27 @@ void ShowError(MainWindow& window, const char* format, int generation) {
   window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
 }
 
-// true when the archive holds target as a member: its name with '\' as '/', without
-// regard to case.
+// The path below the current folder that name leads to, found as every path is
+// (exactly first, then without regard to case), '/' between folders; "" outside it.
+std::string FoundName(const std::string& name) {
+  std::string here = dos::HostPathOf("."), host = dos::HostPathOf(name.c_str());
+  std::string prefix = here == "/" ? "/" : here + "/";
+  if (here.empty() || host.compare(0, prefix.size(), prefix) != 0) return "";
+  return host.substr(prefix.size());
+}
+
+// true when a member of the archive restores the file target finds, so that deleting
+// that file loses nothing: a member of the file's own name, or the one member equal to
+// it without regard to case that finds this file too (a target MAKEFILE, a file and a
+// member makefile). A case twin with its own file on disk restores that one instead.
 bool Holds(const std::vector<std::string>& memberNames, const char* target) {
-  std::string name = target;
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return std::any_of(memberNames.begin(), memberNames.end(), [&](const std::string& member) {
-    return dos::SameIgnoringCase(member, name);
-  });
+  std::string found = FoundName(target);
+  if (found.empty()) return false;
+  if (std::find(memberNames.begin(), memberNames.end(), found) != memberNames.end()) return true;
+  std::vector<std::string> alike;
+  for (const std::string& member : memberNames)
+    if (dos::SameIgnoringCase(member, found)) alike.push_back(member);
+  return alike.size() == 1 && FoundName(alike[0]) == found;
 }
 
 // Deletes from the current folder every listed target the archive holds; missing or

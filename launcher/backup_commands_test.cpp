@@ -315,6 +315,33 @@ TEST_F(BackupCommandsTest, RepairDeletesOnlyTheTargetsTheArchiveHolds) {
   for (const Case& c : cases) EXPECT_EQ(drives_.ReadFile(c.path), c.after) << c.path;
 }
 
+// Case twins: a target is deleted only when a member restores the very file it finds,
+// as lharc x places members (exactly first, then without regard to case).
+TEST_F(BackupCommandsTest, RepairDeletesByTheRuleExtractingRestoresBy) {
+  SetProjectLoaded({"A.TXT", "b.txt", "MAKEFILE"});
+  drives_.WriteFile("A:\\WORK\\A.TXT", "upper a");
+  drives_.WriteFile("A:\\WORK\\a.txt", "lower a");
+  drives_.WriteFile("A:\\WORK\\B.TXT", "upper b");
+  drives_.WriteFile("A:\\WORK\\b.txt", "lower b");
+  drives_.WriteFile("A:\\WORK\\makefile", "make");
+  archives_.members = {"a.txt", "B.TXT", "b.txt", "MAKEFILE"};
+  MakeGenerations("B:\\BACKUP", {0});
+  OnRepair(window);
+  ASSERT_EQ(starter.starts.size(), 1u);
+  struct Case {
+    const char* path;
+    const char* after;  // "" when deleted
+  };
+  const Case cases[] = {
+      {"A:\\WORK\\A.TXT", "upper a"},  // only its twin a.txt is in the archive
+      {"A:\\WORK\\a.txt", "lower a"},  // not a target
+      {"A:\\WORK\\b.txt", ""},         // its own member
+      {"A:\\WORK\\B.TXT", "upper b"},  // not a target
+      {"A:\\WORK\\makefile", ""},      // MAKEFILE finds it, and so does the member
+  };
+  for (const Case& c : cases) EXPECT_EQ(drives_.ReadFile(c.path), c.after) << c.path;
+}
+
 TEST_F(BackupCommandsTest, RepairSkipsAReadOnlyTarget) {
   MakeGenerations("B:\\BACKUP", {0});
   std::filesystem::permissions(drives_.Host("A:\\WORK\\MAIN.H"),

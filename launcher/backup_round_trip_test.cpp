@@ -1,6 +1,7 @@
 // Back Up and Repair as a user meets them: the real program start runs the backup
 // script through doscmd, and lharc packs and unpacks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +19,7 @@
 #include "launcher/real_session.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
-#include "platform/win/program_start.h"
+#include "platform/exec/program_start.h"
 
 namespace launcher {
 namespace {
@@ -169,6 +170,22 @@ TEST_F(TwelveTargets, RepairFromABrokenArchiveKeepsTheTargets) {
     for (const std::string& name : twelve) EXPECT_TRUE(Exists(Work() + "/" + name)) << name;
     EXPECT_EQ(drives_.ReadFile("A:\\WORK\\HELP.TXT"), "changed after the backup\r\n");
   }
+}
+
+// A repair tool that the kernel cannot run (executable, but no ELF program and no "#!"
+// line): Repair shows the start error and deletes no target.
+TEST_F(TwelveTargets, ARepairToolThatCannotRunDeletesNothing) {
+  BackUpAndWait(Work(), Archive(0));
+  drives_.WriteFile("A:\\WORK\\BROKEN", "no interpreter line\n");
+  ASSERT_EQ(chmod(drives_.Host("A:\\WORK\\BROKEN").c_str(), 0755), 0);
+  drives_.WriteFile(
+      "A:\\SAMPLE.PRO",
+      "-NSAMPLE\r\n-WA:\\WORK\r\n-PB:\\BACKUP\r\n+ALHARC A\r\n+QBROKEN X\r\n" + TargetLines());
+  Load("A:\\SAMPLE.PRO");
+  OnRepair(window);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Execute Error[11]");
+  for (const std::string& name : twelve) EXPECT_TRUE(Exists(Work() + "/" + name)) << name;
 }
 
 // A target whose name holds a blank is cut in two on the archive line, so the archive

@@ -1,4 +1,4 @@
-// The launcher's commands as data: number, name, handler, whether a project is needed.
+// The launcher's commands as data: number, handler, whether a project is needed.
 #pragma once
 
 #include "launcher/main_window.h"
@@ -9,9 +9,8 @@ using CommandHandler = void (*)(MainWindow& window);
 
 struct CommandEntry {
   int number;              // IDM_* or IDC_*
-  const char* name;        // "IDM_FILER"
-  CommandHandler handler;  // nullptr: the command is not handled by this table yet
-  short needsProject;      // 1: the handler does nothing while no project is loaded
+  CommandHandler handler;  // never nullptr
+  short needsProject;      // 1: the command does nothing while no project is loaded
 };
 
 extern const CommandEntry commandTable[];
@@ -20,8 +19,9 @@ extern const int commandCount;
 // The entry of a command number; nullptr when the launcher has no such command.
 const CommandEntry* FindCommand(int number);
 
-// Runs the handler of a command number. Returns 1 when a handler ran, 0 when the number
-// has none (unknown, or not handled here), and the window's default processing applies.
+// Runs the handler of a command number, unless the command needs a project and none is
+// loaded. Returns 1 for a command of the table (run or not), 0 for an unknown number,
+// for which the window's default processing applies.
 int DispatchCommand(MainWindow& window, int number);
 
 // A control's notification: a double-click (LBN_DBLCLK) of the target list runs command

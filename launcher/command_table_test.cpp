@@ -8,6 +8,10 @@
 #include "launcher/command_numbers.h"
 #include "launcher/launcher_doubles.h"
 #include "launcher/launcher_state.h"
+#include "launcher/main_window.h"
+#include "launcher/resources/main_accel_table.h"
+#include "launcher/resources/main_menu.h"
+#include "launcher/window_doubles.h"
 #include "platform/dos/temp_drives.h"
 
 namespace launcher {
@@ -40,21 +44,23 @@ class CommandTableTest : public ::testing::Test, protected WindowOfDoubles {
   dos::TempDrives drives_{"AB"};
 };
 
+// Every command the table marks as needing a project does nothing before a load, so
+// no handler has to remember the test.
 TEST_F(CommandTableTest, CommandsThatNeedAProjectDoNothingBeforeALoad) {
   FillProjectButDoNotLoad();
-  const std::set<int> needing = {101, 103, 104, 111, 112, 113, 114, 115, 120,
-                                 121, 122, 123, 124, 125, 126, 127, 128, 129};
-  for (int number : needing) {
-    const CommandEntry* entry = FindCommand(number);
-    ASSERT_NE(entry, nullptr) << number;
-    EXPECT_EQ(entry->needsProject, 1) << number;
-    EXPECT_EQ(DispatchCommand(window, number), 1) << number;
-    EXPECT_TRUE(starter.starts.empty())
-        << "command " << number << " started " << starter.starts.front().commandLine;
-    EXPECT_TRUE(boxes.boxes.empty()) << "command " << number << " showed a box";
+  int needing = 0;
+  for (int i = 0; i < commandCount; ++i) {
+    const CommandEntry& entry = commandTable[i];
+    if (entry.needsProject != 1) continue;
+    ++needing;
+    SCOPED_TRACE(entry.number);
+    EXPECT_EQ(DispatchCommand(window, entry.number), 1);
+    EXPECT_TRUE(starter.starts.empty()) << "started " << starter.starts.front().commandLine;
+    EXPECT_TRUE(boxes.boxes.empty()) << "showed a box";
     starter.starts.clear();
     boxes.boxes.clear();
   }
+  EXPECT_GT(needing, 0);
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\P00.LZH"), "archive");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\MAIN.C"), "");
 }
@@ -67,36 +73,61 @@ TEST_F(CommandTableTest, EditProjectBeforeALoadStartsTheEditor) {
   EXPECT_EQ(starter.starts[0].showState, 9);
 }
 
-TEST_F(CommandTableTest, NumbersNamesAndProjectTests) {
-  struct Row {
-    int number;
-    const char* name;
-    short needsProject;
-    bool handledHere;
-  };
-  const Row rows[] = {
-      {101, "IDM_FILER", 1, true},        {102, "IDM_QUITALL", 0, true},
-      {103, "IDM_BACKUP", 1, true},       {104, "IDC_EXECUTE", 1, true},
-      {110, "IDM_READPROJECT", 0, true},  {111, "IDC_BUILD", 1, true},
-      {112, "IDM_REPAIR", 1, true},       {113, "IDM_REPAIR1", 1, true},
-      {114, "IDM_REPAIR2", 1, true},      {115, "IDM_REPAIR3", 1, true},
-      {120, "IDC_TARGETLIST", 1, true},   {121, "IDC_CLEAR", 1, true},
-      {122, "IDC_DELETE", 1, true},       {123, "IDM_TOOL1", 1, true},
-      {124, "IDM_TOOL2", 1, true},        {125, "IDM_TOOL3", 1, true},
-      {126, "IDM_TOOL4", 1, true},        {127, "IDM_TOOL5", 1, true},
-      {128, "IDM_LANGUAGEHELP", 1, true}, {129, "IDM_MSDOSPROMPT", 1, true},
-      {130, "IDM_EDITPROJECT", 0, true},  {132, "IDM_INFORMATION", 1, true},
-      {200, "IDM_VERSION", 0, true},
-  };
-  ASSERT_EQ(commandCount, static_cast<int>(sizeof rows / sizeof rows[0]));
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.number);
-    const CommandEntry* entry = FindCommand(row.number);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_STREQ(entry->name, row.name);
-    EXPECT_EQ(entry->needsProject, row.needsProject) << row.name;
-    EXPECT_EQ(entry->handler != nullptr, row.handledHere) << row.name;
+// The commands a user can give: the menu's items, the accelerators, and the ids of the
+// controls the main window makes (the picture buttons and the target list).
+std::multiset<int> CommandsOfTheWindow() {
+  std::multiset<int> commands;
+  for (int p = 0; p < mainMenu.popupCount; ++p) {
+    const PopupResource& popup = mainMenu.popups[p];
+    for (int i = 0; i < popup.itemCount; ++i)
+      if (popup.items[i].command != 0) commands.insert(popup.items[i].command);
   }
+  for (int i = 0; i < mainAccelTable.entryCount; ++i)
+    commands.insert(mainAccelTable.entries[i].command);
+  RecordingFrameWindow frame;
+  MainWindow window;
+  window.frame = &frame;
+  BuildControls(window);
+  for (const auto* control : frame.LiveControls())
+    if (control->kind != RecordingFrameWindow::Kind::Static) commands.insert(control->id);
+  DeleteControls(window);
+  return commands;
+}
+
+TEST_F(CommandTableTest, EveryCommandOfTheWindowHasOneEntryAndEveryEntryACommand) {
+  std::multiset<int> commands = CommandsOfTheWindow();
+  for (int command : std::set<int>(commands.begin(), commands.end())) {
+    int entries = 0;
+    for (int i = 0; i < commandCount; ++i) entries += commandTable[i].number == command;
+    EXPECT_EQ(entries, 1) << "command " << command;
+  }
+  for (int i = 0; i < commandCount; ++i) {
+    EXPECT_NE(commandTable[i].handler, nullptr) << commandTable[i].number;
+    EXPECT_GT(commands.count(commandTable[i].number), 0u)
+        << "entry " << commandTable[i].number << " is no command of the window";
+  }
+}
+
+// The menu items grayed while no project is loaded are exactly the menu's commands that
+// need one.
+TEST_F(CommandTableTest, TheGrayedMenuItemsAreTheCommandsThatNeedAProject) {
+  std::set<int> menuNeeding;
+  for (int p = 0; p < mainMenu.popupCount; ++p) {
+    for (int i = 0; i < mainMenu.popups[p].itemCount; ++i) {
+      const CommandEntry* entry = FindCommand(mainMenu.popups[p].items[i].command);
+      if (entry != nullptr && entry->needsProject == 1) menuNeeding.insert(entry->number);
+    }
+  }
+  UseFrame();
+  EnableProjectMenus(window, 1);
+  std::set<int> grayed;
+  for (int command : frame.menuChanges) {
+    EXPECT_TRUE(frame.Grayed(command)) << command;
+    grayed.insert(command);
+  }
+  EXPECT_EQ(grayed, menuNeeding);
+  EnableProjectMenus(window, 0);
+  for (int command : menuNeeding) EXPECT_FALSE(frame.Grayed(command)) << command;
 }
 
 TEST_F(CommandTableTest, NumbersWithoutAHandlerFallThrough) {

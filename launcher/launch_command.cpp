@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "launcher/launcher_state.h"
+#include "platform/exec/program_start.h"
 #include "platform/win/message_box.h"
-#include "platform/win/program_start.h"
 
 namespace launcher {
 
@@ -16,7 +16,7 @@ void ShowExecuteError(MainWindow& window, unsigned result) {
 
 void LaunchCommand(MainWindow& window) {
   // Nothing starts in a drive's root in place of a work folder that cannot be entered.
-  unsigned result = InWorkFolder()
+  unsigned result = ReachWorkFolder()
                         ? window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE)
                         : PathNotFound;
   if (result <= win::LastStartError) ShowExecuteError(window, result);

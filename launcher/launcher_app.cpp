@@ -79,7 +79,8 @@ class LauncherApp::Procedure : public win::WindowProcedure {
 LauncherApp::LauncherApp() = default;
 LauncherApp::~LauncherApp() = default;
 
-short LauncherApp::InitInstance(const Platform& platform, int showState) {
+short LauncherApp::InitInstance(const Platform& platform, int showState,
+                                const std::function<void(MainWindow&)>& beforeShow) {
   window_ = std::make_unique<MainWindow>();
   procedure_ = std::make_unique<Procedure>(*this);
   frame_ = platform.newFrameWindow ? platform.newFrameWindow() : nullptr;
@@ -90,7 +91,8 @@ short LauncherApp::InitInstance(const Platform& platform, int showState) {
   window_->frame = frame_.get();
   window_->owner = frame_.get();
   ConstructMainWindow(*window_, procedure_.get());
-  if (frame_) {
+  if (beforeShow) beforeShow(*window_);
+  if (frame_ && !gone_) {
     frame_->ShowWindow(showState);
     frame_->UpdateWindow();
   }

@@ -2,6 +2,7 @@
 // the window's procedure turns what the frame sends into commands and the close sequence.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "launcher/main_window.h"
@@ -33,8 +34,11 @@ class LauncherApp {
   LauncherApp();
   ~LauncherApp();
 
-  // Constructs the main window on platform and shows it in showState. Returns 1.
-  short InitInstance(const Platform& platform, int showState);
+  // Constructs the main window on platform, calls beforeShow (when given) with it, such
+  // as loading the project named on the command line, and only then shows it in
+  // showState, so that the first picture on the screen is the finished window. Returns 1.
+  short InitInstance(const Platform& platform, int showState,
+                     const std::function<void(MainWindow&)>& beforeShow = nullptr);
 
   // The main window; nullptr before InitInstance and once the window is gone.
   MainWindow* mainWindow() const;

@@ -26,7 +26,7 @@ std::unique_ptr<win::FrameWindow> NewRecordingFrame() {
   return frame;
 }
 
-class LauncherAppTest : public ::testing::Test {
+class LauncherAppTest : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
@@ -37,23 +37,19 @@ class LauncherAppTest : public ::testing::Test {
 
   // Starts the launcher; the frame is then lastFrame.
   void Start(int showState = win::SW_SHOWNORMAL) {
-    Platform platform = {&starter_, &boxes_, &files_, &dialogs_, NewRecordingFrame};
+    Platform platform = {&starter, &boxes, &files, &dialogs, NewRecordingFrame};
     EXPECT_EQ(app_.InitInstance(platform, showState), 1);
     frame_ = lastFrame;
   }
 
   void Load() {
-    files_.answers.push_back({1, "A:\\SAMPLE.PRO", "SAMPLE.PRO"});
+    files.answers.push_back({1, "A:\\SAMPLE.PRO", "SAMPLE.PRO"});
     frame_->procedure->OnCommand(IDM_READPROJECT, 0);
     ASSERT_EQ(launcherState.projectLoaded, 1);
   }
 
   dos::TempDrives drives_{"A"};
   TempConfigHome config_;
-  RecordingProgramStart starter_;
-  RecordingMessageBoxes boxes_;
-  ScriptedFileDialogs files_;
-  RecordingDialogBoxes dialogs_;
   LauncherApp app_;
   RecordingFrameWindow* frame_ = nullptr;
 };
@@ -105,7 +101,7 @@ TEST_F(LauncherAppTest, TheSavedPositionIsUsedWhenInRange) {
     config_.RemoveIni();
     if (c.ini) config_.WriteIni(c.ini);
     LauncherApp app;
-    Platform platform = {&starter_, &boxes_, &files_, &dialogs_, NewRecordingFrame};
+    Platform platform = {&starter, &boxes, &files, &dialogs, NewRecordingFrame};
     app.InitInstance(platform, win::SW_SHOWNORMAL);
     EXPECT_EQ(lastFrame->rect.left, c.left);
     EXPECT_EQ(lastFrame->rect.top, c.top);
@@ -116,15 +112,28 @@ TEST_F(LauncherAppTest, TheSavedPositionIsUsedWhenInRange) {
   }
 }
 
+TEST_F(LauncherAppTest, AProjectLoadedAtStartIsInTheWindowBeforeItIsFirstShown) {
+  Platform platform = {&starter, &boxes, &files, &dialogs, NewRecordingFrame};
+  int shownAtLoad = 0;
+  app_.InitInstance(platform, win::SW_SHOWNORMAL, [&](MainWindow& window) {
+    shownAtLoad = lastFrame->shownWith;
+    OpenProjectFile(window, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
+  });
+  EXPECT_EQ(shownAtLoad, -1);  // not shown yet
+  EXPECT_EQ(lastFrame->shownWith, win::SW_SHOWNORMAL);
+  EXPECT_EQ(lastFrame->title, "Kilnmark [SAMPLE]");
+  EXPECT_EQ(lastFrame->updates, 1);
+}
+
 TEST_F(LauncherAppTest, F1GoesThroughTheAcceleratorTableToTheAboutBox) {
   Start();
   EXPECT_EQ(frame_->procedure->TranslateAccelerator(0x70, 0), IDM_VERSION);
   EXPECT_EQ(frame_->procedure->TranslateAccelerator(0x70, win::FSHIFT), 0);
   EXPECT_EQ(frame_->procedure->TranslateAccelerator(0x71, 0), 0);
   frame_->procedure->OnCommand(IDM_VERSION, 0);
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_STREQ(dialogs_.shown[0].dialog->name, "ABOUTBOX");
-  EXPECT_EQ(dialogs_.shown[0].owner, frame_);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_STREQ(dialogs.shown[0].dialog->name, "ABOUTBOX");
+  EXPECT_EQ(dialogs.shown[0].owner, frame_);
 }
 
 TEST_F(LauncherAppTest, QuitAllWritesThePositionDeletesTheScriptAndClosesOnce) {

@@ -49,6 +49,17 @@ WindowOfDoubles::WindowOfDoubles() {
   window.programStart = &starter;
   window.messageBoxes = &boxes;
   window.targetList = &list;
+  window.fileDialogs = &files;
+  window.dialogBoxes = &dialogs;
+}
+
+void WindowOfDoubles::UseFrame() {
+  window.frame = &frame;
+  window.owner = &frame;
+}
+
+void WindowOfDoubles::UseArchiveCheck() {
+  window.archiveCheck = &archives;
 }
 
 void SetText(char* field, const char* text) {

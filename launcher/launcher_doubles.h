@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "launcher/main_window.h"
+#include "launcher/window_doubles.h"
+#include "platform/exec/program_start.h"
 #include "platform/lzh/archive_check.h"
 #include "platform/win/list_box.h"
 #include "platform/win/message_box.h"
-#include "platform/win/program_start.h"
 
 namespace launcher {
 
@@ -73,17 +74,28 @@ class ScriptedArchiveCheck : public lzh::ArchiveCheck {
   std::vector<std::string> members;  // what every whole archive holds
 };
 
-// A MainWindow whose program start, message boxes and target list are the doubles
-// above, for the tests of the commands. A test that starts real programs points
-// window.programStart at the real start instead.
+// Every double of the launcher's tests in one place, and a MainWindow wired to them:
+// program start, message boxes, target list, file dialog and dialog boxes. The frame
+// window and the archive check are wired on request (UseFrame, UseArchiveCheck), as most
+// commands run without a window and Repair's tests use the real check. A test that
+// starts real programs points window.programStart at the real start instead.
 struct WindowOfDoubles {
   WindowOfDoubles();
   WindowOfDoubles(const WindowOfDoubles&) = delete;
   WindowOfDoubles& operator=(const WindowOfDoubles&) = delete;
 
+  // The recording frame becomes the window and the owner of its boxes.
+  void UseFrame();
+  // Repair asks the scripted archive check.
+  void UseArchiveCheck();
+
   RecordingProgramStart starter;
   RecordingMessageBoxes boxes;
   ScriptedListBox list;
+  ScriptedFileDialogs files;
+  RecordingDialogBoxes dialogs;
+  ScriptedArchiveCheck archives;
+  RecordingFrameWindow frame;
   MainWindow window;
 };
 

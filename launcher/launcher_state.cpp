@@ -40,7 +40,7 @@ short EnterWorkFolder() {
   return dos::ChangeFolder(workFolder) ? 1 : 0;
 }
 
-short InWorkFolder() {
+short ReachWorkFolder() {
   if (launcherState.projectLoaded == 0) return 1;
   return EnterWorkFolder();
 }

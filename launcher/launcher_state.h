@@ -46,10 +46,11 @@ short LoadProject();
 // the root of the drive it names, or where it was).
 short EnterWorkFolder();
 
-// Whether commands may act in the current folder: 1 when no project is loaded, the
-// project has no work folder, or its work folder was entered now; 0 when it cannot be
-// entered, and then nothing may be started, written or deleted there.
-short InWorkFolder();
+// Enters the project's work folder, so that commands act there (it changes the current
+// drive and folder). Returns 1 when no project is loaded, the project has no work
+// folder, or its work folder was entered now; 0 when it cannot be entered, and then
+// nothing may be started, written or deleted in the current folder.
+short ReachWorkFolder();
 
 // Sets all ProjectPathSize bytes of projectPath to zero.
 void ClearProjectPath();

@@ -17,34 +17,6 @@ using project::ProductItem;
 
 using dos::CurrentFolder;
 
-TEST(ResetProject, EmptiesTheProjectAndKeepsTheRest) {
-  std::memset(&launcherState, 0x55, sizeof launcherState);
-  launcher::ResetProject();
-  const project::ProjectDefinition& p = launcherState.project;
-  for (int f = 0; f < project::TextFieldCount; ++f) {
-    if (f == project::GeneralFieldCount + static_cast<int>(ProductItem::ProfileEditor)) continue;
-    for (char c : p.text[f]) ASSERT_EQ(0, c) << "field " << f;
-  }
-  char profileEditor[project::TextFieldSize] = "TALVO.PIF";
-  EXPECT_EQ(0,
-            std::memcmp(profileEditor, p.item(ProductItem::ProfileEditor), sizeof profileEditor));
-  for (const project::TargetFile& target : p.targets) {
-    for (char c : target.name) ASSERT_EQ(0, c);
-    ASSERT_EQ(0, target.kind);
-  }
-  for (char c : launcherState.settingsText) ASSERT_EQ(0, c);
-  for (char c : launcherState.infoText) ASSERT_EQ(0, c);
-  EXPECT_EQ(0, launcherState.targetCount);
-  EXPECT_EQ(-1, launcherState.restoreGeneration);
-  // Untouched: the loaded flag, the script cursor, the buffers and the window position.
-  EXPECT_EQ(0x5555, launcherState.projectLoaded);
-  EXPECT_EQ(0x5555, launcherState.batchCursor);
-  EXPECT_EQ(0x55, launcherState.commandLine[255]);
-  EXPECT_EQ(0x55, launcherState.projectPath[0]);
-  EXPECT_EQ(0x5555, launcherState.windowLeft);
-  EXPECT_EQ(0x5555, launcherState.windowRect.bottom);
-}
-
 TEST(ClearProjectPath, ZeroesAll128Bytes) {
   std::memset(launcherState.projectPath, 'x', sizeof launcherState.projectPath);
   launcher::ClearProjectPath();

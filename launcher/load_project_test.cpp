@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -52,6 +53,32 @@ class LoadProject : public testing::Test {
 
   dos::TempDrives drives_{"AB"};
 };
+
+// Project A fills every text, 200 targets and the Information text with a mark; after
+// project B, a small one, no byte of A is left anywhere in the state: B's texts end in
+// zeros, the targets past B's one are empty, and the profile editor is the default again.
+TEST_F(LoadProject, AfterProjectAThenProjectBNothingOfAIsLeft) {
+  std::string a = "[Project Define File for ZQX]\r\n";
+  for (const char* key : {"-N", "-E", "-C", "-S", "-P", "-R"})
+    a += std::string(key) + "ZQXZQXZQX\r\n";
+  for (char key = 'A'; key <= 'Q'; ++key) a += std::string("+") + key + "ZQX" + key + " ZQX.C\r\n";
+  for (int i = 0; i < 200; ++i) a += "-TZQX" + std::to_string(i) + ".C\r\n";
+  ASSERT_EQ(1, Load("A:\\A.PRO", a));
+  ASSERT_EQ(200, launcherState.targetCount);
+  std::memset(launcherState.infoText, 'Z', sizeof launcherState.infoText - 1);
+  std::memcpy(launcherState.settingsText, "ZQX", 4);
+
+  ASSERT_EQ(1, Load("A:\\B.PRO", "-NB\r\n-CSmall\r\n-TMAIN.C\r\n"));
+  EXPECT_EQ(1, launcherState.targetCount);
+  EXPECT_STREQ("MAIN.C", launcherState.project.targets[0].name);
+  EXPECT_STREQ("TALVO.PIF", launcherState.project.item(ProductItem::ProfileEditor));
+  const char* begin = reinterpret_cast<const char*>(&launcherState);
+  const char* end = begin + sizeof launcherState;
+  const char mark[] = "ZQX";
+  const char* left = std::search(begin, end, mark, mark + 3);
+  EXPECT_EQ(left, end) << "A's bytes left at offset " << (left - begin);
+  for (char c : launcherState.infoText) ASSERT_EQ(0, c);
+}
 
 TEST_F(LoadProject, ReadsTheSampleAndEntersTheWorkFolder) {
   dos::SelectDrive(1);

@@ -83,7 +83,7 @@ void DestroyControls(MainWindow& window) {
   RecordWindowRect(window);
   DeleteControls(window);
   // Never in the drive's root when the work folder cannot be entered.
-  if (InWorkFolder()) dos::DeleteFile(BackupScriptName);
+  if (ReachWorkFolder()) dos::DeleteFile(BackupScriptName);
 }
 
 void EnableProjectMenus(MainWindow& window, short state) {

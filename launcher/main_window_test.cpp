@@ -18,7 +18,7 @@ namespace {
 using project::GeneralField;
 using Kind = RecordingFrameWindow::Kind;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
@@ -26,17 +26,15 @@ class MainWindowTest : public ::testing::Test {
     SetText(launcherState.project.field(GeneralField::projectName), "SAMPLE");
     SetText(launcherState.project.field(GeneralField::comment), "A comment");
     SetText(launcherState.project.field(GeneralField::workFolder), "A:\\WORK");
-    window_.frame = &frame_;
+    UseFrame();
   }
 
   dos::TempDrives drives_{"A"};
-  RecordingFrameWindow frame_;
-  MainWindow window_;
 };
 
 TEST_F(MainWindowTest, BuildControlsMakesTheSevenControlsInOrder) {
   SetProjectLoaded({"MAIN.C", "MAIN.H"});
-  BuildControls(window_);
+  BuildControls(window);
   struct Expected {
     Kind kind;
     const char* text;
@@ -54,7 +52,7 @@ TEST_F(MainWindowTest, BuildControlsMakesTheSevenControlsInOrder) {
       {Kind::BitmapButton, "", 0x5000000B, {232, 110, 263, 141}, 122, "IDB_BITMAP7", "IDB_BITMAP8"},
       {Kind::ListBox, "", 0x50A00001, {10, 40, 130, 200}, 120, nullptr, nullptr},
   };
-  auto live = frame_.LiveControls();
+  auto live = frame.LiveControls();
   ASSERT_EQ(live.size(), 7u);
   for (size_t i = 0; i < live.size(); ++i) {
     SCOPED_TRACE("control " + std::to_string(i + 1));
@@ -71,10 +69,10 @@ TEST_F(MainWindowTest, BuildControlsMakesTheSevenControlsInOrder) {
     EXPECT_EQ(live[i]->down, e.down ? resources::FindBitmap(e.down) : nullptr);
   }
   EXPECT_EQ(live[6]->entries, (std::vector<std::string>{"MAIN.C", "MAIN.H"}));
-  EXPECT_EQ(frame_.title, "Kilnmark [SAMPLE]");
+  EXPECT_EQ(frame.title, "Kilnmark [SAMPLE]");
   EXPECT_STREQ(launcherState.commandLine, "Kilnmark [SAMPLE]");
-  ASSERT_NE(window_.targetList, nullptr);
-  EXPECT_EQ(window_.targetList, window_.controls.targetList.get());
+  ASSERT_NE(window.targetList, nullptr);
+  EXPECT_EQ(window.targetList, window.controls.targetList.get());
 }
 
 TEST_F(MainWindowTest, TheListStopsAtTheFirstEmptyNameAndIsNeverSorted) {
@@ -89,35 +87,35 @@ TEST_F(MainWindowTest, TheListStopsAtTheFirstEmptyNameAndIsNeverSorted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.targets));
     SetProjectLoaded(c.targets);
-    BuildControls(window_);
-    EXPECT_EQ(frame_.LiveControls().back()->entries, c.shown);
-    DeleteControls(window_);
+    BuildControls(window);
+    EXPECT_EQ(frame.LiveControls().back()->entries, c.shown);
+    DeleteControls(window);
   }
 }
 
 TEST_F(MainWindowTest, AnEmptyNameGivesEmptyBrackets) {
   SetText(launcherState.project.field(GeneralField::projectName), "");
   SetProjectLoaded({});
-  BuildControls(window_);
-  EXPECT_EQ(frame_.title, "Kilnmark []");
-  EXPECT_EQ(frame_.LiveControls()[0]->text, "");
+  BuildControls(window);
+  EXPECT_EQ(frame.title, "Kilnmark []");
+  EXPECT_EQ(frame.LiveControls()[0]->text, "");
 }
 
 TEST_F(MainWindowTest, DestroyControlsDeletesInOrderAndRemovesTheScript) {
-  BuildControls(window_);  // built while no project is loaded: DestroyControls leaves it
-  DestroyControls(window_);
-  EXPECT_EQ(frame_.LiveControls().size(), 7u);
-  DeleteControls(window_);
-  frame_.deletedIds.clear();
+  BuildControls(window);  // built while no project is loaded: DestroyControls leaves it
+  DestroyControls(window);
+  EXPECT_EQ(frame.LiveControls().size(), 7u);
+  DeleteControls(window);
+  frame.deletedIds.clear();
 
   SetProjectLoaded({"MAIN.C"});
-  BuildControls(window_);
+  BuildControls(window);
   drives_.WriteFile("A:\\WORK\\_B_A_C_K.BAT", "old");
-  frame_.rect = {120, 80, 470, 340};
-  DestroyControls(window_);
-  EXPECT_TRUE(frame_.LiveControls().empty());
-  EXPECT_EQ(frame_.deletedIds, (std::vector<int>{0xFFFF, 0xFFFF, 111, 121, 122, 104, 120}));
-  EXPECT_EQ(window_.targetList, nullptr);
+  frame.rect = {120, 80, 470, 340};
+  DestroyControls(window);
+  EXPECT_TRUE(frame.LiveControls().empty());
+  EXPECT_EQ(frame.deletedIds, (std::vector<int>{0xFFFF, 0xFFFF, 111, 121, 122, 104, 120}));
+  EXPECT_EQ(window.targetList, nullptr);
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\_B_A_C_K.BAT"), "");
   EXPECT_EQ(launcherState.windowRect.left, 120);
   EXPECT_EQ(launcherState.windowRect.top, 80);
@@ -126,12 +124,12 @@ TEST_F(MainWindowTest, DestroyControlsDeletesInOrderAndRemovesTheScript) {
 TEST_F(MainWindowTest, EnableProjectMenusSetsTheFourteenItemsInOrder) {
   const std::vector<int> items = {103, 112, 113, 114, 115, 101, 123,
                                   124, 125, 126, 127, 128, 129, 132};
-  EnableProjectMenus(window_, 1);
-  EXPECT_EQ(frame_.menuChanges, items);
-  for (int command : items) EXPECT_TRUE(frame_.Grayed(command)) << command;
-  for (int command : {130, 110, 102, 200}) EXPECT_FALSE(frame_.Grayed(command)) << command;
-  EnableProjectMenus(window_, 0);
-  for (int command : items) EXPECT_FALSE(frame_.Grayed(command)) << command;
+  EnableProjectMenus(window, 1);
+  EXPECT_EQ(frame.menuChanges, items);
+  for (int command : items) EXPECT_TRUE(frame.Grayed(command)) << command;
+  for (int command : {130, 110, 102, 200}) EXPECT_FALSE(frame.Grayed(command)) << command;
+  EnableProjectMenus(window, 0);
+  for (int command : items) EXPECT_FALSE(frame.Grayed(command)) << command;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ short OpenProjectFile(MainWindow& window, const char* path, const char* title) {
   DestroyControls(window);
   BuildControls(window);
   launcherState.projectLoaded = 1;
-  if (InWorkFolder()) {
+  if (ReachWorkFolder()) {
     WriteBackupScript();
   } else {
     ShowWorkFolderMissing(window);

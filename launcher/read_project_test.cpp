@@ -21,7 +21,7 @@ constexpr const char* SampleFile =
     "-NSAMPLE\n-CThe sample\n-WA:\\WORK\n-PA:\\BACK\n+ALHARC A\n+BMAKE\n+QLHARC X\n"
     "+JTOOL.EXE -x\n-TMAIN.C\n-TMAIN.H\n";
 
-class ReadProjectTest : public ::testing::Test {
+class ReadProjectTest : public ::testing::Test, protected WindowOfDoubles {
  protected:
   void SetUp() override {
     drives_.MakeFolder("A:\\WORK");
@@ -31,20 +31,15 @@ class ReadProjectTest : public ::testing::Test {
     drives_.WriteFile("A:\\OTHER.PRO", "-NOTHER\n-WA:\\OTHER\n-TX.C\n");
     drives_.WriteFile("A:\\WORK\\MAIN.C", "c");
     launcherState = LauncherState{};
-    window_.programStart = &starter_;
-    window_.messageBoxes = &boxes_;
-    window_.fileDialogs = &files_;
-    window_.dialogBoxes = &dialogs_;
-    window_.frame = &frame_;
-    window_.owner = &frame_;
-    window_.archiveCheck = &archives_;
-    ConstructMainWindow(window_, nullptr);
+    UseFrame();
+    UseArchiveCheck();
+    ConstructMainWindow(window, nullptr);
   }
 
   // Read Project with one answer of the dialog.
   void Read(int ok, const std::string& path, const std::string& title) {
-    files_.answers.push_back({ok, path, title});
-    EXPECT_EQ(DispatchCommand(window_, IDM_READPROJECT), 1);
+    files.answers.push_back({ok, path, title});
+    EXPECT_EQ(DispatchCommand(window, IDM_READPROJECT), 1);
   }
 
   std::string CurrentFolder() {
@@ -54,91 +49,84 @@ class ReadProjectTest : public ::testing::Test {
   }
 
   std::string OnlyBox() {
-    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
     std::string text =
-        boxes_.boxes.empty() ? "<none>" : boxes_.boxes[0].caption + ": " + boxes_.boxes[0].text;
-    boxes_.boxes.clear();
+        boxes.boxes.empty() ? "<none>" : boxes.boxes[0].caption + ": " + boxes.boxes[0].text;
+    boxes.boxes.clear();
     return text;
   }
 
   dos::TempDrives drives_{"A"};
   TempConfigHome config_;
-  RecordingProgramStart starter_;
-  RecordingMessageBoxes boxes_;
-  ScriptedFileDialogs files_;
-  RecordingDialogBoxes dialogs_;
-  ScriptedArchiveCheck archives_;
-  RecordingFrameWindow frame_;
-  MainWindow window_;
 };
 
 TEST_F(ReadProjectTest, TheDialogAsksForProjectFiles) {
   Read(0, "", "");
-  ASSERT_EQ(files_.requests.size(), 1u);
-  const win::OpenFileName& request = files_.requests[0];
-  EXPECT_EQ(request.owner, &frame_);
+  ASSERT_EQ(files.requests.size(), 1u);
+  const win::OpenFileName& request = files.requests[0];
+  EXPECT_EQ(request.owner, &frame);
   EXPECT_STREQ(request.filter, "Text Files (*.pro)|*.pro||");
   EXPECT_STREQ(request.defaultExtension, "txt");
   EXPECT_EQ(request.flags, win::OFN_HIDEREADONLY);
   EXPECT_EQ(request.fileSize, 257);
   EXPECT_EQ(request.fileTitleSize, 257);
-  EXPECT_EQ(files_.initialNames[0], "");
+  EXPECT_EQ(files.initialNames[0], "");
 }
 
 TEST_F(ReadProjectTest, CancelChangesNothing) {
   Read(1, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
-  auto controls = frame_.controls.size();
-  std::string title = frame_.title, folder = CurrentFolder();
+  auto controls = frame.controls.size();
+  std::string title = frame.title, folder = CurrentFolder();
   Read(0, "", "");
   EXPECT_STREQ(launcherState.projectPath, "");
-  EXPECT_EQ(frame_.controls.size(), controls);
-  EXPECT_EQ(frame_.title, title);
+  EXPECT_EQ(frame.controls.size(), controls);
+  EXPECT_EQ(frame.title, title);
   EXPECT_EQ(CurrentFolder(), folder);
   EXPECT_STREQ(launcherState.project.field(project::GeneralField::projectName), "SAMPLE");
-  EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(ReadProjectTest, AFirstLoadBuildsTheWindowWritesTheScriptAndEnablesTheMenus) {
   Read(1, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
   EXPECT_EQ(launcherState.projectLoaded, 1);
   EXPECT_STREQ(launcherState.projectPath, "A:\\SAMPLE.PRO");
-  EXPECT_EQ(frame_.LiveControls().size(), 7u);
-  EXPECT_TRUE(frame_.deletedIds.empty());
-  EXPECT_EQ(frame_.title, "Kilnmark [SAMPLE]");
+  EXPECT_EQ(frame.LiveControls().size(), 7u);
+  EXPECT_TRUE(frame.deletedIds.empty());
+  EXPECT_EQ(frame.title, "Kilnmark [SAMPLE]");
   EXPECT_EQ(CurrentFolder(), "A:\\WORK");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\_B_A_C_K.BAT"),
             "LHARC A SAMPLE MAIN.C MAIN.H \r\nCOPY SAMPLE.LZH A:\\BACK\\SAMPLE00.LZH\r\n"
             "DEL SAMPLE.LZH\r\n");
   for (int command : {103, 112, 113, 114, 115, 101, 123, 124, 125, 126, 127, 128, 129, 132})
-    EXPECT_FALSE(frame_.Grayed(command)) << command;
-  EXPECT_TRUE(boxes_.boxes.empty());
+    EXPECT_FALSE(frame.Grayed(command)) << command;
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(ReadProjectTest, ASecondLoadRebuildsAndRewritesTheScriptInTheNewFolder) {
   Read(1, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
   drives_.WriteFile("A:\\OTHER\\_B_A_C_K.BAT", "stale");
-  frame_.rect = {11, 22, 361, 282};
+  frame.rect = {11, 22, 361, 282};
   Read(1, "A:\\OTHER.PRO", "OTHER.PRO");
-  EXPECT_EQ(frame_.deletedIds, (std::vector<int>{0xFFFF, 0xFFFF, 111, 121, 122, 104, 120}));
-  EXPECT_EQ(frame_.LiveControls().size(), 7u);
-  EXPECT_EQ(frame_.LiveControls().back()->entries, std::vector<std::string>{"X.C"});
-  EXPECT_EQ(frame_.title, "Kilnmark [OTHER]");
+  EXPECT_EQ(frame.deletedIds, (std::vector<int>{0xFFFF, 0xFFFF, 111, 121, 122, 104, 120}));
+  EXPECT_EQ(frame.LiveControls().size(), 7u);
+  EXPECT_EQ(frame.LiveControls().back()->entries, std::vector<std::string>{"X.C"});
+  EXPECT_EQ(frame.title, "Kilnmark [OTHER]");
   EXPECT_EQ(launcherState.windowRect.left, 11);
   EXPECT_NE(drives_.ReadFile("A:\\OTHER\\_B_A_C_K.BAT"), "stale");
   EXPECT_NE(drives_.ReadFile("A:\\OTHER\\_B_A_C_K.BAT"), "");
   EXPECT_NE(drives_.ReadFile("A:\\WORK\\_B_A_C_K.BAT"), "") << "the old folder's script stays";
-  EXPECT_FALSE(frame_.Grayed(IDM_BACKUP));
+  EXPECT_FALSE(frame.Grayed(IDM_BACKUP));
 }
 
 TEST_F(ReadProjectTest, AFileThatDoesNotOpenIsReportedAndTheEarlierProjectStays) {
   Read(1, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
-  size_t controls = frame_.controls.size();
+  size_t controls = frame.controls.size();
   Read(1, "A:\\NOSUCH.txt", "NOSUCH.txt");
   EXPECT_EQ(OnlyBox(), "File Open Error: Opening NOSUCH.txt returned a 0x2.");
   EXPECT_STREQ(launcherState.projectPath, "A:\\NOSUCH.txt");
   EXPECT_STREQ(launcherState.project.field(project::GeneralField::projectName), "SAMPLE");
-  EXPECT_EQ(frame_.controls.size(), controls);
-  EXPECT_EQ(frame_.title, "Kilnmark [SAMPLE]");
+  EXPECT_EQ(frame.controls.size(), controls);
+  EXPECT_EQ(frame.title, "Kilnmark [SAMPLE]");
   EXPECT_EQ(CurrentFolder(), "A:\\WORK");
 
   std::string longPath = "A:\\" + std::string(130, 'X') + ".PRO";  // does not fit 127
@@ -149,17 +137,17 @@ TEST_F(ReadProjectTest, AFileThatDoesNotOpenIsReportedAndTheEarlierProjectStays)
 }
 
 TEST_F(ReadProjectTest, InformationShowsNineLines) {
-  DispatchCommand(window_, IDM_INFORMATION);
-  EXPECT_TRUE(boxes_.boxes.empty()) << "nothing before a load";
+  DispatchCommand(window, IDM_INFORMATION);
+  EXPECT_TRUE(boxes.boxes.empty()) << "nothing before a load";
   Read(1, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
-  DispatchCommand(window_, IDM_INFORMATION);
+  DispatchCommand(window, IDM_INFORMATION);
   EXPECT_EQ(OnlyBox(),
             "Informations: Project: SAMPLE\nThe sample\nWorkDir: A:\\WORK\nPackDir: A:\\BACK\n"
             "Tool 1 : TOOL.EXE -x\nTool 2 : (Not Defined)\nTool 3 : (Not Defined)\n"
             "Tool 4 : (Not Defined)\nTool 5 : (Not Defined)\n");
   drives_.WriteFile("A:\\BARE.PRO", "-NBARE\n");
   Read(1, "A:\\BARE.PRO", "BARE.PRO");
-  DispatchCommand(window_, IDM_INFORMATION);
+  DispatchCommand(window, IDM_INFORMATION);
   EXPECT_EQ(OnlyBox().substr(0, 39), "Informations: Project: BARE\n\nWorkDir: \n");
 }
 
@@ -174,26 +162,26 @@ TEST_F(ReadProjectTest, AWorkFolderThatCannotBeEnteredStartsAndWritesNothing) {
   Read(1, "A:\\GONE.PRO", "GONE.PRO");
   EXPECT_EQ(OnlyBox(), "Error: Work folder A:\\NO_SUCH not found.");
   EXPECT_EQ(launcherState.projectLoaded, 1);
-  EXPECT_EQ(frame_.title, "Kilnmark [GONE]");
+  EXPECT_EQ(frame.title, "Kilnmark [GONE]");
   EXPECT_EQ(drives_.ReadFile("A:\\_B_A_C_K.BAT"), "someone else's") << "no script in the root";
 
   for (int command : {IDC_BUILD, IDM_BACKUP, IDM_REPAIR, IDM_EDITPROJECT}) {
     SCOPED_TRACE(command);
-    DispatchCommand(window_, command);
+    DispatchCommand(window, command);
     EXPECT_EQ(OnlyBox(), "Error: Execute Error[3]");
   }
-  EXPECT_TRUE(starter_.starts.empty());
+  EXPECT_TRUE(starter.starts.empty());
   EXPECT_EQ(drives_.ReadFile("A:\\BACK\\GONE00.LZH"), "archive") << "no generation moved";
   EXPECT_NE(drives_.ReadFile("A:\\SAMPLE.PRO"), "") << "Repair deleted a target in the root";
-  DispatchCommand(window_, IDM_QUITALL);
+  DispatchCommand(window, IDM_QUITALL);
   EXPECT_EQ(drives_.ReadFile("A:\\_B_A_C_K.BAT"), "someone else's");
 
   // The next load whose folder exists works as before.
   Read(1, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
-  EXPECT_TRUE(boxes_.boxes.empty());
-  DispatchCommand(window_, IDC_BUILD);
-  ASSERT_EQ(starter_.starts.size(), 1u);
-  EXPECT_EQ(starter_.starts[0].folder, "A:\\WORK");
+  EXPECT_TRUE(boxes.boxes.empty());
+  DispatchCommand(window, IDC_BUILD);
+  ASSERT_EQ(starter.starts.size(), 1u);
+  EXPECT_EQ(starter.starts[0].folder, "A:\\WORK");
 }
 
 }  // namespace

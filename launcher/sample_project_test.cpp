@@ -19,7 +19,7 @@
 #include "launcher/real_session.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
-#include "platform/win/program_start.h"
+#include "platform/exec/program_start.h"
 
 namespace launcher {
 namespace {

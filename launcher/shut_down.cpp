@@ -12,7 +12,7 @@ namespace {
 // Deletes the backup script from the current folder, unless the loaded project's work
 // folder cannot be entered: then the current folder is a drive's root, not ours.
 void DeleteBackupScript() {
-  if (InWorkFolder()) dos::DeleteFile(BackupScriptName);
+  if (ReachWorkFolder()) dos::DeleteFile(BackupScriptName);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "launcher/launcher_app.h"
 #include "launcher/read_project.h"
 #include "platform/dos/drives.h"
+#include "platform/exec/program_start.h"
 #include "platform/win/file_dialog_path.h"
 #include "platform/win/fltk_services.h"
-#include "platform/win/program_start.h"
 #include "version.h"
 
 namespace {
@@ -32,6 +32,7 @@ constexpr const char* Usage =
     "  XDG_CONFIG_HOME  VORLAN.INI, the window position, is kept in its vorlan folder\n"
     "                   (default ~/.config/vorlan)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
+    "  VORLAN_SCALE     1, 2 or 3: the window's scale (default: from the resolution)\n"
     "  TERMINAL         the terminal in which batch files and DOS programs run\n";
 
 // The project named on the command line, as the file dialog would have given it.
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
   launcher::Platform platform = {&programStart, messageBoxes.get(), fileDialogs.get(),
                                  dialogBoxes.get(), win::NewFrameWindow};
   launcher::LauncherApp app;
-  app.InitInstance(platform, win::SW_SHOWNORMAL);
-  if (project != nullptr && app.mainWindow() != nullptr)
-    OpenNamedProject(*app.mainWindow(), project);
+  // The project is loaded before the window is first shown: no empty frame is drawn.
+  app.InitInstance(platform, win::SW_SHOWNORMAL, [project](launcher::MainWindow& window) {
+    if (project != nullptr) OpenNamedProject(window, project);
+  });
   return win::RunMessageLoop();
 }

@@ -183,11 +183,18 @@ expect_menu() {
   [ "$got" == "$2" ] || fail "$3: the items are [$got], not [$2]"
 }
 
-# The screen position of client point ($1, $2): the X window draws border and caption.
-client_x() { read -r x _ _ _ < <(window_geometry "$window"); echo $((x + 1 + $1)); }
-client_y() { read -r _ y _ _ < <(window_geometry "$window"); echo $((y + 38 + $1)); }
+# The screen position of client point ($1, $2) in the design's pixels: the X window draws
+# border and caption; at $scale (1 unless set) every design pixel is scale x scale.
+scale=${scale:-1}
+client_x() { read -r x _ _ _ < <(window_geometry "$window"); echo $((x + scale * (1 + $1))); }
+client_y() { read -r _ y _ _ < <(window_geometry "$window"); echo $((y + scale * (38 + $1))); }
 
 move_client() { xdotool mousemove "$(client_x "$1")" "$(client_y "$2")"; }
+
+# Whether the list's row $2 (0 for the first) shows the selection bar in screenshot $1.
+row_selected() {
+  region_colours "$1" "$(client_x 12)" "$(client_y $((41 + 16 * $2 + 8)))" 4 1 | grep -q 000080
+}
 
 # Clicks client point ($1, $2), $3 times (a double-click for 2).
 click_client() {
@@ -205,13 +212,14 @@ wait_log() {
 }
 
 # Checks that client rectangle ($2, $3, $4 x $5) of screenshot $1 shows picture $6 1:1
-# from its top-left corner; $7 names the check.
+# from its top-left corner (at $scale, its copy enlarged pixel for pixel); $7 names the
+# check.
 expect_picture() {
   local x y differ
   x=$(client_x "$2")
   y=$(client_y "$3")
-  convert "$1" -crop "${4}x${5}+${x}+${y}" +repage "$work/crop.png"
-  convert "$pictures/$6.xpm" -crop "${4}x${5}+0+0" +repage "$work/want.png"
+  convert "$1" -crop "$(($4 * scale))x$(($5 * scale))+${x}+${y}" +repage "$work/crop.png"
+  convert "$pictures/$6.xpm" -crop "${4}x${5}+0+0" +repage -scale "$((100 * scale))%" "$work/want.png"
   differ=$(compare -metric AE "$work/crop.png" "$work/want.png" null: 2>&1)
   [ "$differ" == 0 ] || fail "$7: $differ pixels differ from $6"
 }
@@ -220,19 +228,24 @@ expect_picture() {
 # text in the labels, and the four pictures.
 expect_controls() {
   local point
-  for point in "10 3" "129 18" "10 20" "318 35" "10 40" "129 199"; do
+  for point in "10 3" "129 18" "10 20" "318 35" "10 40" "129 185"; do
     read -r px py <<<"$point"
     [ "$(region_colours "$1" "$(client_x "$px")" "$(client_y "$py")" 1 1)" == 000000 ] ||
       fail "no control frame at client ($px, $py)"
   done
-  for point in "9 2" "130 19" "9 39" "130 200"; do  # just outside
+  for point in "9 2" "130 19" "9 39" "130 186"; do  # just outside (the list cut to 9 rows)
     read -r px py <<<"$point"
     [ "$(region_colours "$1" "$(client_x "$px")" "$(client_y "$py")" 1 1)" == ffffff ] ||
       fail "a frame reaches client ($px, $py)"
   done
-  region_colours "$1" "$(client_x 12)" "$(client_y 5)" 100 12 | grep -q 000000 ||
+  for point in "10 3" "129 18" "9 2" "130 19"; do  # each design pixel a whole square
+    read -r px py <<<"$point"
+    [ "$(region_colours "$1" "$(client_x "$px")" "$(client_y "$py")" "$scale" "$scale" | wc -l)" == 1 ] ||
+      fail "client ($px, $py) is not one colour at scale $scale"
+  done
+  region_colours "$1" "$(client_x 12)" "$(client_y 5)" $((100 * scale)) $((12 * scale)) | grep -q 000000 ||
     fail "the name label shows no text"
-  region_colours "$1" "$(client_x 12)" "$(client_y 22)" 200 12 | grep -q 000000 ||
+  region_colours "$1" "$(client_x 12)" "$(client_y 22)" $((200 * scale)) $((12 * scale)) | grep -q 000000 ||
     fail "the comment label shows no text"
   expect_picture "$1" 200 40 63 34 idb_bitmap1 "Build"
   expect_picture "$1" 200 75 31 31 idb_bitmap3 "Execute"

@@ -38,6 +38,7 @@ done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "FAIL: openbox did not start"; exit 1; }
 make_drive "$work/c"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
+unset VORLAN_SCALE VORLAN_KANA
 ini="$XDG_CONFIG_HOME/vorlan/VORLAN.INI"
 
 # The manager's frame: the ancestor of the main window just below the root.
@@ -71,6 +72,16 @@ read -r _ _ w h < <(window_geometry "$window")
 [ "$w x $h" == "348 x 239" ] || fail "the window inside the frame is $w x $h, not 348 x 239"
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the manager has no 32 x 32 icon"
 [ "$(xdotool getwindowname "$window")" == "Microsoft C/C++ Kilnmark" ] || fail "the title is wrong"
+# A fixed size, so the manager offers no maximize: minimum and maximum size are the
+# window's, and the Motif hints allow moving, minimizing and closing only (flags 3,
+# functions 4 | 8 | 32, decorations border, title, menu and minimize 2 | 8 | 16 | 32).
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q 'minimum size: 348 by 239' <<<"$hints" && grep -q 'maximum size: 348 by 239' <<<"$hints" ||
+  fail "the size hints are not fixed: $hints"
+[ "$(xprop -id "$window" _MOTIF_WM_HINTS)" == "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x2c, 0x3a, 0x0, 0x0" ] ||
+  fail "the Motif hints are $(xprop -id "$window" _MOTIF_WM_HINTS)"
+xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE &&
+  fail "the manager offers to maximize: $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)"
 # The controls sit at their client rectangles directly below the menu bar.
 read_project
 type_name 'SAMPLE.PRO'

@@ -29,6 +29,7 @@ trap cleanup EXIT
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 make_drive "$work/c"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
+unset VORLAN_SCALE VORLAN_KANA
 ini="$XDG_CONFIG_HOME/vorlan/VORLAN.INI"
 
 # --- The command line, and no display.
@@ -101,10 +102,14 @@ for name in "$work/c/SAMPLE.PRO" 'C:\second.Pro'; do
   quit_all
 done
 [ ! -e "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "Quit All left the script in the work folder"
-start_vorlan 'C:\NOSUCH.PRO'
+# The project is loaded before the window is first shown, so the error comes first and
+# the window after it, empty.
+(cd "$work/c" && exec "$vorlan" 'C:\NOSUCH.PRO') >>"$work/vorlan.log" 2>&1 &
+pid=$!
 error=$(wait_window "^File Open Error$") || fail "vorlan C:\NOSUCH.PRO showed no error"
 [ -n "$error" ] && xdotool key Return && wait_gone "$error"
-[ "$(xdotool getwindowname "$window")" == "Microsoft C/C++ Kilnmark" ] || fail "NOSUCH.PRO changed the title"
+window=$(wait_window '^Microsoft C/C\+\+ Kilnmark$') || fail "no window after the error box"
+xdotool windowfocus "$window" 2>/dev/null
 quit_all
 
 # --- Read Project through the dialog: a typed folder and Enter enter it (a DOS name,
@@ -192,6 +197,49 @@ for g in 0 1 2 3 4 5; do
 done
 rm -f "$work/c/BACK/"SAMPLE0?.LZH
 
+# Alt+A opens Archive with its first item highlighted; Enter chooses it: Back Up again.
+: >"$log"
+xdotool key alt+a
+popup=$(popup_window) || fail "Alt+A opened no pop-up"
+xdotool key Return
+wait_log "BACKUP" || fail "Alt+A, Enter did not run Back Up: $(cat "$log")"
+
+# Clicks count as on Windows: the press after a double-click starts a new count. Three
+# quick clicks on LOGO.BMP open its editor once, four twice; three on Build start it
+# twice. A click on another control after each ends the count and marks the end.
+count_log() { grep -c "^$1" "$log"; }
+for row in "3 PAINT 1" "4 PAINT 2"; do
+  read -r clicks name want <<<"$row"
+  : >"$log"
+  click_client 40 62 "$clicks"
+  click_client 231 57
+  wait_log "BUILD" || fail "Build after $clicks clicks on LOGO.BMP started nothing"
+  [ "$(count_log "$name")" == "$want" ] ||
+    fail "$clicks clicks on LOGO.BMP started its editor $(count_log "$name") times, not $want"
+done
+: >"$log"
+click_client 40 47  # away from Build: its clicks before count no more
+click_client 231 57 3
+click_client 40 62 2
+wait_log "PAINT" || fail "a double-click on LOGO.BMP started nothing"
+[ "$(count_log BUILD)" == 2 ] || fail "three clicks on Build started it $(count_log BUILD) times, not 2"
+
+# Home, End, Page Up and Page Down move the list's selection (three targets).
+wait_selected() {
+  for _ in $(seq 50); do
+    shot "$work/list.png"
+    row_selected "$work/list.png" "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+click_client 40 47
+for row in "End 2" "Home 0" "Next 2" "Prior 0" "Down 1"; do
+  read -r key want <<<"$row"
+  xdotool key "$key"
+  wait_selected "$want" || fail "$key did not select row $want of the list"
+done
+
 # Cancel changes nothing; a name that does not exist shows the error box and keeps the
 # project; a second project rebuilds and deletes its folder's old script.
 read_project
@@ -217,6 +265,38 @@ grep -q stale "$work/c/WORK2/_B_A_C_K.BAT" && fail "the old script of the new wo
 xdotool key alt+F4
 wait_ended || fail "Alt+F4 did not end VORLAN"
 [ ! -e "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "closing left _B_A_C_K.BAT in the work folder"
+
+# --- The system menu box: one click opens the system menu as Windows 3.0 lists it for
+# this window (Restore, Size, Minimize, Maximize and Switch To grayed), a double-click
+# closes the window.
+start_vorlan
+read -r wx wy _ _ < <(window_geometry "$window")
+xdotool mousemove $((wx + 10)) $((wy + 10)) click 1
+popup=$(popup_window) || fail "the system menu box opened no menu"
+if [ -n "$popup" ]; then
+  sleep 0.2
+  shot "$work/system.png"
+  read -r px py pw ph < <(window_geometry "$popup")
+  got=$(text_kinds "$work/system.png" $((px + 4)) $((py + 2)) $((pw - 8)) $((ph - 4)))
+  [ "$got" == "G E G G G E G" ] || fail "the system menu is [$got], not [G E G G G E G]"
+  xdotool key Escape
+  wait_gone "$popup"
+fi
+xdotool mousemove $((wx + 10)) $((wy + 10)) click --repeat 2 --delay 60 1
+wait_ended || { fail "a double-click on the system menu box did not close VORLAN"; stop_vorlan; }
+
+# --- At scale 2 the window is twice the design: every control rectangle, and every
+# picture its copy enlarged pixel for pixel.
+rm -f "$ini"
+export VORLAN_SCALE=2
+start_vorlan "$work/c/SAMPLE.PRO"
+unset VORLAN_SCALE
+expect_geometry 100 100 700 520 "at scale 2"
+wait_title "Kilnmark [SAMPLE]" || fail "at scale 2 no project was loaded"
+shot "$build/vorlan_window_2x.png"
+scale=2 expect_controls "$build/vorlan_window_2x.png"
+expect_menu f "E E E E" "File at scale 2"
+quit_all
 
 # --- Two launchers closing at once leave a valid VORLAN.INI.
 rm -f "$ini"

@@ -14,8 +14,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The libraries come from dpkg-shlibdeps. What the sample project (examples/sample) names
 # is recommended: its DOS box, make and a C compiler for Build, vi for the text, other and
-# icon kinds, ImageMagick's display for the bitmap. Change both together.
+# icon kinds, ImageMagick's display for the bitmap. Change both together. ncurses-term
+# holds the descriptions of most terminals TALVO may run in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# VORLAN's text face comes from the X server's bitmap fonts (xfonts-75dpi, the katakana
+# from xfonts-base); without them it draws FLTK's own font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "xterm | x-terminal-emulator, make, gcc, libc6-dev, vim-tiny | vim, imagemagick")
+  "xfonts-75dpi, xfonts-base, xterm | x-terminal-emulator, make, gcc, libc6-dev, vim-tiny | vim, imagemagick, ncurses-term")
 include(CPack)

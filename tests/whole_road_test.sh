@@ -43,7 +43,13 @@ head -c 300 /dev/urandom >"$c/WORK/HELLO.ICO"
 head -c 1000 /dev/urandom >"$c/WORK/DATA.BIN"
 targets=(HELLO.C MAKEFILE README.TXT HELLO.ICO LOGO.BMP DATA.BIN)
 export DOS_DRIVES="C=$c" PATH="$bin:$PATH"
-unset DOS_FOLDERS TERMINAL
+unset DOS_FOLDERS
+# The DOS boxes are xterms that log what they are sent, one log a box, so that what
+# TALVO shows in its box can be read.
+mkdir "$work/boxes"
+printf '#!/bin/sh\nexec %s -l -lf "%s/$$.log" "$@"\n' "$(command -v xterm)" "$work/boxes" >"$work/boxes/xterm"
+chmod +x "$work/boxes/xterm"
+export TERMINAL="$work/boxes/xterm"
 
 type_text() { tm send-keys -t main -l "$1"; }
 press() { tm send-keys -t main "$@"; }
@@ -199,6 +205,13 @@ wait_until same_targets || for name in "${targets[@]}"; do
   cmp "$c/WORK/$name" "$work/before/$name"
 done
 
+# An old LHarc 1.13 backup (-lh1-, level-0 headers) in place of generation 00: Repair
+# restores its member too.
+cp "$source_folder/platform/lzh/testdata/LHARC113.LZH" "$c/BACKUP/NEW00.LZH"
+menu a r
+wait_until 'cmp -s "$c/WORK/OLD.TXT" "$source_folder/platform/lzh/testdata/LHARC113.TXT"' ||
+  fail "Repair did not restore the member of an -lh1- backup"
+
 # Edit Project: TALVO in a DOS box on the project file, left again with Ctrl-Q. The
 # boxes of the build, the program and the backup have closed by themselves first.
 boxes_closed
@@ -226,6 +239,10 @@ elif wait_until find_editor 10; then
     sleep 0.5
   done
   ! kill -0 "$editor_pid" 2>/dev/null || fail "TALVO did not end on Ctrl-Q"
+  # It was given the host path, and shows (and keeps) the DOS path on row 20.
+  log=$(grep -laF "Project Define File Editor" "$work/boxes/"*.log | head -1)
+  grep -qaF 'C:\NEW.PRO' "$log" || fail "TALVO's box does not show C:\NEW.PRO: $(grep -aF 'Project Define File:' "$log" | cat -v | head -c 300)"
+  grep -qaF "$c/NEW.PRO" "$log" && fail "TALVO's box shows the host path"
   wait_until '! xwininfo -id "$box" >/dev/null 2>&1' 10 || fail "the DOS box stayed open"
 fi
 

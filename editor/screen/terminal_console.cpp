@@ -105,11 +105,99 @@ void ReleaseStandardOutput() {
   if (ftruncate(held, 0) == 0) lseek(held, 0, SEEK_SET);
 }
 
+// The description curses drives the terminal with: $TERM's own, or a fall-back when
+// that is not installed (fallbackFrom then names $TERM).
+std::string descriptionName;
+std::string fallbackFrom;
+bool fellBack = false;
+bool descriptionChosen = false;
+
+// Terminals whose own description is missing are nearly always xterm-like (kitty,
+// Alacritty, foot, WezTerm, st, Ghostty): ncurses-base has these two.
+const char* const FallbackDescriptions[] = {"xterm-256color", "xterm"};
+
+bool HasString(const char* capability) {
+  char* value = tigetstr(capability);
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+// Loads the description of name; false when it is not installed. *drawable: it can
+// move the cursor and clear the screen (setupterm refuses a printing terminal).
+bool LoadDescription(const char* name, bool* drawable) {
+  int status = 0;
+  *drawable = false;
+  if (setupterm(name, STDOUT_FILENO, &status) != OK) return status == 1;
+  *drawable = HasString("cup") && HasString("clear");
+  del_curterm(cur_term);
+  return true;
+}
+
+// Chooses the description before anything is written; false, with the reason in *err,
+// when the terminal cannot show the screen.
+bool ChooseDescription(std::string* err) {
+  if (descriptionChosen) return true;
+  const char* term = std::getenv("TERM");
+  std::string own = term ? term : "";
+  bool drawable = false;
+  if (!own.empty() && LoadDescription(own.c_str(), &drawable)) {
+    if (!drawable) {
+      *err = "the terminal \"" + own +
+             "\" cannot move the cursor or clear the screen; run talvo in a terminal "
+             "window such as xterm (in Emacs: M-x term)";
+      return false;
+    }
+    descriptionName = own;
+  } else {
+    for (const char* fallback : FallbackDescriptions) {
+      if (LoadDescription(fallback, &drawable) && drawable) {
+        descriptionName = fallback;
+        fallbackFrom = own;
+        fellBack = true;
+        break;
+      }
+    }
+    if (descriptionName.empty()) {
+      *err = "cannot use the terminal \"" + own +
+             "\": neither its description nor xterm's is installed (install ncurses-term)";
+      return false;
+    }
+  }
+  descriptionChosen = true;
+  return true;
+}
+
+// Said on the normal screen once the program ends, so that the user can install the
+// terminal's own description.
+void TellFallback() {
+  if (!fellBack) return;
+  std::fprintf(stderr,
+               "talvo: the terminal \"%s\" has no description here, so it was driven as %s "
+               "(the package ncurses-term has most)\n",
+               fallbackFrom.c_str(), descriptionName.c_str());
+}
+
 void GiveBack() {
   if (!terminalTaken) return;
   terminalTaken = 0;
   endwin();
   ReleaseStandardOutput();
+  TellFallback();
+}
+
+// The screen has one attribute, reverse video, but ncurses turns it on with the
+// description's set-attributes string, which sets every attribute and the character set
+// each time ("\e(B\e[0;7m" under xterm where "\e[7m" does): the string, in ncurses' own
+// copy of the description, is rewritten to give the reverse-video string alone. Turning
+// it off stays the description's sgr0, which also sets the character set back.
+void ShortenReverseSwitch() {
+  char* setAttributes = tigetstr("sgr");
+  char* reverse = tigetstr("rev");
+  if (!setAttributes || setAttributes == reinterpret_cast<char*>(-1) || !reverse ||
+      reverse == reinterpret_cast<char*>(-1) || std::strchr(reverse, '%'))
+    return;
+  std::string shorter = std::string("%?%p1%p3%|%t") + reverse + "%;";  // standout or reverse
+  if (shorter.size() > std::strlen(setAttributes)) return;
+  std::memcpy(setAttributes, shorter.c_str(), shorter.size() + 1);
 }
 
 // Keys that work while the window is too small to show the screen.
@@ -207,11 +295,13 @@ void TerminalConsole::Start() {
   int fd = isatty(STDOUT_FILENO) ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
   if (fd >= 0) terminal = fdopen(fd, "w");
   if (terminal) terminalFd = fd;
-  if (newterm(nullptr, terminal ? terminal : stdout, stdin) == nullptr) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "Cannot use the terminal \"%s\" for the full screen.\n", term ? term : "");
+  std::string err;
+  if (!ChooseDescription(&err) ||
+      newterm(descriptionName.c_str(), terminal ? terminal : stdout, stdin) == nullptr) {
+    std::fprintf(stderr, "talvo: %s\n", err.empty() ? "cannot start the full screen" : err.c_str());
     std::exit(1);
   }
+  ShortenReverseSwitch();
   raw();  // Ctrl-C, Ctrl-Z, Ctrl-Q and Ctrl-S arrive as keys
   noecho();
   nonl();  // Enter arrives as 13, Ctrl-J as 10
@@ -345,12 +435,16 @@ std::unique_ptr<Console> MakeTerminalConsole(int leaveStatus) {
   return std::make_unique<TerminalConsole>(leaveStatus);
 }
 
-int InstallTerminalConsole(int leaveStatus) {
+bool InstallTerminalConsole(int leaveStatus, std::string* err) {
   // Without a terminal to read keys from, curses would write its screen and then end
   // on the first key wait.
-  if (!isatty(STDIN_FILENO)) return 0;
+  if (!isatty(STDIN_FILENO)) {
+    *err = "standard input is not a terminal";
+    return false;
+  }
+  if (!ChooseDescription(err)) return false;
   InstallConsole(MakeTerminalConsole(leaveStatus));
-  return 1;
+  return true;
 }
 
 }  // namespace screen

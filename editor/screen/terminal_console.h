@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "editor/screen/console.h"
 
@@ -17,8 +18,12 @@ namespace screen {
 // too small for the screen (Ctrl-C ends it as SIGINT does).
 std::unique_ptr<Console> MakeTerminalConsole(int leaveStatus);
 
-// Installs the terminal console behind ReadKey and the console operations. Returns 1;
-// 0, installing nothing, when standard input is not a terminal.
-int InstallTerminalConsole(int leaveStatus);
+// Installs the terminal console behind ReadKey and the console operations, before
+// anything is written. False, installing nothing, with the reason in *err, when
+// standard input is not a terminal or the terminal cannot show the screen (it cannot
+// move the cursor or clear, as TERM=dumb, or no description fits it). A terminal whose
+// own description is not installed is driven as xterm-256color, else xterm, and the
+// program says so on standard error when it gives the terminal back.
+bool InstallTerminalConsole(int leaveStatus, std::string* err);
 
 }  // namespace screen

@@ -47,9 +47,23 @@ KeyEvent DecodeOneKey(int first, InputSource& more) {
   return DecodeCharacter(first, more);
 }
 
-// After "\x1b[" or "\x1bO": reads parameter bytes (0x30 to 0x3F), intermediate bytes
-// (0x20 to 0x2F) and a final byte (0x40 to 0x7E) into units. Returns whether they make
-// a whole sequence; *count is how many units were read either way.
+// The final bytes that keys send right behind "\x1b[" or "\x1bO", with no parameter
+// between: cursor keys, Home, End, the keypad's middle key, F1 to F4, Shift-Tab, rxvt's
+// Shift and Ctrl with the cursor keys, the keypad in application mode. Any other byte
+// there was typed: Esc, then "[" or "O", then that key ("OK" typed quickly after Esc).
+constexpr char BareCsiFinals[] = "ABCDEFGHPQRSZabcd";
+constexpr char BareSs3Finals[] = "ABCDEFHIMPQRSXabcdjklmnopqrstuvwxyz";
+
+bool IsOneOf(int unit, const char* finals) {
+  for (const char* final = finals; *final != '\0'; ++final)
+    if (unit == *final) return true;
+  return false;
+}
+
+// After "\x1b[" or "\x1bO" (introducer, in units[0]): reads parameter bytes (0x30 to
+// 0x3F), intermediate bytes (0x20 to 0x2F) and a final byte (0x40 to 0x7E) into units.
+// Returns whether they make a key's whole sequence; *count is how many units were read
+// either way. The Linux console's F1 to F5 are "\x1b[[A" to "\x1b[[E".
 bool ReadSequenceTail(InputSource& more, int* units, int* count) {
   bool intermediate = false;
   while (*count < MaxSequence) {
@@ -61,9 +75,37 @@ bool ReadSequenceTail(InputSource& more, int* units, int* count) {
       intermediate = true;
       continue;
     }
-    return unit >= 0x40 && unit <= 0x7E;
+    if (unit < 0x40 || unit > 0x7E) return false;
+    if (*count > 2) return true;  // parameters or intermediates came before it
+    if (units[0] == 'O') return IsOneOf(unit, BareSs3Finals);
+    if (unit != '[') return IsOneOf(unit, BareCsiFinals);
+    int key = more.Arrived();
+    if (key == NoInput) return false;
+    units[(*count)++] = key;
+    return key >= 'A' && key <= 'E';
   }
   return false;
+}
+
+// Home and End as xterm, the VT220 and rxvt send them, for a terminal whose description
+// names other sequences or none (vt100 has no Home and End keys); ncurses takes those
+// the description names.
+struct SequenceKey {
+  const char* tail;  // behind Esc
+  KeyEvent key;
+};
+constexpr SequenceKey SequenceKeys[] = {
+    {"[H", KeyHome}, {"OH", KeyHome}, {"[1~", KeyHome}, {"[7~", KeyHome},
+    {"[F", KeyEnd},  {"OF", KeyEnd},  {"[4~", KeyEnd},  {"[8~", KeyEnd},
+};
+
+KeyEvent KeyOfSequence(const int* units, int count) {
+  for (const SequenceKey& entry : SequenceKeys) {
+    int at = 0;
+    while (at < count && entry.tail[at] == units[at]) ++at;
+    if (at == count && entry.tail[at] == '\0') return entry.key;
+  }
+  return UnknownKey;
 }
 
 KeyEvent DecodeEscape(InputSource& more) {
@@ -73,7 +115,7 @@ KeyEvent DecodeEscape(InputSource& more) {
     int units[MaxSequence];
     int count = 0;
     units[count++] = next;
-    if (ReadSequenceTail(more, units, &count)) return UnknownKey;
+    if (ReadSequenceTail(more, units, &count)) return KeyOfSequence(units, count);
     more.PutBack(units, count);
     return KeyEsc;
   }

@@ -38,6 +38,7 @@ TEST(TerminalKeys, MapToTheKeyboardCodes) {
       {"kana", false, 0xFF71, 0xB1},
       {"e acute", false, 0xE9, 0},
       {"home", true, KEY_HOME, 0x3E00},
+      {"end", true, KEY_END, 0x5F00},
       {"f1", true, KEY_F(1), 0x6200},
       {"f20", true, KEY_F(20), 0},
       {"mouse", true, KEY_MOUSE, 0},

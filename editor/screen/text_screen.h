@@ -31,11 +31,14 @@ constexpr unsigned char ScanUp = 0x3A;
 constexpr unsigned char ScanLeft = 0x3B;
 constexpr unsigned char ScanRight = 0x3C;
 constexpr unsigned char ScanDown = 0x3D;
+// Home (HOME CLR) and End, which the PC-9801 keyboard lacks (a code of its own, so
+// that HELP stays a key of its own), move within a field.
+constexpr unsigned char ScanHomeClear = 0x3E;
+constexpr unsigned char ScanEnd = 0x5F;
 // Keys without a character that no screen acts on; F1 to F10 run on from ScanF1.
 constexpr unsigned char ScanRollUp = 0x36;
 constexpr unsigned char ScanRollDown = 0x37;
 constexpr unsigned char ScanInsert = 0x38;
-constexpr unsigned char ScanHomeClear = 0x3E;
 constexpr unsigned char ScanHelp = 0x3F;
 constexpr unsigned char ScanF1 = 0x62;
 
@@ -49,7 +52,8 @@ constexpr KeyEvent ScanKey(unsigned char scanCode) {
 constexpr KeyEvent KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27;
 constexpr KeyEvent KeyUp = ScanKey(ScanUp), KeyDown = ScanKey(ScanDown),
                    KeyLeft = ScanKey(ScanLeft), KeyRight = ScanKey(ScanRight),
-                   KeyDelete = ScanKey(ScanDelete);
+                   KeyDelete = ScanKey(ScanDelete), KeyHome = ScanKey(ScanHomeClear),
+                   KeyEnd = ScanKey(ScanEnd);
 // The control character of a letter: Ctrl('E') is 5, either case alike.
 constexpr KeyEvent Ctrl(char letter) {
   return static_cast<KeyEvent>(letter & 0x1F);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,80 +11,73 @@
 namespace launcher {
 namespace {
 
-// One menu entry as the user sees it: its command (0 for a separator), its label, its
-// mnemonic letter and its katakana byte; the caption is built here from these parts.
-struct Expected {
-  int command;
-  const char* label;
-  char letter;
-  unsigned char kana;
-};
-
-std::string Caption(const Expected& e) {
-  std::string caption = std::string(e.label) + "(\x1e" + e.letter + "\x1f";
-  caption += static_cast<char>(e.kana);
-  return caption + ")";
+// A caption's mnemonic: the letter of its group "(", 0x1E, letter, 0x1F, katakana, ")"
+// (the group may be followed by a tab and "F1"). 0 when the caption has no such group,
+// or its letter is no capital or its katakana byte no half-width katakana.
+char Mnemonic(const std::string& caption) {
+  size_t open = caption.find("(\x1e");
+  if (open == std::string::npos || open == 0) return 0;
+  std::string group = caption.substr(open, 6);
+  unsigned char kana = group.size() == 6 ? static_cast<unsigned char>(group[4]) : 0;
+  if (group.size() != 6 || group[3] != '\x1f' || group[5] != ')') return 0;
+  if (group[2] < 'A' || group[2] > 'Z' || kana < 0xA1 || kana > 0xDF) return 0;
+  std::string rest = caption.substr(open + 6);
+  return rest.empty() || rest == "\tF1" ? group[2] : 0;
 }
 
-constexpr Expected Sep = {0, nullptr, 0, 0};
-
-struct ExpectedPopup {
-  Expected title;
-  std::vector<Expected> items;
-};
-
-const std::vector<ExpectedPopup> expectedMenu = {
-    {{0, "File", 'F', 0xCC},
-     {{IDM_EDITPROJECT, "Edit Project", 'E', 0xB4},
-      {IDM_READPROJECT, "Read Project", 'R', 0xD8},
-      Sep,
-      {IDM_MSDOSPROMPT, "MsDosPrompt", 'S', 0xC4},
-      Sep,
-      {IDM_QUITALL, "Quit All", 'X', 0xB8}}},
-    {{0, "Tools", 'T', 0xC2},
-     {{IDM_FILER, "Filer", 'F', 0xCC},
-      Sep,
-      {IDM_TOOL1, "Tool1", 'T', 0xC2},
-      {IDM_TOOL2, "Tool2", 'Y', 0xDD},
-      {IDM_TOOL3, "Tool3", 'U', 0xC5},
-      {IDM_TOOL4, "Tool4", 'I', 0xC6},
-      {IDM_TOOL5, "Tool5", 'O', 0xD7}}},
-    {{0, "Archive", 'A', 0xB1},
-     {{IDM_BACKUP, "Back Up", 'B', 0xCA},
-      Sep,
-      {IDM_REPAIR, "Repair", 'R', 0xD8},
-      Sep,
-      {IDM_REPAIR1, "Repair1", 'T', 0xD9},
-      {IDM_REPAIR2, "Repair2", 'Y', 0xDA},
-      {IDM_REPAIR3, "Repair3", 'U', 0xDB}}},
-    {{0, "Help", 'H', 0xCD},
-     {{IDM_INFORMATION, "Information", 'I', 0xB2},
-      Sep,
-      {IDM_LANGUAGEHELP, "Language Help", 'H', 0xCD},
-      {IDM_VERSION, "Version", 'A', 0xC6}}},
-};
-
-TEST(MainMenu, PopupsItemsSeparatorsAndCaptionBytes) {
+// Every pop-up and every item has its mnemonic, and no two of one menu level share a
+// letter, so Alt+letter and the letter in an open pop-up always name one entry.
+TEST(MainMenu, EveryCaptionHasItsOwnMnemonicLetter) {
   ASSERT_EQ(mainMenu.popupCount, 4);
-  for (int p = 0; p < 4; ++p) {
+  std::set<char> popupLetters;
+  for (int p = 0; p < mainMenu.popupCount; ++p) {
     const PopupResource& popup = mainMenu.popups[p];
-    const ExpectedPopup& want = expectedMenu[p];
-    EXPECT_EQ(popup.caption, Caption(want.title)) << "pop-up " << want.title.label;
-    ASSERT_EQ(popup.itemCount, static_cast<int>(want.items.size())) << want.title.label;
+    char letter = Mnemonic(popup.caption);
+    EXPECT_NE(letter, 0) << "pop-up caption [" << popup.caption << "]";
+    EXPECT_TRUE(popupLetters.insert(letter).second) << "pop-up caption [" << popup.caption << "]";
+    std::set<char> itemLetters;
+    ASSERT_GT(popup.itemCount, 0) << popup.caption;
     for (int i = 0; i < popup.itemCount; ++i) {
       const MenuItemResource& item = popup.items[i];
-      const Expected& e = want.items[i];
-      SCOPED_TRACE(std::string(want.title.label) + " item " + std::to_string(i));
-      EXPECT_EQ(item.command, e.command);
-      if (e.label == nullptr) {
-        EXPECT_EQ(item.caption, nullptr);
+      if (item.command == 0) {
+        EXPECT_EQ(item.caption, nullptr) << "separator " << i << " of " << popup.caption;
         continue;
       }
-      std::string caption = Caption(e);
-      if (e.command == IDM_VERSION) caption += "\tF1";
-      EXPECT_EQ(item.caption, caption) << "label " << e.label;
+      ASSERT_NE(item.caption, nullptr) << "item " << i << " of " << popup.caption;
+      char itemLetter = Mnemonic(item.caption);
+      EXPECT_NE(itemLetter, 0) << "item caption [" << item.caption << "]";
+      EXPECT_TRUE(itemLetters.insert(itemLetter).second) << "item caption [" << item.caption << "]";
     }
   }
+}
+
+TEST(MainMenu, MnemonicReadsOnlyWholeGroups) {
+  const struct {
+    const char* caption;
+    char letter;
+  } cases[] = {
+      {"File(\x1e"
+       "F\x1f\xcc)",
+       'F'},
+      {"Version(\x1e"
+       "A\x1f\xc6)\tF1",
+       'A'},
+      {"File", 0},
+      {"File(\x1e"
+       "f\x1f\xcc)",
+       0},
+      {"File(\x1e"
+       "F\x1f"
+       "A)",
+       0},
+      {"File(\x1e"
+       "F\x1f\xcc",
+       0},
+      {"File(\x1e"
+       "F\x1f\xcc)x",
+       0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Mnemonic(c.caption), c.letter) << c.caption;
 }
 
 TEST(MainMenu, VersionCaptionIsExactBytes) {

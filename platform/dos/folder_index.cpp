@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dos/ascii_case.h"
 
@@ -18,6 +19,11 @@ namespace {
 // A change this close before a read might share its time stamp with a later change.
 constexpr time_t UnsureSeconds = 2;
 constexpr size_t MostFolders = 64;
+// A folder this large (its size in bytes grows by some 20 to 32 bytes a name on ext4 and
+// tmpfs) takes longer to read than trying every case form of a short name in it.
+constexpr off_t LargeFolderBytes = 64 * 1024;
+constexpr size_t MostTriedLetters = 11;  // an 8.3 name: 2048 forms at most
+constexpr off_t FolderBytesPerForm = 128;
 constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -152,6 +158,14 @@ class Folders {
     }
     KnownFolder& known = place->second;
     if (known.names && Current(&known, info)) return known.names;
+    bool readBefore = known.inode != 0;
+    if (readBefore && known.watch >= 0 &&
+        (info.st_dev != known.device || info.st_ino != known.inode)) {
+      // Another folder has come to this path (one above it was renamed): the watch
+      // still follows the old one.
+      Unwatch(folder, known.watch);
+      known.watch = Watch(folder);
+    }
     known.names = Read(folder);
     known.TakeTimes(info);
     known.settled = Settled(info);
@@ -161,7 +175,8 @@ class Folders {
  private:
   // Whether the names known still hold, by the times of info.
   static bool Current(KnownFolder* known, const struct stat& info) {
-    if (known->watch >= 0 && known->changedSinceTimes && info.st_ino == known->inode) {
+    if (known->watch >= 0 && known->changedSinceTimes && info.st_dev == known->device &&
+        info.st_ino == known->inode) {
       known->TakeTimes(info);  // the events told of these changes
       return true;
     }
@@ -189,8 +204,23 @@ class Folders {
     if (notify_ == -2) notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notify_ < 0) return -1;
     int watch = inotify_add_watch(notify_, folder.c_str(), WatchedEvents);
-    if (watch >= 0) byWatch_[watch] = folder;
+    if (watch >= 0) byWatch_.emplace(watch, folder);
     return watch;
+  }
+
+  // Stops the watch of folder; the kernel's watch stays while another path shares it.
+  void Unwatch(const std::string& folder, int watch) {
+    auto [from, to] = byWatch_.equal_range(watch);
+    int paths = 0;
+    for (auto path = from; path != to;) {
+      if (path->second == folder) {
+        path = byWatch_.erase(path);
+      } else {
+        ++paths;
+        ++path;
+      }
+    }
+    if (paths == 0) inotify_rm_watch(notify_, watch);
   }
 
   void Forget() {
@@ -221,34 +251,77 @@ class Folders {
       for (auto& [folder, known] : known_) known.names = nullptr;
       return;
     }
-    auto folder = byWatch_.find(event.wd);
-    if (folder == byWatch_.end()) return;
-    auto place = known_.find(folder->second);
+    // One watch serves every path of the same folder (/bin and /usr/bin, a link).
+    auto [from, to] = byWatch_.equal_range(event.wd);
+    if (from == to) return;
     if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-      if (place != known_.end()) known_.erase(place);
+      for (auto path = from; path != to; ++path) known_.erase(path->second);
       if (!(event.mask & IN_IGNORED)) inotify_rm_watch(notify_, event.wd);
-      byWatch_.erase(folder);
+      byWatch_.erase(from, to);
       return;
     }
-    if (place == known_.end() || !place->second.names || event.len == 0) return;
-    KnownFolder& known = place->second;
-    known.changedSinceTimes = true;
+    if (event.len == 0) return;
     std::string name = event.name;
-    if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
-      known.names->Add(name);
-    } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
-      known.names->Remove(name);
+    for (auto path = from; path != to; ++path) {
+      auto place = known_.find(path->second);
+      if (place == known_.end() || !place->second.names) continue;
+      KnownFolder& known = place->second;
+      known.changedSinceTimes = true;
+      if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+        known.names->Add(name);
+      } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
+        known.names->Remove(name);
+      }
     }
   }
 
   int notify_ = -2;  // -2: not opened yet
   std::unordered_map<std::string, KnownFolder> known_;
-  std::unordered_map<int, std::string> byWatch_;
+  std::unordered_multimap<int, std::string> byWatch_;  // a folder may have several paths
 };
 
 Folders& KnownFolders() {
   static Folders folders;
   return folders;
+}
+
+// In a large folder not known yet: every form of name that differs only in the case of A
+// to Z, one lstat each, as the disk stands now. 1 and in *found the first in byte order
+// that exists ("" for none); 0 when the folder is small or name has too many letters
+// for its size (reading it costs less), or a form could not be looked at.
+int TryCaseForms(const std::string& folder, const std::string& name, std::string* found) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+      info.st_size < LargeFolderBytes) {
+    return 0;
+  }
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (IsAsciiLetter(name[i])) letters.push_back(i);
+  }
+  if (letters.size() > MostTriedLetters ||
+      (off_t{1} << letters.size()) * FolderBytesPerForm > info.st_size) {
+    return 0;
+  }
+  std::string prefix = folder == "/" ? "/" : folder + "/";
+  std::string path = prefix + name;
+  std::string first;
+  for (unsigned form = 0; form < (1u << letters.size()); ++form) {
+    for (size_t bit = 0; bit < letters.size(); ++bit) {
+      char upper = UpperAscii(name[letters[bit]]);
+      path[prefix.size() + letters[bit]] =
+          (form >> bit) & 1 ? static_cast<char>(upper - 'A' + 'a') : upper;
+    }
+    struct stat entry;
+    if (lstat(path.c_str(), &entry) == 0) {
+      std::string candidate = path.substr(prefix.size());
+      if (first.empty() || candidate < first) first = candidate;
+    } else if (errno != ENOENT) {
+      return 0;
+    }
+  }
+  *found = first;
+  return 1;
 }
 
 }  // namespace
@@ -278,6 +351,15 @@ int FolderLookup::FindIfKnown(const std::string& folder, const std::string& name
 }
 
 std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name) {
+  if (read_.find(folder) == read_.end()) {
+    std::shared_ptr<const FolderNames> known = KnownFolders().Known(folder, read_.empty());
+    std::string found;
+    if (known) {
+      read_.emplace(folder, known);
+    } else if (TryCaseForms(folder, name, &found)) {
+      return found;
+    }
+  }
   const FolderNames* names = NamesOf(folder);
   if (!names) return "";
   auto found = names->byUpperName.find(UpperName(name));

@@ -1,12 +1,12 @@
 #include "platform/dos/host_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <vector>
 
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/folder_index.h"
 
 namespace dos {
 
@@ -78,15 +78,10 @@ std::string FindOnDisk(const std::string& folder, const std::string& name) {
   struct stat info;
   std::string exact = (folder == "/" ? "" : folder) + "/" + name;
   if (lstat(exact.c_str(), &info) == 0) return name;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return "";
-  std::string best;
-  while (struct dirent* entry = readdir(dir)) {
-    std::string candidate = entry->d_name;
-    if (SameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
-  }
-  closedir(dir);
-  return best;
+  // A name not there as written (often a new one) is looked for in the folder's names,
+  // read once and kept while the folder does not change.
+  FolderLookup lookup;
+  return lookup.FindIgnoringCase(folder, name);
 }
 
 }  // namespace dos

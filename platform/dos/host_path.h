@@ -28,7 +28,9 @@ std::string DosFolderOf(const std::string& rest);
 
 // The entry of host folder named name as a FAT disk finds it: the exact name when it
 // exists, else the first name in byte order that equals it without regard to case.
-// "" when there is none or the folder cannot be read.
+// "" when there is none or the folder cannot be read. One lstat when the name exists as
+// written; otherwise the folder's names, read once and kept while it does not change
+// (FolderLookup), so a new name in a large folder costs no read of it after the first.
 std::string FindOnDisk(const std::string& folder, const std::string& name);
 
 }  // namespace dos

@@ -68,20 +68,19 @@ std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path) {
   return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
 }
 
-std::unique_ptr<TextFile> TextFile::CreateUserFile(const char* path) {
-  std::unique_ptr<SafeSave> save = SafeSave::UserFile(path);
+std::unique_ptr<TextFile> TextFile::WritingThrough(std::unique_ptr<SafeSave> save) {
   if (!save) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->save = std::move(save);
   return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
 }
 
+std::unique_ptr<TextFile> TextFile::CreateUserFile(const char* path) {
+  return WritingThrough(SafeSave::UserFile(path));
+}
+
 std::unique_ptr<TextFile> TextFile::CreateGeneratedFile(const char* path) {
-  std::unique_ptr<SafeSave> save = SafeSave::GeneratedFile(path);
-  if (!save) return nullptr;
-  auto impl = std::make_unique<Impl>();
-  impl->save = std::move(save);
-  return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
+  return WritingThrough(SafeSave::GeneratedFile(path));
 }
 
 namespace {

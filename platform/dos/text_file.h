@@ -5,6 +5,8 @@
 
 namespace dos {
 
+class SafeSave;
+
 class TextFile {
  public:
   // Opens an existing file for reading; nullptr when it cannot be opened.
@@ -39,6 +41,8 @@ class TextFile {
 
  private:
   explicit TextFile(std::unique_ptr<Impl> impl);
+  // A file for writing through save; nullptr when save is (the save could not begin).
+  static std::unique_ptr<TextFile> WritingThrough(std::unique_ptr<SafeSave> save);
   std::unique_ptr<Impl> impl_;
 };
 

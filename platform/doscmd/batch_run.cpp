@@ -7,8 +7,8 @@
 #include "platform/doscmd/console_keys.h"
 #include "platform/doscmd/external_command.h"
 #include "platform/doscmd/internal_commands.h"
-#include "platform/win/command_words.h"
-#include "platform/win/program_lookup.h"
+#include "platform/exec/command_words.h"
+#include "platform/exec/program_lookup.h"
 
 namespace doscmd {
 

@@ -225,6 +225,20 @@ std::vector<BatchCase> Cases() {
        "",
        "Duplicate file name or file not found\nDuplicate file name or file not found\n",
        {{"A:\\A.TXT", std::nullopt}, {"A:\\Z.TXT", "a"}, {"A:\\C.C", "c"}, {"A:\\B.TXT", "b"}}},
+      {"REN renames files only",
+       "@REN SUB NEWSUB\r\n@REN sub NEWSUB\r\n",
+       {},
+       "",
+       "Duplicate file name or file not found\nDuplicate file name or file not found\n",
+       {{"A:\\NEWSUB", std::nullopt}}},
+      {"COPY from or to a drive that is not there",
+       "@COPY A.TXT Q:\\X.TXT\r\n@COPY Q:\\A.TXT B.TXT\r\n@COPY A.TXT Q:\r\n",
+       {},
+       "",
+       "Invalid drive specification\n        0 file(s) copied\n"
+       "Invalid drive specification\n        0 file(s) copied\n"
+       "Invalid drive specification\n        0 file(s) copied\n",
+       {{"A:\\B.TXT", "b"}}},
       {"PAUSE",
        "@PAUSE\r\n@ECHO after\r\n",
        {},
@@ -255,12 +269,13 @@ std::vector<BatchCase> Cases() {
        "",
        "one\ntwo\nthree\n",
        {}},
-      {"going over to another batch file",
-       "@ECHO first\r\n@NEXT %1\r\n@ECHO never\r\n",
+      {"going over to another batch file: %0 is its name as typed",
+       "@ECHO first\r\n@next %1\r\n@ECHO never\r\n",
        {"x"},
        "",
-       "first\nnext x\n",
+       "first\nnext x next\n",
        {}},
+      {"%0 as typed, by a path", "@A:\\.\\Next.bat\r\n", {}, "", "next  A:\\.\\Next.bat\n", {}},
   };
 }
 
@@ -271,7 +286,7 @@ void CheckBatch(const BatchCase& c, int status = 0,
   dos::TempDrives drives("AB");
   SetUpFiles(drives);
   drives.WriteFile("A:\\T.BAT", c.batch);
-  drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1\r\n");
+  drives.WriteFile("A:\\NEXT.BAT", "@ECHO next %1 %0\r\n");
   std::vector<std::string> args{"/C", "A:\\T.BAT"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   if (prepare) prepare(drives);

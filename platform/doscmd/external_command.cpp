@@ -2,9 +2,9 @@
 
 #include <stdio.h>
 
-#include "platform/win/command_words.h"
-#include "platform/win/process_start.h"
-#include "platform/win/program_lookup.h"
+#include "platform/exec/command_words.h"
+#include "platform/exec/process_start.h"
+#include "platform/exec/program_lookup.h"
 
 namespace doscmd {
 

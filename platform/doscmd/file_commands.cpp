@@ -6,6 +6,7 @@
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/doscmd/console_keys.h"
@@ -67,6 +68,13 @@ bool RefusesWildcards(const std::vector<std::string>& names, const char* message
   return false;
 }
 
+// Whether path names a drive letter that has no drive ("Q:\X.TXT" with no Q:).
+bool NamesMissingDrive(const std::string& path) {
+  if (path.size() < 2 || path[1] != ':') return false;
+  int drive = dos::DriveOfLetter(path[0]);
+  return drive < 0 || !dos::DriveExists(drive);
+}
+
 constexpr char CopyTakesNoWildcards[] = "COPY does not take wildcards";
 constexpr char RenTakesNoWildcards[] = "REN does not take wildcards";
 
@@ -102,6 +110,13 @@ void CopyCommand(const std::vector<std::string>& arguments) {
   if (RefusesWildcards(paths, CopyTakesNoWildcards)) {
     printf("        0 file(s) copied\n");
     return;
+  }
+  for (const std::string& path : paths) {
+    if (NamesMissingDrive(path)) {
+      Say("Invalid drive specification");
+      printf("        0 file(s) copied\n");
+      return;
+    }
   }
   if (!dos::FileExists(paths[0].c_str())) return ReportCopy(CopyResult::ReadError);
   std::string source = dos::HostPathOf(paths[0].c_str());
@@ -154,7 +169,9 @@ void RenameCommand(const std::vector<std::string>& arguments) {
   const std::string& newName = arguments[1];
   if (newName.find_first_of("\\/:") != std::string::npos) return Say("Invalid parameter");
   std::string target = FolderPrefix(arguments[0]) + newName;
-  if (!dos::RenameFile(arguments[0].c_str(), target.c_str())) {
+  // REN renames files only: a folder is not found, as a missing file is not.
+  if (!dos::FileExists(arguments[0].c_str()) ||
+      !dos::RenameFile(arguments[0].c_str(), target.c_str())) {
     Say("Duplicate file name or file not found");
   }
 }

@@ -7,7 +7,7 @@
 #include "platform/dos/drives.h"
 #include "platform/doscmd/console_keys.h"
 #include "platform/doscmd/file_commands.h"
-#include "platform/win/command_words.h"
+#include "platform/exec/command_words.h"
 
 namespace doscmd {
 

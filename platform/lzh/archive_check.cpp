@@ -7,12 +7,12 @@
 
 namespace lzh {
 
-int LibarchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* memberNames) {
+int LzhArchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* memberNames) {
   if (memberNames != nullptr) memberNames->clear();
   std::string host = dos::HostPathOf(path);
   if (host.empty()) return 0;
   Archive archive;
-  if (archive.Load(host, false) == 0) return 0;
+  if (archive.Load(host) == 0) return 0;
   if (memberNames != nullptr) {
     for (const Member& member : archive.members())
       if (!member.folder) memberNames->push_back(member.name);
@@ -21,7 +21,7 @@ int LibarchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* 
 }
 
 ArchiveCheck& SystemArchiveCheck() {
-  static LibarchiveCheck check;
+  static LzhArchiveCheck check;
   return check;
 }
 

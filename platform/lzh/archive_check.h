@@ -18,7 +18,7 @@ class ArchiveCheck {
 };
 
 // The real check (lzh_archive.h).
-class LibarchiveCheck : public ArchiveCheck {
+class LzhArchiveCheck : public ArchiveCheck {
  public:
   int IsWholeArchive(const char* path, std::vector<std::string>* memberNames) override;
 };

@@ -137,15 +137,6 @@ std::string NewFile::Finish() {
   return "";
 }
 
-std::string ReplaceFile(const std::string& hostPath, const void* data, size_t size,
-                        const Replacing& how) {
-  NewFile file;
-  std::string why = file.Open(hostPath, how);
-  if (why.empty()) why = file.Write(data, size);
-  if (why.empty()) why = file.Finish();
-  return why;
-}
-
 std::string CopyRange(int from, uint64_t offset, uint64_t length, int to) {
   loff_t at = static_cast<loff_t>(offset);
   while (length > 0) {

@@ -88,10 +88,6 @@ class NewFile {
   int fd_ = -1;
 };
 
-// Writes size bytes at data as a NewFile at hostPath. Returns "" or the reason.
-std::string ReplaceFile(const std::string& hostPath, const void* data, size_t size,
-                        const Replacing& how);
-
 // Appends length bytes of the file open at from, starting at offset, to the file open at
 // to. Returns "" or the reason.
 std::string CopyRange(int from, uint64_t offset, uint64_t length, int to);

@@ -82,6 +82,26 @@ class Folder {
   std::string path_;
 };
 
+// The bytes of the one member of image, decoded through the archive's reader; "" and a
+// failure when it is not whole.
+std::string OnlyMember(const std::string& image, Archive* archive) {
+  class Collect : public MemberSink {
+   public:
+    bool Begin(size_t) override { return true; }
+    bool Write(const char* data, size_t size) override {
+      bytes.append(data, size);
+      return true;
+    }
+    void End(const std::string& why) override { ends += why; }
+    std::string bytes, ends;
+  } collect;
+  EXPECT_EQ(archive->Check(image), 1) << archive->reason();
+  EXPECT_EQ(archive->members().size(), 1u);
+  EXPECT_EQ(archive->ReadData(&collect), "");
+  EXPECT_EQ(collect.ends, "");
+  return collect.bytes;
+}
+
 TEST(Lh5Encoder, ThePiecesTheInputComesInDoNotChangeTheCoding) {
   const std::string inputs[] = {SourceText(700000, 1), RandomBytes(300000, 2),
                                 std::string(5000000, '\0'), Repeated(RandomBytes(8000, 3), 600000)};
@@ -121,8 +141,7 @@ TEST(Lh5Encoder, AStreamLongerThanItsHintComesBackWhole) {
   image.insert(image.end(), encoder.out().begin(), encoder.out().end());
   image.push_back(0);
   Archive archive;
-  ASSERT_EQ(archive.Check(std::string(image.begin(), image.end()), true), 1) << archive.reason();
-  EXPECT_TRUE(archive.members()[0].data == input);
+  EXPECT_TRUE(OnlyMember(std::string(image.begin(), image.end()), &archive) == input);
 }
 
 // A file packed, stored or packed as its first block decides, and read back whole.
@@ -163,10 +182,10 @@ TEST(PackFile, StoredOrPackedAsTheFirstBlockDecidesAndNeverLarger) {
     ASSERT_EQ(pread(image, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
     close(image);
     Archive archive;
-    ASSERT_EQ(archive.Check(bytes, true), 1) << archive.reason();
+    EXPECT_TRUE(OnlyMember(bytes, &archive) == c.bytes);
+    ASSERT_EQ(archive.members().size(), 1u);
     const Member& m = archive.members()[0];
     EXPECT_EQ(m.name, "SUB/FILE.BIN");
-    EXPECT_TRUE(m.data == c.bytes);
     EXPECT_EQ(m.span.fields.method, c.method);
     EXPECT_LE(m.span.fields.packedSize, c.atMost * c.bytes.size() + 0.5);
     EXPECT_EQ(m.span.fields.modified, 1700000000u);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -68,11 +69,10 @@ std::string ArchiveToRead(const std::string& name, std::string* shown) {
 }
 
 // Reads the archive; *shown becomes its name for messages (NAME.LZH when that was tried).
-int LoadArchive(const Context& c, const std::string& name, bool keepData, Archive* archive,
-                std::string* shown) {
+int LoadArchive(const Context& c, const std::string& name, Archive* archive, std::string* shown) {
   std::string host = ArchiveToRead(name, shown);
   if (host.empty()) return Failure(c, *shown, "no such drive or folder");
-  if (!archive->Load(host, keepData)) return Failure(c, *shown, archive->reason());
+  if (!archive->Load(host)) return Failure(c, *shown, archive->reason());
   return 0;
 }
 
@@ -214,7 +214,7 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
   Archive old;
   struct stat st;
   bool exists = lstat(host.c_str(), &st) == 0;
-  if (exists && !old.Load(host, false)) return Failure(c, nameToWrite, old.reason());
+  if (exists && !old.Load(host)) return Failure(c, nameToWrite, old.reason());
   int status = 0;
   std::vector<FileToAdd> files = FindFilesToAdd(c, args, host, &status);
   if (files.empty()) return Failure(c, nameToWrite, "no file to add");
@@ -236,7 +236,7 @@ std::string StampText(uint32_t modified) {
 int List(const Context& c, const std::string& archiveName) {
   Archive archive;
   std::string shown;
-  if (LoadArchive(c, archiveName, false, &archive, &shown) != 0) return 1;
+  if (LoadArchive(c, archiveName, &archive, &shown) != 0) return 1;
   std::fprintf(c.out, "  Original    Packed  Ratio  Date       Time     Method CRC   Name\n");
   std::fprintf(c.out, "---------- --------- ------ ---------- -------- ------ ----  ----\n");
   uint64_t original = 0, packed = 0;
@@ -260,36 +260,46 @@ int List(const Context& c, const std::string& archiveName) {
 int Test(const Context& c, const std::string& archiveName) {
   Archive archive;
   std::string shown;
-  if (LoadArchive(c, archiveName, false, &archive, &shown) != 0) return 1;
+  if (LoadArchive(c, archiveName, &archive, &shown) != 0) return 1;
   std::fprintf(c.out, "%s: %zu files, all whole\n", shown.c_str(), archive.members().size());
   return 0;
+}
+
+// The index of the member file names: its exact name first, else one without regard
+// to case; archive.members().size() for none.
+size_t MemberNamed(const Archive& archive, const std::string& file) {
+  std::string name = file;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const std::vector<Member>& members = archive.members();
+  for (size_t i = 0; i < members.size(); ++i)
+    if (members[i].name == name) return i;
+  for (size_t i = 0; i < members.size(); ++i)
+    if (SameMemberName(members[i].name, name)) return i;
+  return members.size();
 }
 
 int Extract(const Context& c, const std::string& archiveName,
             const std::vector<std::string>& files) {
   Archive archive;
   std::string shown;
-  if (LoadArchive(c, archiveName, true, &archive, &shown) != 0) return 1;
-  std::vector<const Member*> chosen;
+  if (LoadArchive(c, archiveName, &archive, &shown) != 0) return 1;
+  std::vector<size_t> chosen;
   for (const std::string& file : files) {
-    size_t i = 0;
-    while (i < archive.members().size() && !SameMemberName(archive.members()[i].name, file)) ++i;
+    size_t i = MemberNamed(archive, file);
     if (i == archive.members().size()) return Failure(c, shown, file + ": no such member");
-    chosen.push_back(&archive.members()[i]);
+    chosen.push_back(i);
   }
   if (files.empty())
-    for (const Member& m : archive.members()) chosen.push_back(&m);
-  std::vector<std::string> targets;
-  ExtractPlaces places;
-  for (const Member* m : chosen) {
-    targets.push_back(places.PathOf(m->name));
-    if (targets.back().empty()) return Failure(c, shown, m->name + ": unsafe name");
-  }
-  int status = 0;
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    std::string why = WriteMember(*chosen[i], targets[i]);
-    if (!why.empty()) status = Failure(c, chosen[i]->name, why);
-  }
+    for (size_t i = 0; i < archive.members().size(); ++i) chosen.push_back(i);
+  std::sort(chosen.begin(), chosen.end());
+  chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+  Extraction extraction;
+  std::string why = extraction.Open(FindHostPath("."));
+  if (why.empty()) why = extraction.Plan(archive, chosen);
+  if (!why.empty()) return Failure(c, shown, why);
+  std::vector<std::string> failures;
+  int status = extraction.Write(archive, &failures);
+  for (const std::string& failure : failures) std::fprintf(c.err, "lharc: %s\n", failure.c_str());
   return status;
 }
 

@@ -1,42 +1,383 @@
 #include "platform/lzh/lharc_extract.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform/lzh/archive_writer.h"
+#include "platform/dos/ascii_case.h"
+#include "platform/lzh/lharc_names.h"
 
 namespace lzh {
 namespace {
 
-// Makes every missing folder of path, its last component only when includingLast.
-std::string MakeFolders(const std::string& path, bool includingLast) {
-  std::string target = includingLast ? path : path.substr(0, path.rfind('/'));
-  for (size_t at = 0; at != std::string::npos;) {
-    at = target.find('/', at + 1);
-    std::string folder = target.substr(0, at);
-    struct stat st;
-    if (folder.empty()) continue;
-    if (stat(folder.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
-    } else if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-      return std::strerror(errno);
-    }
-  }
-  return "";
+enum class What { Missing, Folder, File, Link };
+
+What WhatOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return What::Folder;
+  return S_ISLNK(st.st_mode) ? What::Link : What::File;
+}
+
+What WhatOf(MemberKind kind) {
+  if (kind == MemberKind::Folder) return What::Folder;
+  return kind == MemberKind::Link ? What::Link : What::File;
+}
+
+std::string Folded(const std::string& part) {
+  std::string folded = part;
+  for (char& c : folded) c = dos::UpperAscii(c);
+  return folded;
+}
+
+std::string Joined(const std::vector<std::string>& parts, size_t count) {
+  std::string path;
+  for (size_t i = 0; i < count; ++i) path += (i ? "/" : "") + parts[i];
+  return path;
+}
+
+// Opens folder name below fd without following a link. Returns the descriptor, or -1
+// with errno.
+int OpenBelow(int fd, const std::string& name) {
+  return openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+std::string OpenError(const std::string& path) {
+  return errno == ELOOP || errno == ENOTDIR ? "a link or file is on its way (" + path + ")"
+                                            : std::string(std::strerror(errno));
 }
 
 }  // namespace
 
-std::string WriteMember(const Member& m, const std::string& hostPath) {
-  bool inFolder = m.name.find_first_of("/\\") != std::string::npos;
-  std::string why = m.folder || inFolder ? MakeFolders(hostPath, m.folder) : "";
-  if (!why.empty() || m.folder) return why;
-  Replacing how;
-  how.modified = m.span.fields.modified;
-  how.newInPlace = true;
-  return ReplaceFile(hostPath, m.data.data(), m.data.size(), how);
+std::vector<std::string> NameParts(const std::string& name) {
+  std::vector<std::string> parts(1);
+  for (char c : name) {
+    if (c == '/' || c == '\\')
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  while (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a folder's "NAME/"
+  for (const std::string& part : parts)
+    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos)
+      return {};
+  return parts;
+}
+
+struct Extraction::Entry {
+  std::string name;  // as found, or as the member names it
+  What what = What::Missing;
+  bool onDisk = false;
+};
+
+struct Extraction::Folder {
+  bool onDisk = false;
+  bool listed = false;
+  std::vector<std::string> listing;           // its entries in byte order, once read
+  std::map<std::string, MemberKind> planned;  // what members make in it
+};
+
+Extraction::Extraction() = default;
+
+Extraction::~Extraction() {
+  if (root_ >= 0) close(root_);
+}
+
+std::string Extraction::Open(const std::string& hostPath) {
+  if (hostPath.empty()) return "no current folder";
+  root_ = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return root_ < 0 ? std::strerror(errno) : "";
+}
+
+Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
+  std::unique_ptr<Folder>& folder = folders_[path];
+  if (!folder) {
+    folder = std::make_unique<Folder>();
+    folder->onDisk = onDisk;
+  }
+  return *folder;
+}
+
+std::string Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen) {
+  // Two members whose names differ only in case at some part are twins: that part is
+  // then found exactly only, so each keeps its own file.
+  std::map<std::string, std::string> firstExact;
+  std::vector<std::vector<std::string>> parts;
+  for (size_t i : chosen) {
+    const Member& m = archive.members()[i];
+    parts.push_back(NameParts(m.name));
+    if (parts.back().empty()) return (m.name.empty() ? "(no name)" : m.name) + ": unsafe name";
+    std::string exact, folded;
+    for (const std::string& part : parts.back()) {
+      exact += "/" + part;
+      folded += "/" + Folded(part);
+      auto first = firstExact.emplace(folded, exact);
+      if (!first.second && first.first->second != exact) twinned_[folded] = true;
+    }
+  }
+  for (size_t k = 0; k < chosen.size(); ++k) {
+    const Member& m = archive.members()[chosen[k]];
+    std::vector<std::string> place;
+    std::string why = PlanMember(m, parts[k], &place);
+    if (!why.empty()) return m.name + ": " + why;
+    places_[chosen[k]] = place;
+  }
+  return "";
+}
+
+std::string Extraction::PlanMember(const Member& m, const std::vector<std::string>& parts,
+                                   std::vector<std::string>* place) {
+  Folder* folder = &FolderAt("", true);
+  int fd = root_, own = -1;
+  std::string folded, why;
+  for (size_t k = 0; k < parts.size() && why.empty(); ++k) {
+    folded += "/" + Folded(parts[k]);
+    Entry e;
+    why = Resolve(*folder, fd, parts[k], twinned_.count(folded) > 0, &e);
+    if (!why.empty()) break;
+    place->push_back(e.name);
+    std::string path = Joined(*place, place->size());
+    if (k + 1 == parts.size()) {
+      What wanted = WhatOf(m.kind);
+      if (e.what == What::Folder && wanted != What::Folder) why = "a folder is in its place";
+      if (e.what == What::File && wanted == What::Folder) why = "a file is in its place";
+      if (e.what == What::Link && wanted == What::Folder) why = "a link is in its place";
+      if (why.empty()) folder->planned[e.name] = m.kind;
+      break;
+    }
+    if (e.what == What::Link) why = "a link is on its way (" + path + ")";
+    if (e.what == What::File) why = path + " is a file, not a folder";
+    if (!why.empty()) break;
+    folder->planned[e.name] = MemberKind::Folder;
+    int next = -1;
+    if (e.onDisk && fd >= 0 && (next = OpenBelow(fd, e.name)) < 0) why = OpenError(path);
+    if (own >= 0) close(own);
+    fd = own = next;
+    folder = &FolderAt(path, next >= 0);
+  }
+  if (own >= 0) close(own);
+  return why;
+}
+
+std::string Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool twinned,
+                                Entry* entry) {
+  struct stat st;
+  entry->name = part;
+  if (fd >= 0 && fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    entry->what = WhatOf(st);
+    entry->onDisk = true;
+  }
+  auto planned = folder.planned.find(part);
+  if (planned != folder.planned.end()) {
+    if (planned->second != MemberKind::Folder || entry->what != What::Folder)
+      entry->what = WhatOf(planned->second);
+    return "";
+  }
+  if (entry->onDisk || twinned || fd < 0) return "";
+  if (!folder.listed) {
+    folder.listed = true;
+    int copy = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr) {
+      while (struct dirent* d = readdir(dir)) folder.listing.push_back(d->d_name);
+      closedir(dir);
+    } else if (copy >= 0) {
+      close(copy);
+    }
+    std::sort(folder.listing.begin(), folder.listing.end());
+  }
+  for (const std::string& name : folder.listing) {
+    if (!SameMemberName(name, part) || name.find('\\') != std::string::npos) continue;
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entry->name = name;
+    entry->what = WhatOf(st);
+    entry->onDisk = true;
+    auto twin = folder.planned.find(name);
+    if (twin != folder.planned.end()) entry->what = WhatOf(twin->second);
+    return "";
+  }
+  return "";
+}
+
+std::string Extraction::PlaceOf(size_t i) const {
+  auto place = places_.find(i);
+  return place == places_.end() ? "" : Joined(place->second, place->second.size());
+}
+
+}  // namespace lzh
+
+namespace lzh {
+namespace {
+
+int WriteAll(int fd, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// A hidden name beside name in its folder, for this process.
+std::string TemporaryName(const std::string& name) {
+  static unsigned count = 0;
+  static const long pid = getpid();
+  return "." + name + "." + std::to_string(pid) + "-" + std::to_string(count++);
+}
+
+}  // namespace
+
+// Receives the decoded members and writes each into its planned place.
+class Extraction::Writer : public MemberSink {
+ public:
+  Writer(Extraction& x, const Archive& archive, std::vector<std::string>* failures)
+      : x_(x), archive_(archive), failures_(failures) {}
+  ~Writer() override {
+    if (folder_ >= 0) close(folder_);
+  }
+
+  bool Begin(size_t i) override {
+    auto place = x_.places_.find(i);
+    if (place == x_.places_.end()) return false;
+    member_ = &archive_.members()[i];
+    std::vector<std::string> folders(place->second.begin(), place->second.end() - 1);
+    name_ = place->second.back();
+    std::string why = EnterFolder(folders);
+    if (why.empty() && member_->kind == MemberKind::Folder) why = MakeFolder();
+    if (why.empty() && member_->kind == MemberKind::Link) why = MakeLink();
+    if (why.empty() && member_->kind == MemberKind::File) why = OpenFile();
+    if (!why.empty()) return Failed(why);
+    return member_->kind == MemberKind::File;
+  }
+
+  bool Write(const char* data, size_t size) override {
+    error_ = WriteAll(file_, data, size);
+    return error_ == 0;
+  }
+
+  void End(const std::string& why) override {
+    std::string reason = error_ != 0 ? std::strerror(error_) : why;
+    uint32_t modified = member_->span.fields.modified;
+    if (reason.empty() && modified != 0) {
+      struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
+      futimens(file_, times);
+    }
+    if (close(file_) != 0 && reason.empty()) reason = std::strerror(errno);
+    file_ = -1;
+    if (reason.empty() && temp_ != name_) reason = MoveIntoPlace();
+    if (!reason.empty()) {
+      unlinkat(folder_, temp_.c_str(), 0);
+      Failed(reason);
+    }
+  }
+
+  int status() const { return status_; }
+
+ private:
+  bool Failed(const std::string& why) {
+    failures_->push_back(member_->name + ": " + why);
+    status_ = 1;
+    return false;
+  }
+
+  // Opens (and makes where missing) the folders of a place, never through a link; the
+  // last one stays open for the members after it.
+  std::string EnterFolder(const std::vector<std::string>& folders) {
+    if (folder_ >= 0 && folders == folders_) return "";
+    if (folder_ >= 0) close(folder_);
+    folders_ = folders;
+    folder_ = openat(x_.root_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string path;
+    for (const std::string& part : folders) {
+      path += (path.empty() ? "" : "/") + part;
+      int next = OpenBelow(folder_, part);
+      if (next < 0 && errno == ENOENT && mkdirat(folder_, part.c_str(), 0777) == 0)
+        next = OpenBelow(folder_, part);
+      close(folder_);
+      folder_ = next;
+      if (next < 0) {
+        folders_.clear();
+        return OpenError(path);
+      }
+    }
+    return "";
+  }
+
+  std::string MakeFolder() {
+    if (mkdirat(folder_, name_.c_str(), 0777) == 0) return "";
+    struct stat st;
+    if (errno == EEXIST && fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode))
+      return "";
+    return errno == EEXIST ? "something else is in its place" : std::strerror(errno);
+  }
+
+  // A link is made as stored; one in the way is replaced, never followed.
+  std::string MakeLink() {
+    const std::string& target = member_->linkTarget;
+    temp_ = name_;
+    if (symlinkat(target.c_str(), folder_, name_.c_str()) != 0) {
+      if (errno != EEXIST) return std::strerror(errno);
+      temp_ = TemporaryName(name_);
+      if (symlinkat(target.c_str(), folder_, temp_.c_str()) != 0) return std::strerror(errno);
+      if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
+        int error = errno;
+        unlinkat(folder_, temp_.c_str(), 0);
+        return std::strerror(error);
+      }
+    }
+    return "";
+  }
+
+  // Where nothing is yet the member is written under its own name; an existing file is
+  // replaced by one written beside it.
+  std::string OpenFile() {
+    error_ = 0;
+    temp_ = name_;
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    file_ = openat(folder_, name_.c_str(), flags, 0666);
+    for (int attempt = 0; file_ < 0 && errno == EEXIST && attempt < 100; ++attempt) {
+      temp_ = TemporaryName(name_);
+      file_ = openat(folder_, temp_.c_str(), flags, 0666);
+    }
+    return file_ < 0 ? std::strerror(errno) : "";
+  }
+
+  // Swaps the written file with the old one in one step, then removes the old one.
+  // Renaming over an existing file instead makes the file system write the new one
+  // out at once, a wait for every member extracted over an old file.
+  std::string MoveIntoPlace() {
+    if (renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+      if (unlinkat(folder_, temp_.c_str(), 0) == 0) return "";
+      // A folder came into its place meanwhile: it goes back.
+      renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE);
+      return "a folder is in its place";
+    }
+    if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) return std::strerror(errno);
+    return "";
+  }
+
+  Extraction& x_;
+  const Archive& archive_;
+  std::vector<std::string>* failures_;
+  const Member* member_ = nullptr;
+  std::vector<std::string> folders_;
+  int folder_ = -1, file_ = -1, error_ = 0, status_ = 0;
+  std::string name_, temp_;
+};
+
+int Extraction::Write(const Archive& archive, std::vector<std::string>* failures) {
+  Writer writer(*this, archive, failures);
+  std::string why = archive.ReadData(&writer);
+  if (!why.empty()) {
+    failures->push_back(why);
+    return 1;
+  }
+  return writer.status();
 }
 
 }  // namespace lzh

@@ -1,9 +1,6 @@
 #include "platform/lzh/lharc_names.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
+#include <map>
 
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
@@ -14,17 +11,6 @@ namespace {
 char Fold(char c) {
   if (c == '\\') return '/';
   return dos::UpperAscii(c);
-}
-
-std::vector<std::string> Components(const std::string& name) {
-  std::vector<std::string> parts(1);
-  for (char c : name) {
-    if (c == '/' || c == '\\')
-      parts.emplace_back();
-    else
-      parts.back() += c;
-  }
-  return parts;
 }
 
 std::string CurrentHostFolder() {
@@ -88,41 +74,6 @@ std::vector<int> MatchMembers(const std::vector<std::string>& oldNames,
     }
   }
   return replaces;
-}
-
-ExtractPlaces::ExtractPlaces() : here_(CurrentHostFolder()) {}
-
-std::string ExtractPlaces::PathOf(const std::string& memberName) {
-  if (here_.empty()) return "";
-  std::vector<std::string> parts = Components(memberName);
-  while (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a folder's "NAME/"
-  std::string host = here_ == "/" ? "" : here_;
-  bool missing = false;  // below a missing folder nothing is there to find
-  for (const std::string& part : parts) {
-    if (part.empty() || part == "." || part == "..") return "";
-    std::string found = missing ? "" : Find(host.empty() ? "/" : host, part);
-    missing = found.empty();
-    host += "/" + (missing ? part : found);
-  }
-  return host;
-}
-
-std::string ExtractPlaces::Find(const std::string& folder, const std::string& name) {
-  struct stat st;
-  if (lstat((folder == "/" ? "/" + name : folder + "/" + name).c_str(), &st) == 0) return name;
-  auto listing = listings_.find(folder);
-  if (listing == listings_.end()) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-      while (struct dirent* entry = readdir(dir)) names.push_back(entry->d_name);
-      closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    listing = listings_.emplace(folder, std::move(names)).first;
-  }
-  for (const std::string& entry : listing->second)
-    if (SameMemberName(entry, name) && entry.find('\\') == std::string::npos) return entry;
-  return "";
 }
 
 }  // namespace lzh

@@ -2,7 +2,6 @@
 // then without regard to case), DOS paths and Linux paths alike.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,24 +28,5 @@ int SameMemberName(const std::string& a, const std::string& b);
 // names that differ only in case are two members.
 std::vector<int> MatchMembers(const std::vector<std::string>& oldNames,
                               const std::vector<std::string>& newNames);
-
-// Where members extract to: below the current folder, names found as on a FAT disk.
-// Each folder is read at most once, for names not found exactly: one call of lharc
-// extracts many members into the same folders.
-class ExtractPlaces {
- public:
-  ExtractPlaces();
-  // The host path of memberName; "" when the name could leave the current folder
-  // (absolute, "..", empty) or there is no current folder.
-  std::string PathOf(const std::string& memberName);
-
- private:
-  // The entry of folder that name finds: itself when it exists, else the first in byte
-  // order equal to it without regard to case; "" for none.
-  std::string Find(const std::string& folder, const std::string& name);
-
-  std::string here_;
-  std::map<std::string, std::vector<std::string>> listings_;
-};
 
 }  // namespace lzh

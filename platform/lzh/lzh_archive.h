@@ -1,43 +1,73 @@
-// An LZH archive read whole into memory and checked: every header and every member's
-// data and CRC through libarchive, and the members one after the other up to the end
-// mark. Only a whole archive is listed, extracted or added to.
+// An LZH archive checked whole: every header and every member's data and CRC through
+// liblhasa, and the members one after the other from the first byte up to the end
+// mark. Only a whole archive is listed, extracted or added to. Members are read as a
+// stream, never held in memory.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/lzh/archive_source.h"
 #include "platform/lzh/lzh_header.h"
+
+typedef struct _LHAFileHeader LHAFileHeader;
 
 namespace lzh {
 
+enum class MemberKind { File, Folder, Link };
+
 struct Member {
   std::string name;  // as stored, folders separated by '/'
-  bool folder = false;
-  MemberSpan span;   // its header and data in the image, and what the header says
-  std::string data;  // the original bytes, when kept
+  MemberKind kind = MemberKind::File;
+  bool folder = false;     // kind == Folder
+  std::string linkTarget;  // of a Link, as stored
+  MemberSpan span;         // its header and data in the archive, and what the header says
+  uint64_t size = 0;       // the bytes extracting gives (a MacBinary wrapper taken off)
+  uint16_t crc = 0;        // their CRC-16
+  bool macBinary = false;  // MacLHA's: the header's CRC covers the wrapped bytes
+};
+
+// What receives the members' bytes as they are decoded, in archive order.
+class MemberSink {
+ public:
+  virtual ~MemberSink() = default;
+  // Member i comes next; false when its bytes are not wanted. Every member comes by,
+  // folders and links included, but only a file's bytes follow (then End).
+  virtual bool Begin(size_t i) = 0;
+  // The next piece of its bytes; false to take no more of them.
+  virtual bool Write(const char* data, size_t size) = 0;
+  // Its end: "" when every byte came and the CRC is right, else the reason.
+  virtual void End(const std::string& why) = 0;
 };
 
 class Archive {
  public:
-  // Reads the file at hostPath and checks it. Returns 1 when it is a whole LZH archive
+  // Opens the file at hostPath and checks it. Returns 1 when it is a whole LZH archive
   // with at least one member; else 0, and reason() says why ("truncated", "not an LZH
-  // archive", "MAIN.C: CRC error"). The members' bytes are kept only with keepData:
-  // a check or a listing has no use for them.
-  int Load(const std::string& hostPath, bool keepData);
+  // archive", "MAIN.C: CRC error").
+  int Load(const std::string& hostPath);
 
-  // The same for an image already in memory.
-  int Check(std::string image, bool keepData);
+  // The same for an archive image in memory.
+  int Check(std::string image);
+
+  // Decodes the members again, from the same file, into sink. Returns "" or the reason
+  // the archive could not be read again.
+  std::string ReadData(MemberSink* sink) const;
 
   const std::string& reason() const { return reason_; }
-  const std::string& image() const { return image_; }
   const std::vector<Member>& members() const { return members_; }
 
  private:
+  int CheckSource();
   int Fail(const std::string& why);
-  // Reads and checks the data of every member through libarchive. Returns 1, or Fail.
-  int ReadMembers(const std::vector<MemberSpan>& spans, bool keepData);
+  // Checks the member whose header h the reader just gave, at offset *at, and moves
+  // *at past it. Returns "" or why.
+  std::string ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t* at);
+  // The bytes and CRC a MacLHA member gives once unwrapped.
+  std::string Unwrapped(Member* m) const;
 
-  std::string image_;
+  std::unique_ptr<ArchiveSource> source_;
   std::vector<Member> members_;
   std::string reason_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +55,24 @@ std::string ImageOf(const std::vector<Content>& contents) {
   return image;
 }
 
+// Every file member's bytes, decoded again through a sink.
+class Collect : public MemberSink {
+ public:
+  bool Begin(size_t i) override {
+    data.resize(std::max(data.size(), i + 1));
+    current = i;
+    return true;
+  }
+  bool Write(const char* bytes, size_t size) override {
+    data[current].append(bytes, size);
+    return true;
+  }
+  void End(const std::string& why) override { ends.push_back(why); }
+  std::vector<std::string> data;
+  std::vector<std::string> ends;
+  size_t current = 0;
+};
+
 TEST(Crc16, MatchesTheArcCheckValue) {
   EXPECT_EQ(Crc16("123456789", 9), 0xBB3D);
   EXPECT_EQ(Crc16("", 0), 0);
@@ -85,12 +104,15 @@ TEST(LzhArchive, MembersComeBackByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Archive archive;
-    ASSERT_EQ(archive.Check(ImageOf(c.contents), true), 1) << archive.reason();
+    ASSERT_EQ(archive.Check(ImageOf(c.contents)), 1) << archive.reason();
     ASSERT_EQ(archive.members().size(), c.contents.size());
+    Collect collect;
+    ASSERT_EQ(archive.ReadData(&collect), "");
     for (size_t i = 0; i < c.contents.size(); ++i) {
       const Member& m = archive.members()[i];
       EXPECT_EQ(m.name, c.contents[i].name);
-      EXPECT_TRUE(m.data == c.contents[i].bytes) << m.name;
+      EXPECT_TRUE(collect.data[i] == c.contents[i].bytes) << m.name;
+      EXPECT_EQ(collect.ends[i], "") << m.name;
       EXPECT_EQ(m.span.fields.modified, 1700000000u);
     }
     const HeaderFields& first = archive.members()[0].span.fields;
@@ -104,9 +126,9 @@ TEST(LzhArchive, HeaderSizesThatEndInAZeroByteArePadded) {
   for (size_t length = 220; length < 250; ++length) {
     std::string name(length, 'N');
     Archive archive;
-    ASSERT_EQ(archive.Check(ImageOf({{name, "data"}}), false), 1)
-        << length << ": " << archive.reason();
-    EXPECT_NE(archive.image()[0], '\0') << length;
+    std::string image = ImageOf({{name, "data"}});
+    ASSERT_EQ(archive.Check(image), 1) << length << ": " << archive.reason();
+    EXPECT_NE(image[0], '\0') << length;
     EXPECT_EQ(archive.members()[0].name, name);
   }
 }
@@ -116,7 +138,7 @@ TEST(LzhArchive, BrokenArchivesAreNotWhole) {
   size_t second = 0;
   {
     Archive archive;
-    ASSERT_EQ(archive.Check(whole, false), 1);
+    ASSERT_EQ(archive.Check(whole), 1);
     second = archive.members()[1].span.offset;
   }
   std::string flipped = whole;
@@ -143,7 +165,7 @@ TEST(LzhArchive, BrokenArchivesAreNotWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Archive archive;
-    EXPECT_EQ(archive.Check(c.image, false), 0);
+    EXPECT_EQ(archive.Check(c.image), 0);
     EXPECT_FALSE(archive.reason().empty());
     EXPECT_TRUE(archive.members().empty());
   }

@@ -1,7 +1,6 @@
 #include "platform/lzh/parallel_jobs.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -15,18 +14,6 @@ size_t ThreadsFor(size_t count) {
 }
 
 }  // namespace
-
-void RunInParallel(size_t count, const std::function<void(size_t)>& job) {
-  size_t threads = ThreadsFor(count);
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < count; i = next++) job(i);
-  };
-  std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
-}
 
 void RunInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& job,
                 const std::function<void(size_t)>& finish) {

@@ -4,6 +4,9 @@
 #include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
+
+#include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_window.h"
 #include "platform/win/frame_window.h"
 
@@ -13,7 +16,8 @@ namespace {
 constexpr Fl_Color Highlight = 0x00008000;  // the selection: navy, as Windows 3.0's
 constexpr Fl_Color ButtonFace = 0xC0C0C000;
 constexpr Fl_Color ButtonShadow = 0x80808000;
-constexpr int ScrollBarWidth = 17;  // SM_CXVSCROLL
+constexpr int ScrollBarWidth = 17;     // SM_CXVSCROLL
+constexpr int ScrollArrowHeight = 17;  // SM_CYVSCROLL, also the square thumb
 
 void RemoveWidget(Fl_Widget_Tracker& tracker) {
   if (tracker.deleted()) return;
@@ -25,42 +29,52 @@ void RemoveWidget(Fl_Widget_Tracker& tracker) {
 
 }  // namespace
 
+// Windows counts clicks in pairs: the press after a double-click starts a new count.
+bool SecondClick() {
+  return Fl::event_clicks() % 2 == 1;
+}
+
 StaticText::StaticText(int x, int y, int w, int h, const char* text, unsigned long style)
     : Fl_Widget(x, y, w, h), style_(style) {
   copy_label(text);
 }
 
 void StaticText::draw() {
+  Painter p(x(), y());
+  int width = w() / Scale(), height = h() / Scale();
   fl_color(FL_WHITE);
-  fl_rectf(x(), y(), w(), h());
+  p.Fill(0, 0, width, height);
   int inset = 0;
   if (style_ & WS_BORDER) {
     fl_color(FL_BLACK);
-    fl_rect(x(), y(), w(), h());
+    p.Frame(0, 0, width, height);
     inset = 1;
   }
-  fl_push_clip(x() + inset, y() + inset, w() - 2 * inset, h() - 2 * inset);
+  p.PushClip(inset, inset, width - 2 * inset, height - 2 * inset);
   fl_color(FL_BLACK);
-  fl_font(SystemFont, SystemFontSize);
-  const char* text = label() ? label() : "";
-  int baseline = y() + inset + fl_height() - fl_descent();
-  if ((style_ & 0x0F) == SS_CENTER) {
-    fl_draw(text, x() + (w() - static_cast<int>(fl_width(text))) / 2, baseline);
-  } else {
-    fl_draw(text, x() + inset, baseline);
-  }
-  fl_pop_clip();
+  std::string text = label() ? label() : "";
+  int left = inset;
+  if ((style_ & 0x0F) == SS_CENTER) left = (width - TextWidth(text)) / 2;
+  p.Text(text, left, inset);
+  p.PopClip();
 }
 
 PictureButton::PictureButton(int x, int y, int w, int h, int id, const char* const* up,
                              const char* const* down, CommandSender send)
     : Fl_Widget(x, y, w, h), id_(id), send_(std::move(send)) {
-  if (up) up_ = std::make_unique<Fl_Pixmap>(up);
-  if (down) down_ = std::make_unique<Fl_Pixmap>(down);
+  auto load = [](const char* const* xpm) -> std::unique_ptr<Fl_Image> {
+    if (!xpm) return nullptr;
+    auto picture = std::make_unique<Fl_Pixmap>(xpm);
+    if (Scale() == 1) return picture;
+    // FLTK enlarges a pixmap by repeating its pixels: each one a Scale() x Scale() square.
+    return std::unique_ptr<Fl_Image>(picture->copy(Px(picture->w()), Px(picture->h())));
+  };
+  up_ = load(up);
+  down_ = load(down);
 }
 
 void PictureButton::draw() {
-  Fl_Pixmap* picture = held_ && inside_ ? down_.get() : up_.get();
+  Fl_Image* picture = held_ && inside_ ? down_.get() : up_.get();
   if (!picture) return;
   fl_push_clip(x(), y(), w(), h());
   picture->draw(x(), y());
@@ -73,7 +87,7 @@ int PictureButton::handle(int event) {
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
       held_ = inside_ = true;
       // The second press of a double-click is a double-click notification, no click.
-      doubleClick_ = Fl::event_clicks() > 0;
+      doubleClick_ = SecondClick();
       redraw();
       return 1;
     case FL_DRAG:
@@ -100,31 +114,53 @@ PushButton::PushButton(int x, int y, int w, int h, const char* text, bool isDefa
 }
 
 void PushButton::draw() {
-  int frame = default_ ? 2 : 1;
+  Painter p(x(), y());
+  int width = w() / Scale(), height = h() / Scale();
   fl_color(FL_WHITE);
-  fl_rectf(x(), y(), w(), h());
+  p.Fill(0, 0, width, height);
+  // The frame, its corner pixels left out; the default button's is two lines thick.
   fl_color(FL_BLACK);
-  for (int i = 0; i < frame; ++i) fl_rect(x() + i, y() + i, w() - 2 * i, h() - 2 * i);
-  int fx = x() + frame, fy = y() + frame, fw = w() - 2 * frame, fh = h() - 2 * frame;
-  fl_color(ButtonFace);
-  fl_rectf(fx, fy, fw, fh);
-  fl_color(held_ ? ButtonShadow : FL_WHITE);
-  fl_xyline(fx, fy, fx + fw - 2);
-  fl_yxline(fx, fy, fy + fh - 2);
-  if (!held_) {
-    fl_color(ButtonShadow);
-    fl_xyline(fx + 1, fy + fh - 1, fx + fw - 1);
-    fl_yxline(fx + fw - 1, fy + 1, fy + fh - 1);
+  p.HLine(1, 0, width - 2);
+  p.HLine(1, height - 1, width - 2);
+  p.VLine(0, 1, height - 2);
+  p.VLine(width - 1, 1, height - 2);
+  int frame = 1;
+  if (default_) {
+    p.Frame(1, 1, width - 2, height - 2);
+    frame = 2;
   }
-  fl_color(FL_BLACK);
-  fl_font(SystemFont, SystemFontSize);
+  int fx = frame, fy = frame, fw = width - 2 * frame, fh = height - 2 * frame;
+  fl_color(ButtonFace);
+  p.Fill(fx, fy, fw, fh);
+  if (held_) {
+    fl_color(ButtonShadow);
+    p.HLine(fx, fy, fw);
+    p.VLine(fx, fy, fh);
+  } else {
+    fl_color(FL_WHITE);
+    p.HLine(fx, fy, fw - 1);
+    p.VLine(fx, fy, fh - 1);
+    fl_color(ButtonShadow);
+    p.HLine(fx + 1, fy + fh - 1, fw - 1);
+    p.HLine(fx + 2, fy + fh - 2, fw - 2);
+    p.VLine(fx + fw - 1, fy + 1, fh - 1);
+    p.VLine(fx + fw - 2, fy + 2, fh - 2);
+  }
+  std::string text = label() ? label() : "";
   int shift = held_ ? 1 : 0;
-  fl_draw(label() ? label() : "", fx + shift, fy + shift, fw, fh, FL_ALIGN_CENTER);
+  int textWidth = TextWidth(text);
+  int tx = fx + (fw - textWidth) / 2 + shift, ty = fy + (fh - FontHeight) / 2 + shift;
+  fl_color(FL_BLACK);
+  p.PushClip(fx, fy, fw, fh);
+  p.Text(text, tx, ty);
+  if (Fl::focus() == this) p.DottedFrame(tx - 2, ty, textWidth + 4, FontHeight);
+  p.PopClip();
 }
 
 int PushButton::handle(int event) {
   switch (event) {
     case FL_PUSH:
+      if (Fl::visible_focus()) take_focus();
       held_ = true;
       redraw();
       return 1;
@@ -141,34 +177,256 @@ int PushButton::handle(int event) {
         do_callback();
       }
       return 1;
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      redraw();
+      return 1;
+    case FL_KEYBOARD:
+      if (Fl::event_key() == ' ') {
+        do_callback();
+        return 1;
+      }
+      return 0;
   }
   return Fl_Widget::handle(event);
 }
 
 ListBoxWidget::ListBoxWidget(int x, int y, int w, int h, int id, unsigned long style,
                              CommandSender send)
-    : Fl_Hold_Browser(x, y, w, h), id_(id), send_(std::move(send)) {
-  box((style & WS_BORDER) ? FL_BORDER_BOX : FL_FLAT_BOX);
-  color(FL_WHITE);
-  selection_color(Highlight);
-  textfont(SystemFont);
-  textsize(SystemFontSize);
-  format_char('\0');  // entries are shown as they stand, never as formatting
-  has_scrollbar((style & WS_VSCROLL) ? Fl_Browser_::VERTICAL : 0);
-  scrollbar_size(ScrollBarWidth);
+    : Fl_Widget(x, y, w, h),
+      id_(id),
+      send_(std::move(send)),
+      border_((style & WS_BORDER) != 0),
+      scrollBar_((style & WS_VSCROLL) != 0) {
+  // Whole rows only: the height is cut to them, as Windows does.
+  int border = Border();
+  Fl_Widget::size(w, Px(2 * border + (h / Scale() - 2 * border) / FontHeight * FontHeight));
   when(FL_WHEN_NEVER);
 }
 
-int ListBoxWidget::handle(int event) {
-  bool doubleClick = event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE &&
-                     Fl::event_clicks() > 0 &&
-                     !(scrollbar.visible() && Fl::event_inside(&scrollbar));
-  int used = Fl_Hold_Browser::handle(event);
-  if (doubleClick) {
-    Fl::event_clicks(0);  // a third press starts a new click
-    if (send_) send_(id_, LBN_DBLCLK);
+void ListBoxWidget::add(const char* text) {
+  entries_.emplace_back(text ? text : "");
+  redraw();
+}
+
+void ListBoxWidget::clear() {
+  entries_.clear();
+  top_ = 0;
+  selected_ = -1;
+  redraw();
+}
+
+const char* ListBoxWidget::text(int line) const {
+  if (line < 1 || line > size()) return nullptr;
+  return entries_[line - 1].c_str();
+}
+
+int ListBoxWidget::Rows() const {
+  return std::max(1, (h() / Scale() - 2 * Border()) / FontHeight);
+}
+
+bool ListBoxWidget::ShowsScrollBar() const {
+  return scrollBar_ && size() > Rows();
+}
+
+int ListBoxWidget::TextRight() const {
+  int width = w() / Scale();
+  return ShowsScrollBar() ? width - ScrollBarWidth : width - Border();
+}
+
+int ListBoxWidget::ThumbTop() const {
+  int track = h() / Scale() - 2 * ScrollArrowHeight - ScrollArrowHeight;
+  int last = size() - Rows();
+  return ScrollArrowHeight - 1 + (last > 0 ? track * top_ / last : 0) + 1;
+}
+
+ListBoxWidget::Part ListBoxWidget::PartAt(int designX, int designY) const {
+  if (!ShowsScrollBar() || designX < TextRight()) return Part::Rows;
+  int height = h() / Scale();
+  if (designY < ScrollArrowHeight) return Part::Up;
+  if (designY >= height - ScrollArrowHeight) return Part::Down;
+  int thumb = ThumbTop();
+  if (designY < thumb) return Part::PageUp;
+  if (designY >= thumb + ScrollArrowHeight) return Part::PageDown;
+  return Part::Thumb;
+}
+
+void ListBoxWidget::ScrollTo(int top) {
+  top = std::min(top, size() - Rows());
+  top_ = std::max(0, top);
+  redraw();
+}
+
+void ListBoxWidget::Select(int index) {
+  if (size() == 0) return;
+  index = std::max(0, std::min(index, size() - 1));
+  if (index < top_) ScrollTo(index);
+  if (index >= top_ + Rows()) ScrollTo(index - Rows() + 1);
+  bool changed = index != selected_;
+  selected_ = index;
+  redraw();
+  if (changed && (when() & FL_WHEN_CHANGED)) do_callback();
+}
+
+bool ListBoxWidget::Key(int key) {
+  int page = std::max(1, Rows() - 1);
+  int at = selected_ < 0 ? top_ : selected_;
+  switch (key) {
+    case FL_Up:
+      Select(selected_ < 0 ? at : at - 1);
+      return true;
+    case FL_Down:
+      Select(selected_ < 0 ? at : at + 1);
+      return true;
+    case FL_Page_Up:
+      Select(at - page);
+      return true;
+    case FL_Page_Down:
+      Select(at + page);
+      return true;
+    case FL_Home:
+      Select(0);
+      return true;
+    case FL_End:
+      Select(size() - 1);
+      return true;
   }
-  return used;
+  return false;
+}
+
+void ListBoxWidget::Press(int designX, int designY) {
+  held_ = PartAt(designX, designY);
+  switch (held_) {
+    case Part::Rows: {
+      int row = (designY - Border()) / FontHeight;
+      if (designY >= Border() && top_ + row < size()) Select(top_ + row);
+      break;
+    }
+    case Part::Up:
+      ScrollTo(top_ - 1);
+      break;
+    case Part::Down:
+      ScrollTo(top_ + 1);
+      break;
+    case Part::PageUp:
+      ScrollTo(top_ - Rows());
+      break;
+    case Part::PageDown:
+      ScrollTo(top_ + Rows());
+      break;
+    case Part::Thumb:
+      grabY_ = designY - ThumbTop();
+      break;
+    case Part::Nowhere:
+      break;
+  }
+}
+
+int ListBoxWidget::handle(int event) {
+  int designX = (Fl::event_x() - x()) / Scale(), designY = (Fl::event_y() - y()) / Scale();
+  switch (event) {
+    case FL_PUSH: {
+      if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
+      if (Fl::visible_focus()) take_focus();
+      bool rows = PartAt(designX, designY) == Part::Rows;
+      Press(designX, designY);
+      if (rows && SecondClick() && send_) send_(id_, LBN_DBLCLK);
+      return 1;
+    }
+    case FL_DRAG:
+      if (held_ == Part::Rows) {
+        int row = (designY - Border()) / FontHeight;
+        if (designY < Border()) row = -1;
+        Select(top_ + std::max(-1, std::min(row, Rows())));
+      } else if (held_ == Part::Thumb) {
+        int track = h() / Scale() - 3 * ScrollArrowHeight;
+        int last = size() - Rows();
+        if (track > 0)
+          ScrollTo(((designY - grabY_ - ScrollArrowHeight) * last + track / 2) / track);
+      }
+      return 1;
+    case FL_RELEASE:
+      held_ = Part::Nowhere;
+      return 1;
+    case FL_MOUSEWHEEL:
+      ScrollTo(top_ + Fl::event_dy());
+      return 1;
+    case FL_KEYBOARD:
+      return Key(Fl::event_key()) ? 1 : 0;
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      redraw();
+      return 1;
+  }
+  return Fl_Widget::handle(event);
+}
+
+void ListBoxWidget::draw() {
+  Painter p(x(), y());
+  int width = w() / Scale(), height = h() / Scale(), border = Border();
+  fl_color(FL_WHITE);
+  p.Fill(0, 0, width, height);
+  if (border_) {
+    fl_color(FL_BLACK);
+    p.Frame(0, 0, width, height);
+  }
+  int right = TextRight();
+  p.PushClip(border, border, right - border, height - 2 * border);
+  for (int row = 0; row < Rows() && top_ + row < size(); ++row) {
+    int index = top_ + row, top = border + row * FontHeight;
+    bool selected = index == selected_;
+    if (selected) {
+      fl_color(Highlight);
+      p.Fill(border, top, right - border, FontHeight);
+    }
+    fl_color(selected ? FL_WHITE : FL_BLACK);
+    p.Text(entries_[index], border + 2, top);
+  }
+  if (Fl::focus() == this) {
+    int row = (selected_ < 0 ? top_ : selected_) - top_;
+    if (row >= 0 && row < Rows()) {
+      // Windows inverts the pixels of the focus rectangle: on the navy bar it is yellow.
+      fl_color(row + top_ == selected_ ? fl_rgb_color(0xFF, 0xFF, 0x7F) : FL_BLACK);
+      p.DottedFrame(border, border + row * FontHeight, right - border, FontHeight);
+    }
+  }
+  p.PopClip();
+  if (ShowsScrollBar()) DrawScrollBar(p);
+}
+
+// A raised gray box with a black frame: an arrow box or the thumb.
+void RaisedBox(const Painter& p, int x, int y, int w, int h) {
+  fl_color(FL_BLACK);
+  p.Frame(x, y, w, h);
+  fl_color(ButtonFace);
+  p.Fill(x + 1, y + 1, w - 2, h - 2);
+  fl_color(FL_WHITE);
+  p.HLine(x + 1, y + 1, w - 3);
+  p.VLine(x + 1, y + 1, h - 3);
+  fl_color(ButtonShadow);
+  p.HLine(x + 1, y + h - 2, w - 2);
+  p.VLine(x + w - 2, y + 1, h - 2);
+}
+
+void ListBoxWidget::DrawScrollBar(const Painter& p) const {
+  int x = TextRight() - 1, height = h() / Scale(), size = ScrollBarWidth + 1;
+  int arrow = ScrollArrowHeight;
+  fl_color(ButtonFace);
+  p.Fill(x, 0, size, height);
+  fl_color(FL_BLACK);
+  p.Frame(x, 0, size, height);
+  RaisedBox(p, x, 0, size, arrow);
+  RaisedBox(p, x, height - arrow, size, arrow);
+  RaisedBox(p, x, ThumbTop() - 1, size, arrow);
+  // The arrows: a triangle on a stem.
+  fl_color(FL_BLACK);
+  int mid = x + size / 2;
+  for (int row = 0; row < 4; ++row) {
+    p.HLine(mid - row, 4 + row, 2 * row + 1);
+    p.HLine(mid - row, height - 5 - row, 2 * row + 1);
+  }
+  p.Fill(mid - 1, 8, 3, 4);
+  p.Fill(mid - 1, height - 12, 3, 4);
 }
 
 WidgetControl::~WidgetControl() {

@@ -4,10 +4,13 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/win/fltk_controls.h"
+#include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/fltk_window.h"
 
@@ -27,15 +30,16 @@ void EndWith(Ending* ending, int result) {
   ending->window->hide();
 }
 
-// Places a dialog with its client area at (clientLeft, clientTop) on the screen.
+// Places a dialog with its client area at (clientLeft, clientTop) on the screen. Sizes
+// and places inside a window are in design pixels, places on the screen in its own.
 void PlaceClient(TopWindow* window, int clientLeft, int clientTop) {
   PlaceOnScreen(window, clientLeft - window->FrameLeft(), clientTop - window->FrameTop());
 }
 
 PushButton* AddButton(TopWindow* window, Ending* ending, int x, int y, int w, int h,
                       const char* text, int id, bool isDefault) {
-  auto* button =
-      new PushButton(window->ClientX() + x, window->ClientY() + y, w, h, text, isDefault);
+  auto* button = new PushButton(window->ClientX() + Px(x), window->ClientY() + Px(y), Px(w), Px(h),
+                                text, isDefault);
   button->user_data(reinterpret_cast<void*>(static_cast<intptr_t>(id)));
   button->callback([](Fl_Widget* widget, void* data) {
     Ending* ending = static_cast<Ending*>(widget->parent()->user_data());
@@ -73,43 +77,59 @@ int RunDialog(DialogWindow* window, Ending* ending) {
   return result;
 }
 
+// The lines of a text, cut at line feeds.
+std::vector<std::string> Lines(const char* text) {
+  std::vector<std::string> lines(1);
+  for (const char* c = text; *c; ++c) {
+    if (*c == '\n')
+      lines.emplace_back();
+    else
+      lines.back() += *c;
+  }
+  return lines;
+}
+
 // A static text of several lines: each line drawn as StaticText draws one.
 class TextLines : public Fl_Widget {
  public:
-  TextLines(int x, int y, int w, int h, const char* text) : Fl_Widget(x, y, w, h) {
-    copy_label(text);
-  }
+  TextLines(int x, int y, int w, int h, const char* text)
+      : Fl_Widget(x, y, w, h), lines_(Lines(text)) {}
 
  protected:
   void draw() override {
+    Painter p(x(), y());
     fl_color(FL_BLACK);
-    fl_font(SystemFont, SystemFontSize);
-    fl_push_clip(x(), y(), w(), h());
-    fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE, nullptr, 0);
-    fl_pop_clip();
+    p.PushClip(0, 0, w() / Scale(), h() / Scale());
+    for (size_t i = 0; i < lines_.size(); ++i)
+      p.Text(lines_[i], 0, static_cast<int>(i) * FontHeight);
+    p.PopClip();
   }
+
+ private:
+  std::vector<std::string> lines_;
 };
 
 class FltkMessageBoxes : public MessageBoxes {
  public:
   int MessageBox(Window* owner, const char* text, const char* caption, unsigned) override {
     constexpr int Margin = 16, ButtonWidth = 64, ButtonHeight = 28;
-    fl_font(SystemFont, SystemFontSize);
-    int textWidth = 0, textHeight = 0;
-    fl_measure(text, textWidth, textHeight, 0);
-    int titleWidth = static_cast<int>(fl_width(caption)) + 2 * CaptionButtonSize;
+    InitPainting();
+    std::vector<std::string> lines = Lines(text);
+    int textWidth = 0, textHeight = FontHeight * static_cast<int>(lines.size());
+    for (const std::string& line : lines) textWidth = std::max(textWidth, TextWidth(line));
+    int titleWidth = TextWidth(caption) + 2 * CaptionButtonSize;
     int width = std::max({textWidth + 2 * Margin, ButtonWidth + 2 * Margin, titleWidth});
     int height = Margin + textHeight + Margin + ButtonHeight + Margin / 2;
     auto* window = new DialogWindow(width, height, DialogStyle, 0);
     window->copy_label(caption);
     Ending ending{window, IDOK};
-    window->add(new TextLines(window->ClientX() + Margin, window->ClientY() + Margin, textWidth + 2,
-                              textHeight, text));
+    window->add(new TextLines(window->ClientX() + Px(Margin), window->ClientY() + Px(Margin),
+                              Px(textWidth + 2), Px(textHeight), text));
     AddButton(window, &ending, (width - ButtonWidth) / 2, Margin + textHeight + Margin, ButtonWidth,
               ButtonHeight, "OK", IDOK, true);
     Rect area = OwnerClientRect(owner);
-    PlaceClient(window, (area.left + area.right - width) / 2,
-                (area.top + area.bottom - height) / 2);
+    PlaceClient(window, (area.left + area.right - Px(width)) / 2,
+                (area.top + area.bottom - Px(height)) / 2);
     return RunDialog(window, &ending);
   }
 };
@@ -130,14 +150,14 @@ class FltkDialogBoxes : public DialogBoxes {
         AddButton(window, &ending, x, y, w, h, item.text, item.id, isDefault);
         if (isDefault) window->defaultId = item.id;
       } else {
-        window->add(new StaticText(window->ClientX() + x, window->ClientY() + y, w, h, item.text,
-                                   item.style));
+        window->add(new StaticText(window->ClientX() + Px(x), window->ClientY() + Px(y), Px(w),
+                                   Px(h), item.text, item.style));
       }
     }
     // The template's position is counted from the owner's client area.
     Rect area = OwnerClientRect(owner);
-    PlaceClient(window, area.left + DialogUnitsToPixelsX(dialog.x),
-                area.top + DialogUnitsToPixelsY(dialog.y));
+    PlaceClient(window, area.left + Px(DialogUnitsToPixelsX(dialog.x)),
+                area.top + Px(DialogUnitsToPixelsY(dialog.y)));
     return RunDialog(window, &ending);
   }
 };

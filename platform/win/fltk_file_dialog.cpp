@@ -13,6 +13,7 @@
 #include "platform/dos/file_search.h"
 #include "platform/win/file_dialog_path.h"
 #include "platform/win/fltk_controls.h"
+#include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/fltk_window.h"
 
@@ -75,23 +76,23 @@ class FileDialogWindow : public TopWindow {
  private:
   void Build() {
     int x = ClientX(), y = ClientY();
-    Label(x + 8, y + 6, "File Name:");
-    name_ = new Fl_Input(x + 8, y + 24, 150, 22);
+    Label(x + Px(8), y + Px(6), "File Name:");
+    name_ = new Fl_Input(x + Px(8), y + Px(24), Px(150), Px(22));
     name_->textfont(SystemFont);
-    name_->textsize(SystemFontSize);
+    name_->textsize(Px(SystemFontSize));
     name_->when(FL_WHEN_ENTER_KEY_ALWAYS);
     name_->callback([](Fl_Widget* w, void*) {
       auto* dialog = static_cast<FileDialogWindow*>(w->window());
       dialog->Accept(dialog->name_->value());
     });
     add(name_);
-    files_ = List(x + 8, y + 50, 150, 130, &FileDialogWindow::FilePicked);
-    Label(x + 170, y + 6, "Directories:");
-    folderText_ = Label(x + 170, y + 24, 140, 18, "");
-    folders_ = List(x + 170, y + 50, 140, 130, &FileDialogWindow::FolderPicked);
-    Label(x + 8, y + 186, "List Files of Type:");
-    types_ = Choice(x + 8, y + 204, 150);
-    for (const FilterEntry& entry : filters_) types_->add(Escaped(entry.description).c_str());
+    files_ = List(x + Px(8), y + Px(50), Px(150), Px(130), &FileDialogWindow::FilePicked);
+    Label(x + Px(170), y + Px(6), "Directories:");
+    folderText_ = Label(x + Px(170), y + Px(24), Px(140), Px(18), "");
+    folders_ = List(x + Px(170), y + Px(50), Px(140), Px(130), &FileDialogWindow::FolderPicked);
+    Label(x + Px(8), y + Px(186), "List Files of Type:");
+    types_ = Choice(x + Px(8), y + Px(204), Px(150));
+    for (const FilterEntry& entry : filters_) AddChoice(types_, Escaped(entry.description).c_str());
     types_->value(0);
     types_->callback([](Fl_Widget* w, void*) {
       auto* dialog = static_cast<FileDialogWindow*>(w->window());
@@ -99,8 +100,8 @@ class FileDialogWindow : public TopWindow {
       dialog->ShowName(dialog->pattern_.c_str());
       dialog->Refresh();
     });
-    Label(x + 170, y + 186, "Drives:");
-    drives_ = Choice(x + 170, y + 204, 140);
+    Label(x + Px(170), y + Px(186), "Drives:");
+    drives_ = Choice(x + Px(170), y + Px(204), Px(140));
     drives_->callback([](Fl_Widget* w, void*) {
       auto* dialog = static_cast<FileDialogWindow*>(w->window());
       const char* text = dialog->drives_->text();
@@ -110,13 +111,13 @@ class FileDialogWindow : public TopWindow {
           std::string(1, static_cast<char>('A' + drive)) + ":" + dos::DriveFolder(drive);
       dialog->Refresh();
     });
-    auto* ok = new PushButton(x + 324, y + 24, 80, 28, "OK", true);
+    auto* ok = new PushButton(x + Px(324), y + Px(24), Px(80), Px(28), "OK", true);
     ok->callback([](Fl_Widget* w, void*) {
       auto* dialog = static_cast<FileDialogWindow*>(w->window());
       dialog->Accept(dialog->name_->value());
     });
     add(ok);
-    auto* cancel = new PushButton(x + 324, y + 60, 80, 28, "Cancel", false);
+    auto* cancel = new PushButton(x + Px(324), y + Px(60), Px(80), Px(28), "Cancel", false);
     cancel->callback(
         [](Fl_Widget* w, void*) { static_cast<FileDialogWindow*>(w->window())->End(0); });
     add(cancel);
@@ -131,23 +132,31 @@ class FileDialogWindow : public TopWindow {
     return out;
   }
 
-  Fl_Box* Label(int x, int y, const char* text) { return Label(x, y, 150, 18, text); }
+  Fl_Box* Label(int x, int y, const char* text) { return Label(x, y, Px(150), Px(18), text); }
   Fl_Box* Label(int x, int y, int w, int h, const char* text) {
     auto* box = new Fl_Box(x, y, w, h);
     box->copy_label(text);
-    box->labelfont(SystemFont);
-    box->labelsize(SystemFontSize);
+    box->labeltype(SystemLabel);
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     add(box);
     return box;
   }
 
   Fl_Choice* Choice(int x, int y, int w) {
-    auto* choice = new Fl_Choice(x, y, w, 22);
-    choice->textfont(SystemFont);
-    choice->textsize(SystemFontSize);
+    auto* choice = new Fl_Choice(x, y, w, Px(22));
+    choice->box(SystemBorderBox);
+    choice->down_box(SystemBorderBox);
+    choice->color(FL_WHITE);
+    choice->selection_color(0x00008000);
     add(choice);
     return choice;
+  }
+
+  // An item of a choice, drawn in the system font as the menus are.
+  static int AddChoice(Fl_Choice* choice, const char* text) {
+    int index = choice->add(text);
+    const_cast<Fl_Menu_Item*>(&choice->menu()[index])->labeltype(SystemLabel);
+    return index;
   }
 
   ListBoxWidget* List(int x, int y, int w, int h, void (FileDialogWindow::*picked)(bool)) {
@@ -200,7 +209,7 @@ class FileDialogWindow : public TopWindow {
     for (int drive = 0; drive < dos::DriveCount; ++drive) {
       if (!dos::DriveExists(drive)) continue;
       char text[4] = {static_cast<char>('a' + drive), ':', '\0'};
-      int index = drives_->add(text);
+      int index = AddChoice(drives_, text);
       if (folder_[0] == 'A' + drive) drives_->value(index);
     }
     redraw();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win/fltk_controls.h"
+#include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/fltk_window.h"
 #include "platform/win/menu_caption.h"
@@ -19,7 +20,6 @@ namespace win {
 namespace {
 
 constexpr Fl_Color Highlight = 0x00008000;
-constexpr Fl_Font KanaFont = FL_FREE_FONT;
 
 bool ShowKana() {
   const char* kana = std::getenv("VORLAN_KANA");
@@ -34,16 +34,38 @@ int VirtualKeyOf(int key) {
   return 0;
 }
 
-// The menu bar draws flat; its pop-ups get a black frame, as Windows 3.0's.
+// Inside the pop-up FLTK has just opened: a Down key, which highlights its first item
+// as Windows does for a pop-up opened from the keyboard.
+void HighlightFirstItem(void*) {
+  Fl_Window* popup = Fl::grab();
+  if (!popup) return;
+  int key = Fl::e_keysym, state = Fl::e_state;
+  Fl::e_keysym = FL_Down;
+  Fl::e_state = 0;
+  Fl::handle(FL_KEYBOARD, popup);
+  Fl::e_keysym = key;
+  Fl::e_state = state;
+}
+
+// The menu bar draws flat; its pop-ups get a black frame, as Windows 3.0's. A pop-up
+// opened with Alt and its letter shows its first item highlighted.
 class MenuBar : public Fl_Menu_Bar {
  public:
   using Fl_Menu_Bar::Fl_Menu_Bar;
+
+  int handle(int event) override {
+    if (event == FL_SHORTCUT && (Fl::event_state() & FL_ALT))
+      Fl::add_timeout(0, HighlightFirstItem);
+    int used = Fl_Menu_Bar::handle(event);
+    Fl::remove_timeout(HighlightFirstItem);
+    return used;
+  }
 
  protected:
   void draw() override {
     box(FL_FLAT_BOX);
     Fl_Menu_Bar::draw();
-    box(FL_BORDER_BOX);
+    box(SystemBorderBox);
   }
 };
 
@@ -149,10 +171,10 @@ class FltkFrameWindow : public FrameWindow {
     std::vector<Item> items;
   };
 
-  int X(const Rect& r) const { return window_->ClientX() + r.left; }
-  int Y(const Rect& r) const { return window_->ClientY() + r.top; }
-  static int W(const Rect& r) { return r.right - r.left; }
-  static int H(const Rect& r) { return r.bottom - r.top; }
+  int X(const Rect& r) const { return window_->ClientX() + Px(r.left); }
+  int Y(const Rect& r) const { return window_->ClientY() + Px(r.top); }
+  static int W(const Rect& r) { return Px(r.right - r.left); }
+  static int H(const Rect& r) { return Px(r.bottom - r.top); }
 
   std::unique_ptr<Control> Add(Fl_Widget* widget) {
     window_->add(widget);
@@ -201,6 +223,7 @@ void FltkFrameWindow::BuildMenu() {
     Fl_Menu_Item& title = menu_[at++];
     title.text = labels_.back().c_str();
     title.flags = FL_SUBMENU;
+    title.labeltype_ = SystemLabel;
     Fl_Menu_Item* last = nullptr;
     for (const Item& item : popup.items) {
       if (item.command == 0) {  // a separator: a line under the item before it
@@ -208,11 +231,12 @@ void FltkFrameWindow::BuildMenu() {
         continue;
       }
       MenuCaption label = ReadMenuCaption(item.caption.c_str(), kana);
+      // The key is shown beside the item; it goes through the accelerator table.
+      if (label.functionKey) label.text += "\tF" + std::to_string(label.functionKey);
       labels_.push_back(label.text);
       last = &menu_[at++];
       last->text = labels_.back().c_str();
-      // Shown beside the item; the key itself goes through the accelerator table.
-      last->shortcut_ = label.functionKey ? FL_F + label.functionKey : 0;
+      last->labeltype_ = SystemLabel;
       last->user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(item.command));
     }
     ++at;  // the end of the pop-up
@@ -224,6 +248,7 @@ int FltkFrameWindow::Create(const char* title, unsigned long style, const Rect& 
                             WindowProcedure* procedure) {
   if (window_) return 0;
   procedure_ = procedure;
+  // The outer rectangle's place is in screen pixels, its size in the design's.
   int frameTop = BorderSize + CaptionHeight - BorderSize;
   int clientWidth = outer.right - outer.left - 2 * BorderSize;
   int clientHeight = outer.bottom - outer.top - frameTop - BorderSize - MenuBarHeight;
@@ -235,11 +260,11 @@ int FltkFrameWindow::Create(const char* title, unsigned long style, const Rect& 
   };
   window_->closeData = this;
   BuildMenu();
-  menuBar_ = new MenuBar(window_->ClientX(), window_->MenuY(), clientWidth, MenuBarHeight - 1);
+  menuBar_ =
+      new MenuBar(window_->ClientX(), window_->MenuY(), Px(clientWidth), Px(MenuBarHeight - 1));
   menuBar_->color(FL_WHITE);
   menuBar_->selection_color(Highlight);
-  menuBar_->textfont(ShowKana() ? KanaFont : SystemFont);
-  menuBar_->textsize(SystemFontSize);
+  menuBar_->box(SystemBorderBox);
   menuBar_->menu(menu_.data());
   menuBar_->callback(
       [](Fl_Widget* widget, void* data) {
@@ -251,7 +276,6 @@ int FltkFrameWindow::Create(const char* title, unsigned long style, const Rect& 
       },
       this);
   window_->add(menuBar_);
-  if (ShowKana()) Fl::set_font(KanaFont, " IPAGothic");
   liveFrame = this;
   Fl::event_dispatch(Dispatch);
   return 1;
@@ -280,9 +304,11 @@ bool FltkFrameWindow::OpenPopupOfLetter(int key) {
   for (const Title& title : titles_) {
     if (key == 0 || VirtualKeyOf(title.mnemonic | 0x20) != key) continue;
     // As the menu bar opens a pop-up of its own.
+    Fl::add_timeout(0, HighlightFirstItem);
     const Fl_Menu_Item* picked =
         menu_.data()->pulldown(menuBar_->x(), menuBar_->y(), menuBar_->w(), menuBar_->h(),
                                &menu_[title.item], menuBar_, nullptr, 1);
+    Fl::remove_timeout(HighlightFirstItem);
     menuBar_->picked(picked);
     return true;
   }

@@ -1,19 +1,25 @@
 #include "platform/win/fltk_window.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/win/dialog_box.h"
+#include "platform/win/fltk_paint.h"
 #include "platform/win/frame_window.h"
 
 namespace win {
 
 const int SystemFont = FL_HELVETICA_BOLD;
-const int SystemFontSize = 12;
+const int SystemFontSize = 14;
 
 namespace {
 
@@ -52,14 +58,15 @@ bool WindowManagerRunning() {
 }
 
 TopWindow::TopWindow(int clientWidth, int clientHeight, unsigned long style, int menuHeight)
-    : Fl_Double_Window(clientWidth, clientHeight + menuHeight),
+    : Fl_Double_Window(Px(clientWidth), Px(clientHeight + menuHeight)),
       style_(style),
-      menuHeight_(menuHeight) {
+      menuHeight_(Px(menuHeight)) {
+  InitPainting();
   int frame = (style & DS_MODALFRAME) ? DialogFrameSize : BorderSize;
-  frameLeft_ = frame;
-  frameTop_ = frame + ((style & WS_CAPTION) == WS_CAPTION ? CaptionHeight - BorderSize : 0);
-  outerWidth_ = clientWidth + 2 * frame;
-  outerHeight_ = clientHeight + menuHeight + frameTop_ + frame;
+  frameLeft_ = Px(frame);
+  frameTop_ = Px(frame + ((style & WS_CAPTION) == WS_CAPTION ? CaptionHeight - BorderSize : 0));
+  outerWidth_ = Px(clientWidth + 2 * frame);
+  outerHeight_ = Px(clientHeight + frame) + menuHeight_ + frameTop_;
   if (!WindowManagerRunning()) {
     left_ = frameLeft_;
     top_ = frameTop_;
@@ -147,83 +154,184 @@ Rect TopWindow::ClientScreenRect() {
           rootY + ClientY() + clientHeight};
 }
 
+void TopWindow::show() {
+  if (!shown()) size_range(w(), h(), w(), h());  // a fixed size: nothing to maximize
+  Fl_Double_Window::show();
+  SetMotifHints();
+}
+
+void TopWindow::SetMotifHints() {
+  // What a Motif-aware manager offers: moving and closing, minimizing where the style
+  // has the box; never resizing or maximizing.
+  enum { Functions = 1, Decorations = 2, FuncMove = 4, FuncMinimize = 8, FuncClose = 32 };
+  enum { DecorBorder = 2, DecorTitle = 8, DecorMenu = 16, DecorMinimize = 32 };
+  long hints[5] = {Functions | Decorations, FuncMove | FuncClose, DecorBorder | DecorTitle, 0, 0};
+  if (style_ & WS_SYSMENU) hints[2] |= DecorMenu;
+  if (HasMinimizeBox()) {
+    hints[1] |= FuncMinimize;
+    hints[2] |= DecorMinimize;
+  }
+  Atom atom = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(fl_display, fl_xid(this), atom, atom, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+bool TopWindow::HasMinimizeBox() const {
+  return (style_ & WS_MINIMIZEBOX) && (style_ & DS_MODALFRAME) == 0;
+}
+
 void TopWindow::draw() {
   fl_color(FL_WHITE);
   fl_rectf(0, 0, w(), h());
   if (DrawsOwnFrame()) DrawCaption();
   if (menuHeight_ > 0) {
     fl_color(FL_BLACK);
-    fl_xyline(left_, top_ + menuHeight_ - 1, w() - left_ - 1);
+    Painter(left_, top_).HLine(0, menuHeight_ / Scale() - 1, (w() - 2 * left_) / Scale());
   }
   draw_children();
 }
 
 void TopWindow::DrawCaption() {
+  Painter p(0, 0);
+  int width = w() / Scale(), height = h() / Scale(), frame = frameLeft_ / Scale();
   fl_color(FL_BLACK);
-  fl_rect(0, 0, w(), h());
-  if (frameLeft_ > BorderSize) {  // the modal frame: a band between two lines
+  p.Frame(0, 0, width, height);
+  if (frame > BorderSize) {  // the modal frame: a band between two lines
     fl_color(CaptionColor);
-    for (int i = 1; i < frameLeft_ - 1; ++i) fl_rect(i, i, w() - 2 * i, h() - 2 * i);
+    for (int i = 1; i < frame - 1; ++i) p.Frame(i, i, width - 2 * i, height - 2 * i);
     fl_color(FL_BLACK);
-    fl_rect(frameLeft_ - 1, frameLeft_ - 1, w() - 2 * frameLeft_ + 2, h() - 2 * frameLeft_ + 2);
+    p.Frame(frame - 1, frame - 1, width - 2 * frame + 2, height - 2 * frame + 2);
   }
   if ((style_ & WS_CAPTION) != WS_CAPTION) return;
-  int bandX = frameLeft_, bandY = frameLeft_;
-  int bandW = w() - 2 * frameLeft_, bandH = CaptionHeight - 2 * BorderSize;
+  int bandX = frame, bandY = frame;
+  int bandW = width - 2 * frame, bandH = CaptionHeight - 2 * BorderSize;
   fl_color(CaptionColor);
-  fl_rectf(bandX, bandY, bandW, bandH);
+  p.Fill(bandX, bandY, bandW, bandH);
   fl_color(FL_BLACK);
-  fl_xyline(bandX, bandY + bandH, bandX + bandW - 1);
+  p.HLine(bandX, bandY + bandH, bandW);
   int titleLeft = bandX, titleRight = bandX + bandW;
   if (style_ & WS_SYSMENU) {  // the system menu box: a bar on gray
     fl_color(ButtonFace);
-    fl_rectf(bandX, bandY, CaptionButtonSize, bandH);
+    p.Fill(bandX, bandY, CaptionButtonSize, bandH);
     fl_color(FL_BLACK);
-    fl_yxline(bandX + CaptionButtonSize, bandY, bandY + bandH - 1);
+    p.VLine(bandX + CaptionButtonSize, bandY, bandH);
     fl_color(FL_WHITE);
-    fl_rectf(bandX + 3, bandY + bandH / 2 - 1, CaptionButtonSize - 6, 3);
+    p.Fill(bandX + 3, bandY + bandH / 2 - 1, CaptionButtonSize - 6, 3);
     fl_color(FL_BLACK);
-    fl_rect(bandX + 3, bandY + bandH / 2 - 1, CaptionButtonSize - 6, 3);
+    p.Frame(bandX + 3, bandY + bandH / 2 - 1, CaptionButtonSize - 6, 3);
     titleLeft += CaptionButtonSize + 1;
   }
-  if ((style_ & WS_MINIMIZEBOX) && (style_ & DS_MODALFRAME) == 0) {  // a down arrow
+  if (HasMinimizeBox()) {  // a down arrow
     int boxX = bandX + bandW - CaptionButtonSize;
     fl_color(ButtonFace);
-    fl_rectf(boxX, bandY, CaptionButtonSize, bandH);
+    p.Fill(boxX, bandY, CaptionButtonSize, bandH);
     fl_color(ButtonShadow);
-    fl_xyline(boxX + 1, bandY + bandH - 1, boxX + CaptionButtonSize - 1);
+    p.HLine(boxX + 1, bandY + bandH - 1, CaptionButtonSize - 1);
     fl_color(FL_BLACK);
-    fl_yxline(boxX - 1, bandY, bandY + bandH - 1);
+    p.VLine(boxX - 1, bandY, bandH);
     int mid = boxX + CaptionButtonSize / 2;
-    fl_polygon(mid - 4, bandY + 6, mid + 4, bandY + 6, mid, bandY + 10);
+    for (int row = 0; row < 5; ++row) p.HLine(mid - 4 + row, bandY + 6 + row, 9 - 2 * row);
     titleRight = boxX - 1;
   }
   fl_color(FL_WHITE);
-  fl_font(SystemFont, SystemFontSize);
-  fl_push_clip(titleLeft, bandY, titleRight - titleLeft, bandH);
-  fl_draw(label() ? label() : "", titleLeft, bandY, titleRight - titleLeft, bandH, FL_ALIGN_CENTER);
-  fl_pop_clip();
+  std::string title = label() ? label() : "";
+  int titleWidth = TextWidth(title);
+  p.PushClip(titleLeft, bandY, titleRight - titleLeft, bandH);
+  p.Text(title, titleLeft + (titleRight - titleLeft - titleWidth) / 2,
+         bandY + (bandH - FontHeight) / 2);
+  p.PopClip();
 }
 
 bool TopWindow::InCaption(int x, int y) const {
-  return DrawsOwnFrame() && y >= frameLeft_ && y < frameLeft_ + CaptionHeight - 1 &&
+  return DrawsOwnFrame() && y >= frameLeft_ && y < frameLeft_ + Px(CaptionHeight - 1) &&
          x >= frameLeft_ && x < w() - frameLeft_;
 }
 
 bool TopWindow::InSystemBox(int x, int y) const {
-  return InCaption(x, y) && (style_ & WS_SYSMENU) && x < frameLeft_ + CaptionButtonSize;
+  return InCaption(x, y) && (style_ & WS_SYSMENU) && x < frameLeft_ + Px(CaptionButtonSize);
+}
+
+// The system menu as Windows 3.0 lists it for the window's style, the items the style
+// (or the missing window manager) forbids grayed; picking one returns its command.
+int TopWindow::RunSystemMenu() {
+  struct Entry {
+    int command;
+    const char* text;
+    bool enabled, dividerAfter;
+  };
+  bool dialog = (style_ & DS_MODALFRAME) != 0;
+  // Without a window manager nothing would show the icon of a minimized window, nor a
+  // task list to switch to: those stay grayed.
+  std::vector<Entry> entries;
+  if (!dialog) entries.push_back({SystemRestore, "&Restore", false, false});
+  entries.push_back({SystemMove, "&Move", true, false});
+  if (!dialog) {
+    entries.push_back({SystemSize, "&Size", false, false});
+    entries.push_back({SystemMinimize, "Mi&nimize", false, false});
+    entries.push_back({SystemMaximize, "Ma&ximize", false, true});
+  }
+  entries.push_back({SystemClose, "&Close\tAlt+F4", true, true});
+  entries.push_back({SystemSwitchTo, "S&witch To...\tCtrl+Esc", false, false});
+  std::vector<Fl_Menu_Item> items(entries.size() + 1, Fl_Menu_Item{});
+  for (size_t i = 0; i < entries.size(); ++i) {
+    items[i].text = entries[i].text;
+    items[i].labeltype_ = SystemLabel;
+    items[i].labelcolor_ = FL_BLACK;
+    items[i].user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(entries[i].command));
+    if (!entries[i].enabled) items[i].flags |= FL_MENU_INACTIVE;
+    if (entries[i].dividerAfter) items[i].flags |= FL_MENU_DIVIDER;
+  }
+  Fl_Group* current = Fl_Group::current();
+  Fl_Group::current(nullptr);
+  Fl_Menu_Button look(0, 0, 0, 0);
+  Fl_Group::current(current);
+  look.box(SystemBorderBox);
+  look.color(FL_WHITE);
+  look.selection_color(CaptionColor);
+  const Fl_Menu_Item* picked =
+      items.data()->pulldown(frameLeft_, frameLeft_ + Px(CaptionHeight - 1), 0, 0, nullptr, &look);
+  return picked ? static_cast<int>(reinterpret_cast<intptr_t>(picked->user_data())) : 0;
+}
+
+void TopWindow::StartMove() {
+  // The window follows the mouse, as its caption dragged, until a click.
+  moving_ = true;
+  dragX_ = w() / 2;
+  dragY_ = frameLeft_ + Px(CaptionHeight) / 2;
+  XWarpPointer(fl_display, None, fl_xid(this), 0, 0, 0, 0, dragX_, dragY_);
+}
+
+void TopWindow::SystemBoxPressed() {
+  auto opened = std::chrono::steady_clock::now();
+  int command = RunSystemMenu();
+  if (command == 0) {
+    // A second press on the box within the double-click time closes, as on Windows.
+    bool again = Fl::event() == FL_PUSH || Fl::event() == FL_RELEASE;
+    int rootX = Fl::event_x_root() - x(), rootY = Fl::event_y_root() - y();
+    auto elapsed = std::chrono::steady_clock::now() - opened;
+    if (again && InSystemBox(rootX, rootY) && elapsed < std::chrono::milliseconds(500))
+      command = SystemClose;
+  }
+  if (command == SystemClose && closeHandler) closeHandler(this, closeData);
+  if (command == SystemMove) StartMove();
 }
 
 int TopWindow::handle(int event) {
+  if (moving_) {
+    if (event == FL_MOVE || event == FL_DRAG) {
+      position(Fl::event_x_root() - dragX_, Fl::event_y_root() - dragY_);
+      return 1;
+    }
+    if (event == FL_PUSH ||
+        (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_Escape))) {
+      moving_ = false;
+      return 1;
+    }
+  }
   switch (event) {
     case FL_PUSH:
       if (InSystemBox(Fl::event_x(), Fl::event_y())) {
-        static Fl_Menu_Item systemMenu[2] = {};
-        systemMenu[0].text = "&Close\tAlt+F4";
-        const Fl_Menu_Item* picked =
-            Fl::event_clicks() > 0 ? systemMenu
-                                   : systemMenu->popup(frameLeft_, frameLeft_ + CaptionHeight);
-        if (picked && closeHandler) closeHandler(this, closeData);
+        SystemBoxPressed();
         return 1;
       }
       if (InCaption(Fl::event_x(), Fl::event_y())) {

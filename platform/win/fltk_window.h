@@ -9,7 +9,8 @@
 
 namespace win {
 
-// Windows 3.0's metrics on a VGA screen, in pixels.
+// Windows 3.0's metrics on a VGA screen, in design pixels (fltk_paint.h multiplies them
+// by the scale).
 constexpr int BorderSize = 1;          // SM_CXBORDER, SM_CYBORDER: the thin frame of WS_BORDER
 constexpr int DialogFrameSize = 4;     // SM_CXDLGFRAME: the frame of DS_MODALFRAME
 constexpr int CaptionHeight = 20;      // SM_CYCAPTION: caption with the line below it
@@ -19,14 +20,16 @@ constexpr int CaptionButtonSize = 18;  // SM_CXSIZE: system menu box, minimize b
 // 1 when a window manager runs on the display (it owns the root's substructure).
 bool WindowManagerRunning();
 
-// The font of texts, menus and buttons, and its size, like Windows' system font.
+// FLTK's font for what FLTK itself draws text in (the file dialog's name field), and its
+// size in design pixels.
 extern const int SystemFont;
 extern const int SystemFontSize;
 
 // A top-level window: a frame window, a dialog or a message box.
 class TopWindow : public Fl_Double_Window {
  public:
-  // clientWidth x clientHeight below a menu bar of menuHeight (0 for none).
+  // clientWidth x clientHeight below a menu bar of menuHeight (0 for none), in design
+  // pixels; the window's own geometry (x(), ClientX() ...) is in screen pixels.
   TopWindow(int clientWidth, int clientHeight, unsigned long style, int menuHeight);
   ~TopWindow() override;
 
@@ -58,12 +61,27 @@ class TopWindow : public Fl_Double_Window {
   void* closeData = nullptr;
 
   int handle(int event) override;
+  void show() override;
 
  protected:
   void draw() override;
 
  private:
+  enum SystemCommand {
+    SystemRestore = 1,
+    SystemMove,
+    SystemSize,
+    SystemMinimize,
+    SystemMaximize,
+    SystemClose,
+    SystemSwitchTo
+  };
   void DrawCaption();
+  void SetMotifHints();
+  bool HasMinimizeBox() const;
+  int RunSystemMenu();
+  void SystemBoxPressed();
+  void StartMove();
   bool InCaption(int x, int y) const;
   bool InSystemBox(int x, int y) const;
 
@@ -73,7 +91,7 @@ class TopWindow : public Fl_Double_Window {
   int frameLeft_ = 0, frameTop_ = 0;  // the inset of Windows' frame, drawn or not
   int outerWidth_, outerHeight_;
   int dragX_ = 0, dragY_ = 0;
-  bool dragging_ = false;
+  bool dragging_ = false, moving_ = false;
   bool wantedPlace_ = false;
   int placeChecks_ = 0, stableChecks_ = 0;
   int wantedLeft_ = 0, wantedTop_ = 0;

@@ -20,7 +20,7 @@ MenuCaption ReadMenuCaption(const char* caption, bool kana) {
     if (byte == 0x1E && c[1] && c[2] == 0x1F && c[3]) {
       unsigned char katakana = static_cast<unsigned char>(c[3]);
       bool isKana = katakana >= 0xA1 && katakana <= 0xDF;
-      label.text += kana && isKana ? KanaText(katakana) : std::string("&") + c[1];
+      label.text += "&" + (kana && isKana ? KanaText(katakana) : std::string(1, c[1]));
       label.mnemonic = c[1];
       c += 3;
     } else if (byte == '\t') {

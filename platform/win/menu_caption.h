@@ -7,13 +7,14 @@
 namespace win {
 
 struct MenuCaption {
-  std::string text;      // UTF-8, "&" before the letter that is the Alt mnemonic
+  std::string text;      // UTF-8, "&" before the mnemonic (the Latin letter or the katakana)
   int functionKey = 0;   // 1 for a caption ending in a tab and "F1": the key shown beside it
   char mnemonic = '\0';  // the Latin letter of the group
 };
 
 // "Edit Project(\x1e" "E\x1f\xb4)" reads as "Edit Project(&E)", or with kana as
-// "Edit Project(ｴ)" (the katakana of code page 932 in UTF-8, no "&"). A "&" of the text
+// "Edit Project(&ｴ)" (the katakana of code page 932 in UTF-8, underlined as the
+// mnemonic is; Alt and the Latin letter still open the pop-up). A "&" of the text
 // is doubled; other bytes outside printable ASCII are left out.
 MenuCaption ReadMenuCaption(const char* caption, bool kana);
 

@@ -1,4 +1,4 @@
-#include "platform/win/command_words.h"
+#include "platform/exec/command_words.h"
 
 #include <gtest/gtest.h>
 

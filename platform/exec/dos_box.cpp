@@ -1,11 +1,11 @@
-#include "platform/win/dos_box.h"
+#include "platform/exec/dos_box.h"
 
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/win/command_words.h"
-#include "platform/win/program_lookup.h"
+#include "platform/exec/command_words.h"
+#include "platform/exec/program_lookup.h"
 
 namespace win {
 

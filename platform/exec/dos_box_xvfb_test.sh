@@ -14,7 +14,7 @@ bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 build="$(dirname "$bin")"
 work="$(cd "$(mktemp -d /tmp/dos_box_xvfb.XXXXXX)" && pwd -P)"
 status=0
-. "$(dirname "$0")/xvfb_display.sh"
+. "$(dirname "$0")/../win/xvfb_display.sh"
 
 cleanup() {
   stop_xvfb

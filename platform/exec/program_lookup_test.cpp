@@ -1,4 +1,4 @@
-#include "platform/win/program_lookup.h"
+#include "platform/exec/program_lookup.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "platform/dos/drives.h"
-#include "platform/win/program_start.h"
-#include "platform/win/win_exec.h"
+#include "platform/exec/program_start.h"
+#include "platform/exec/win_exec.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "platform/win/process_start.h"
+#include "platform/exec/process_start.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/win/program_lookup.h"
+#include "platform/exec/program_lookup.h"
 
 extern char** environ;
 

@@ -1,6 +1,7 @@
-#include "platform/win/program_lookup.h"
+#include "platform/exec/program_lookup.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -84,6 +85,18 @@ int TryPath(const std::string& path, std::string* host, unsigned* reason) {
   return 0;
 }
 
+// Whether the kernel can run the file at host: an ELF program or a "#!" script, told by
+// its first bytes. Anything else fails its exec with ENOEXEC, so it is no program.
+bool KernelCanRun(const std::string& host) {
+  char head[4] = {};
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;  // unreadable, yet executable: let the start itself tell
+  ssize_t got = read(fd, head, sizeof head);
+  close(fd);
+  if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
+  return got == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+}
+
 ProgramFile Classify(const std::string& host, bool dosBox) {
   ProgramFile program;
   program.host = host;
@@ -97,7 +110,7 @@ ProgramFile Classify(const std::string& host, bool dosBox) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
     program.error = MissingReason(host);
-  } else if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) {
+  } else if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0 || !KernelCanRun(host)) {
     program.error = ErrorNotAProgram;
   } else {
     program.error = 0;

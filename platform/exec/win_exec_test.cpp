@@ -1,4 +1,4 @@
-#include "platform/win/win_exec.h"
+#include "platform/exec/win_exec.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
-#include "platform/win/program_lookup.h"
-#include "platform/win/program_start.h"
+#include "platform/exec/program_lookup.h"
+#include "platform/exec/program_start.h"
 
 namespace {
 
@@ -192,9 +192,8 @@ TEST_F(WinExecTest, FailuresGiveTheirCodesAndStartNothing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(win::WinExec(c.line, win::SW_RESTORE), c.result) << "line: [" << c.line << "]";
-    // Only the system's refusal of BROKEN is beyond the lookup: the check finds a program.
-    EXPECT_EQ(win::CheckStart(c.line), std::string(c.line) == "BROKEN" ? win::Started : c.result)
-        << "check of line: [" << c.line << "]";
+    // The check before a start gives the same answer: BROKEN is no program for either.
+    EXPECT_EQ(win::CheckStart(c.line), c.result) << "check of line: [" << c.line << "]";
   }
 }
 

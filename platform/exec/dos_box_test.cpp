@@ -1,4 +1,4 @@
-#include "platform/win/dos_box.h"
+#include "platform/exec/dos_box.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

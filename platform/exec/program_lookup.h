@@ -34,7 +34,8 @@ struct ProgramFile {
 // program NAME, found the same way, in a DOS box.
 // Returns the file found and how it runs, or error 2 (not found), 3 (its folder is
 // missing or the drive absent), 5 (a folder may not be searched) or 11 (found, but
-// neither executable nor a batch file).
+// neither a batch file nor an executable the kernel can run: an ELF program or a "#!"
+// script, told by the file's first bytes).
 ProgramFile FindProgram(const char* word);
 
 // The host path of the running program's file ("" when the system does not tell).

@@ -1,0 +1,32 @@
+// How a command line would start: found once, by the rules WinExec follows, so that the
+// check before a start and the start itself never disagree.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace win {
+
+enum class StartHow {
+  Detached,  // the program alone, in its own session
+  DosBox,    // in a terminal window (a .BAT file, a .PIF name's program)
+};
+
+struct StartPlan {
+  unsigned error = 0;  // 0 when it can start, else the code WinExec returns (2, 3, 5, 8, 11)
+  StartHow how = StartHow::Detached;
+  // The program and its arguments as they are to be started: a batch file behind
+  // "doscmd /C", every DOS-path argument as its host path.
+  std::vector<std::string> command;
+  // For a DOS box: doscmd runs the command (it waits for a key when the program cannot
+  // start). "" when there is no doscmd, so the program runs in the terminal directly.
+  std::string doscmd;
+};
+
+// Plans the start of commandLine in the current drive and folder, starting nothing: the
+// first word looked up as FindProgram says (its file's first bytes read, so a file the
+// kernel cannot run is 11 here), the other words turned into its arguments.
+// Returns the plan; plan.error is 2 for an empty line or a batch file without doscmd.
+StartPlan PlanStart(const char* commandLine);
+
+}  // namespace win
