@@ -54,9 +54,12 @@ fuzz: build-fuzz build-asan
 bench: build-tests
 	@$(CMAKE) --build --preset default --target bench
 
-# The Debian package, build/vorlan_VERSION_ARCH.deb.
-package: build
-	@$(CMAKE) --build --preset default --target package
+# The Debian package, build/vorlan_VERSION_ARCH.deb, built by debhelper from debian/ in a
+# copy of the tree (build/deb), apart from the presets' builds. `make test` runs the unit
+# tests; `make package DEB_BUILD_OPTIONS=` runs them in the package's build as well.
+DEB_BUILD_OPTIONS ?= nocheck
+package: deps
+	@DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" packaging/build_deb.sh . build
 
 # The README's pictures, docs/screenshots/*.png, from the programs just built.
 screenshots: build

@@ -52,8 +52,13 @@ std::string DosFormOf(const char* word) {
 int TakeCommandLine(int argc, const char* const* argv) {
   std::memset(projectFileName, 0, sizeof projectFileName);
   const char* fileWord = nullptr;
+  bool optionsEnded = false;  // after "--" every word is a file name
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-') fileWord = argv[i];
+    if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
+      optionsEnded = true;
+    } else if (optionsEnded || argv[i][0] != '-') {
+      fileWord = argv[i];
+    }
   }
   if (fileWord == nullptr || fileWord[0] == '\0') fileWord = "TEST.PRO";
   // A long host path whose DOS form fits is taken in that form.

@@ -8,7 +8,8 @@ constexpr int ExitStatus = 3;
 
 // Takes the project file name from the words behind the program name: words that
 // begin with "-" are options and are skipped, the last other word wins, "TEST.PRO"
-// when there is none. Returns 1; 0 when that word does not fit in projectFileName
+// when there is none. The first "--" ends the options: every word after it is a file
+// word, also one that begins with "-". Returns 1; 0 when that word does not fit in projectFileName
 // (then projectFileName is left empty).
 int TakeCommandLine(int argc, const char* const* argv);
 

@@ -50,6 +50,11 @@ TEST(TakeCommandLine, OptionsAreSkippedAndTheLastFileWordWins) {
       {{"A.PRO", "-X", "-"}, "A.PRO"},
       {{""}, "TEST.PRO"},
       {{"C:\\PROJ\\SAMPLE.PRO"}, "C:\\PROJ\\SAMPLE.PRO"},
+      {{"--", "-X.PRO"}, "-X.PRO"},
+      {{"-T", "--", "--help", "-"}, "-"},
+      {{"A.PRO", "--", "--", "B.PRO"}, "B.PRO"},
+      {{"--", "--"}, "--"},
+      {{"A.PRO", "--"}, "A.PRO"},
   };
   for (const Case& c : cases) {
     std::string shown = c.words.empty() ? "(none)" : c.words.back();

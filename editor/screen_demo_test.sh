@@ -16,18 +16,22 @@ start() {
      echo EXITED \$?; echo MODES \$(stty -a | tr ' ;' '\n\n' | grep -E '^-?(icanon|echo|isig|ixon)\$' | sort); sleep 60"
 }
 
+# The bytes the demo of SESSION has read so far, and whether it has read every byte
+# typed (nothing waits in the input queue of the pane's terminal, FIONREAD).
+read_bytes() { sed -n 's/^rchar: //p' "/proc/$(cat "$work/$1.pid")/io"; }
+input_taken() {
+  perl -e 'use Fcntl; sysopen(my $tty, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or exit 1;
+    my $n = pack("L", 0); ioctl($tty, 0x541B, $n) or exit 1; exit(unpack("L", $n) != 0)' \
+    "$(tm display -p -t "$1" '#{pane_tty}')"
+}
+
 # Waits until the pane shows the model of the last key wait exactly: every character of
 # the 25 rows and every reversed cell.
 expect_model() {
   local session=$1 step=$2 dump="$work/$1.dump"
-  for _ in $(seq 400); do
-    if [ -f "$dump" ] &&
-       [ "$(pane "$session")" == "$(head -25 "$dump" | sed 's/ *$//')" ] &&
-       [ "reversed$(reversed_cells "$session")" == "$(tail -1 "$dump")" ]; then
-      return 0
-    fi
-    sleep 0.05
-  done
+  wait_until '[ -f "$dump" ] &&
+    [ "$(pane "$session")" == "$(head -25 "$dump" | sed "s/ *\$//")" ] &&
+    [ "reversed$(reversed_cells "$session")" == "$(tail -1 "$dump")" ]' 20 && return 0
   fail "$step: the pane does not match the model"
   diff <(pane "$session") <(head -25 "$dump" | sed 's/ *$//')
   echo "pane  reversed$(reversed_cells "$session")"; echo "model $(tail -1 "$dump")"
@@ -80,8 +84,9 @@ step "prompt answered" 0079 "Answer Y" y
 # Too small: the message, and keys are not taken until the window is large again.
 tm resize-window -t main -x 60 -y 20
 wait_for main "This window is too small: 60 columns by 20 lines."
+read_before=$(read_bytes main)
 tm send-keys -t main -l Q
-sleep 0.2
+wait_until '[ "$(read_bytes main)" -gt "$read_before" ] && input_taken main' 5 || fail "the demo did not read the key typed into the small window"
 tm resize-window -t main -x 80 -y 25
 wait_line main "Last key 0079" && expect_model main "enlarged again"
 pane main | grep -q Q && fail "a key typed into the small window was taken"
@@ -110,5 +115,4 @@ wait_line ignored "Last key 0000" &&
   tm send-keys -t ignored -l i &&
   wait_line ignored "Last key 0069"
 
-[ "$failures" -eq 0 ] && echo "screen demo: all steps passed"
-exit $((failures > 0))
+end_test "screen demo: all steps passed"

@@ -52,5 +52,4 @@ wait_for odd "EXITED 3"
 grep -q '^-NODD' "$work/a/x\\y/TEST.PRO" 2>/dev/null || fail "TEST.PRO is not in the folder x\\y"
 [ -z "$(ls -A "$work/a/x/y")" ] || fail "written into x/y: $(ls -A "$work/a/x/y")"
 
-[ "$failures" -eq 0 ] && echo "talvo saves in tmux: all steps passed"
-exit $((failures > 0))
+end_test "talvo saves in tmux: all steps passed"

@@ -6,10 +6,8 @@
 # as nobody, since root would read the write-only file all the same.
 set -u
 talvo="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}/talvo"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 
 # Standard input that is not a terminal: one line, nothing on standard output.
 timeout 10 "$talvo" "$work/NEW.PRO" </dev/null >"$work/out" 2>"$work/err"
@@ -45,5 +43,4 @@ done
 [ "$(od -c <"$work/WRITE.PRO" | head -1)" == "$(printf -- '-NSECRET\r\n' | od -c | head -1)" ] ||
   fail "WRITE.PRO changed"
 
-[ "$failures" -eq 0 ] && echo "talvo start-up refusals: all passed"
-exit $((failures > 0))
+end_test "talvo start-up refusals: all passed"

@@ -190,5 +190,4 @@ for entry in "${refusals[@]}"; do
 done
 launcher=
 
-[ "$failures" -eq 0 ] && echo "talvo on terminals: all passed"
-exit $((failures > 0))
+end_test "talvo on terminals: all passed"

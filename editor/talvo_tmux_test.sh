@@ -3,7 +3,8 @@
 # general, product items and target files screens, with programs chosen in the file
 # picker, saved with Ctrl-S and left with Ctrl-Q. The saved file must be byte for byte
 # the expected one, the exit status 3, and the panes must match the expected screens
-# cell for cell, reverse video included.
+# cell for cell, reverse video included. UPDATE_GOLDEN=1 writes the screens and the
+# file as they now are into testdata/ instead.
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 expected="$(cd "$(dirname "$0")" && pwd)/testdata"
@@ -20,37 +21,25 @@ drives="A=$work/a;C=$work/c;D=$work/d;T=$work/t"
 tm new-session -d -x 80 -y 25 -s main -c "$work/a" \
   "env DOS_DRIVES='$drives' '$work/t/talvo' -T NEW.PRO; echo EXITED \$?; sleep 60"
 
-# Waits up to 20 seconds until the pane is the expected screen: its 25 rows (trailing
-# blanks dropped, as tmux captures them) and, on the last line, its reversed cells.
-expect_screen() {
-  local file="$expected/$1.screen"
-  for _ in $(seq 400); do
-    [ "$(pane main)" == "$(head -25 "$file")" ] &&
-      [ "reversed$(reversed_cells main)" == "$(tail -1 "$file")" ] && return 0
-    sleep 0.05
-  done
-  fail "the pane does not match $1.screen"
-  diff <(pane main) <(head -25 "$file")
-  echo "pane     reversed$(reversed_cells main)"; echo "expected $(tail -1 "$file")"
-  return 1
-}
+# Waits up to 20 seconds until the pane is the expected screen testdata/$1.screen.
+expect_main_screen() { expect_screen main "$expected/$1.screen"; }
 
 type_text() { tm send-keys -t main -l "$1"; }
 press() { tm send-keys -t main "$@"; }
 
 # General screen of the new project: only the new-file defaults.
-expect_screen general_new || exit 1
+expect_main_screen general_new || exit 1
 type_text SAMPLE; press Enter; type_text SAMPLE.EXE; press Enter
 type_text "Sample program"; press Enter; type_text 'A:\'; press Enter Enter
 type_text 'A:\BACKUP'; press Enter Enter
-expect_screen general_filled
+expect_main_screen general_filled
 
 # Product items: Archive Tool from the picker in A:\TOOLS, Build Command typed, Text
 # Editor from the picker on drive D:.
 press C-p
 wait_for main "[Define Product Items]"
 press C-r
-expect_screen picker
+expect_main_screen picker
 press Enter
 wait_for main "LHA.EXE"
 press Right Right Enter
@@ -64,7 +53,7 @@ press d
 wait_for main "EDIT.EXE"
 press Enter
 wait_for main 'Text Editor   : D:\EDIT.EXE'
-expect_screen product_items
+expect_main_screen product_items
 press Escape
 wait_for main "[Define General]"
 
@@ -73,20 +62,20 @@ press C-t
 wait_for main "[Edit and Archive Target File Definithin]"
 type_text SAMPLE.C; press Enter; type_text SAMPLE.RC; press Enter
 type_text SAMPLE.ICO; press Tab; press Enter; type_text LOGO.BMP; press C-b
-expect_screen target_files
+expect_main_screen target_files
 press Escape
 wait_for main "[Define General]"
 
 # Save, then leave.
 press C-s
-for _ in $(seq 400); do [ -s "$work/a/NEW.PRO" ] && break; sleep 0.05; done
+wait_until '[ -s "$work/a/NEW.PRO" ]' 20
 press C-q
 wait_for main "EXITED 3"
+update_golden && cp "$work/a/NEW.PRO" "$expected/NEW.PRO"
 cmp "$work/a/NEW.PRO" "$expected/NEW.PRO" || {
   fail "NEW.PRO is not the expected file"; diff <(cat -A "$work/a/NEW.PRO") <(cat -A "$expected/NEW.PRO")
 }
 [ "$(ls "$work/a")" == "$(printf 'BUILD.BAT\nNEW.PRO\nREADME.TXT\nTOOLS')" ] ||
   fail "files left on A: $(ls "$work/a" | tr '\n' ' ')"
 
-[ "$failures" -eq 0 ] && echo "talvo in tmux: all steps passed"
-exit $((failures > 0))
+end_test "talvo in tmux: all steps passed"

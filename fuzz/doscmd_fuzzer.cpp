@@ -42,9 +42,9 @@ int StartProgram(const std::vector<std::string>& argv, StartMode) {
   return 0;
 }
 
-int RunProgram(const std::vector<std::string>& argv, int* exitStatus) {
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end) {
   startedPrograms.push_back(argv);
-  *exitStatus = 0;
+  *end = ProgramEnd();
   return 0;
 }
 

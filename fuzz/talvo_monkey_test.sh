@@ -15,6 +15,7 @@ bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 keys=${1:-1500}
 seed=${2:-$(( (RANDOM << 15) | RANDOM ))}
 echo "monkey: $keys keys, seed $seed (replay: VORLAN_BIN=$bin $0 $keys $seed)"
+. "$(cd "$(dirname "$0")/.." && pwd)/tests/test_lib.sh"
 . "$(cd "$(dirname "$0")/.." && pwd)/editor/screen/tmux_session.sh"
 
 # Drives: A: where TALVO starts, C: the command interpreter and the saved file, T: the
@@ -81,14 +82,9 @@ tm resize-window -t main -x 80 -y 25
 # stays the same. 1 when it never settles (busy for ever: stuck).
 settle() {
   local last="" now state
-  for _ in $(seq 600); do
-    state=$(awk '{print $3}' "/proc/$talvo_pid/stat" 2>/dev/null) || return 1
+  wait_until 'state=$(awk "{print \$3}" "/proc/$talvo_pid/stat" 2>/dev/null) || return 1
     now="$state$(tm capture-pane -p -t main)"
-    [ "$state" = S ] && [ "$now" = "$last" ] && return 0
-    last=$now
-    sleep 0.1
-  done
-  return 1
+    [ "$state" = S ] && [ "$now" = "$last" ] || { last=$now; sleep 0.05; false; }' 60
 }
 alive() { kill -0 "$talvo_pid" 2>/dev/null; }
 
@@ -115,7 +111,7 @@ if [ "$synced" -eq 1 ]; then
   wait_for main 'Project Define File:  C:\MONKEY.PRO'
   settle
   tm send-keys -t main C-s
-  for _ in $(seq 400); do [ -s "$work/c/MONKEY.PRO" ] && break; sleep 0.05; done
+  wait_until '[ -s "$work/c/MONKEY.PRO" ]' 20
   [ -s "$work/c/MONKEY.PRO" ] || fail "Ctrl-S wrote no C:\\MONKEY.PRO"; settle
   general=$(tm capture-pane -p -N -t main)
   tm send-keys -t main C-p; wait_for main "[Define Product Items]"; settle

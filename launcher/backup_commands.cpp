@@ -13,6 +13,7 @@
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/exec/program_start.h"
+#include "platform/exec/start_error.h"
 #include "platform/win/message_box.h"
 #include "project/fixed_text.h"
 
@@ -70,11 +71,12 @@ void DeleteTargets(const std::vector<std::string>& memberNames) {
   }
 }
 
-// 1 when the folder of the archive at path (all up to its last '\') exists on a mapped
-// drive; the root of the current drive for an empty backup folder.
+// 1 when the folder of the archive at path (all up to its last separator, '/' in a
+// Linux path, else '\') exists on a mapped drive; the root of the current drive for an
+// empty backup folder.
 int FolderExists(const char* path) {
   std::string folder = path;
-  folder.erase(folder.rfind('\\') + 1);
+  folder.erase(folder.rfind(BackupFolderSeparator(path)) + 1);
   return dos::FolderExists(folder.c_str());
 }
 
@@ -86,8 +88,9 @@ short FileExists(const char* path) {
 
 short ArchivePath(char path[ArchivePathSize], int generation) {
   const project::ProjectDefinition& p = launcherState.project;
-  if (project::FormatText(path, ArchivePathSize, "%s\\%s%02d.LZH",
-                          p.field(GeneralField::backupFolder), p.field(GeneralField::projectName),
+  const char* folder = p.field(GeneralField::backupFolder);
+  if (project::FormatText(path, ArchivePathSize, "%s%c%s%02d.LZH", folder,
+                          BackupFolderSeparator(folder), p.field(GeneralField::projectName),
                           generation))
     return 1;
   path[0] = '\0';
@@ -96,15 +99,18 @@ short ArchivePath(char path[ArchivePathSize], int generation) {
 
 void OnBackUp(MainWindow& window) {
   if (launcherState.projectLoaded == 0) return;
+  const char* command = launcherState.project.field(GeneralField::backupCommand);
+  const char* commandLine = command[0] != '\0' ? command : BackupScriptName;
   if (!EnterWorkFolder()) {  // no generation moves for a backup that cannot run
-    ShowExecuteError(window, PathNotFound);
+    ShowFolderMissing(window, commandLine, WorkFolderNamed());
     return;
   }
   char from[ArchivePathSize], to[ArchivePathSize];
   if (ArchivePath(to, NewestGeneration) && !FolderExists(to)) {
     // The backup's COPY would fail there and its DEL remove the only new archive, with
     // every generation already moved up.
-    ShowExecuteError(window, PathNotFound);
+    const char* folder = launcherState.project.field(GeneralField::backupFolder);
+    ShowFolderMissing(window, commandLine, std::string("backup folder ") + folder);
     return;
   }
   if (ArchivePath(to, OldestGeneration) && FileExists(to)) dos::DeleteFile(to);
@@ -116,12 +122,12 @@ void OnBackUp(MainWindow& window) {
   // leaves generation 00 where it is, and the backup's COPY would replace the newest
   // backup with the new one.
   if (ArchivePath(to, NewestGeneration) && (FileExists(to) || dos::FolderExists(to))) {
+    win::ReportStartError(commandLine,
+                          std::string(to) + " is still there: a generation could not be moved up");
     ShowExecuteError(window, AccessDenied);
     return;
   }
-  const char* command = launcherState.project.field(GeneralField::backupCommand);
-  project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine,
-                    command[0] != '\0' ? command : BackupScriptName);
+  project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine, commandLine);
   LaunchCommand(window);
 }
 
@@ -148,7 +154,8 @@ void RestoreFromBackup(MainWindow& window) {
     ShowError(window, "Broken back up file[%d]", launcherState.restoreGeneration);
   } else if (!EnterWorkFolder()) {
     // The targets are deleted in the work folder or nowhere.
-    ShowExecuteError(window, PathNotFound);
+    ShowFolderMissing(window, launcherState.project.item(ProductItem::RepairTool),
+                      WorkFolderNamed());
   } else {
     project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
                         launcherState.project.item(ProductItem::RepairTool), archive);

@@ -143,6 +143,28 @@ TEST_F(TwelveTargets, SevenBackUpsKeepSixGenerationsAndRepair1RestoresTheSecondN
   EXPECT_TRUE(Exists(Archive(1)));  // the archive stays for another attempt
 }
 
+TEST_F(BackupRoundTrip, ABackupFolderGivenAsALinuxPathBacksUpAndRepairs) {
+  dos::TempDrives drives("A");
+  std::string backup = drives.Root('A') + "/bk";  // named by its Linux path
+  drives.MakeFolder("A:\\BK");
+  std::filesystem::rename(drives.Root('A') + "/BK", backup);
+  drives.WriteFile("A:\\WORK\\MAIN.C", "first\r\n");
+  drives.WriteFile("A:\\SAMPLE.PRO", "-NSAMPLE\r\n-WA:\\WORK\r\n-P" + backup +
+                                         "\r\n+ALHARC A\r\n+QLHARC X\r\n[Target Files]\r\n"
+                                         "-TMAIN.C\r\n");
+  Load("A:\\SAMPLE.PRO");
+  std::string work = drives.Root('A') + "/WORK";
+  BackUpAndWait(work, backup + "/SAMPLE00.LZH");
+  drives.WriteFile("A:\\WORK\\MAIN.C", "second\r\n");
+  BackUpAndWait(work, backup + "/SAMPLE00.LZH");
+  EXPECT_TRUE(Exists(backup + "/SAMPLE01.LZH")) << "generation 00 was not moved up";
+  drives.WriteFile("A:\\WORK\\MAIN.C", "changed\r\n");
+  OnRepair1(window);
+  ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+  EXPECT_TRUE(WaitFor([&] { return drives.ReadFile("A:\\WORK\\MAIN.C") == "first\r\n"; }))
+      << "Repair1 did not restore generation 01 from " << backup;
+}
+
 TEST_F(TwelveTargets, RepairOfAMissingGenerationKeepsTheTargets) {
   OnRepair3(window);
   ASSERT_EQ(boxes.boxes.size(), 1u);

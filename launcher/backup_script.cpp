@@ -22,6 +22,10 @@ void AppendTarget(char line[ArchiveLineSize]) {
 
 }  // namespace
 
+char BackupFolderSeparator(const char* folder) {
+  return folder[0] == '/' ? '/' : '\\';
+}
+
 short BuildArchiveLine(char line[ArchiveLineSize]) {
   using project::GeneralField;
   using project::ProductItem;
@@ -55,7 +59,8 @@ short WriteBackupScript() {
   }
   const char* name = launcherState.project.field(GeneralField::projectName);
   const char* folder = launcherState.project.field(GeneralField::backupFolder);
-  project::FormatText(line, sizeof line, "COPY %s.LZH %s\\%s00.LZH\n", name, folder, name);
+  project::FormatText(line, sizeof line, "COPY %s.LZH %s%c%s00.LZH\n", name, folder,
+                      BackupFolderSeparator(folder), name);
   file->Write(line);
   project::FormatText(line, sizeof line, "DEL %s.LZH\n", name);
   file->Write(line);

@@ -9,6 +9,10 @@ constexpr const char* BackupScriptName = "_B_A_C_K.BAT";
 // Room for an archive line, which may run past 127 characters with one target (below).
 constexpr int ArchiveLineSize = 256;
 
+// What joins the backup folder and an archive's name: '/' for a folder given as a Linux
+// path ("/srv/bk"), in which a '\' would belong to the name; '\' for a DOS folder ("B:\BK").
+char BackupFolderSeparator(const char* folder);
+
 // Writes the script for the loaded project into the current folder (CR LF line ends),
 // replacing an earlier one. Returns 1 when written, 0 when the file did not open.
 short WriteBackupScript();

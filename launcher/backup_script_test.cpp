@@ -81,6 +81,17 @@ TEST_F(BackupScriptTest, SmallProjects) {
        {"A.C"},
        "LHARC A SAMPLE A.C \r\nCOPY SAMPLE.LZH \\SAMPLE00.LZH\r\nDEL SAMPLE.LZH\r\n"},
       {"no targets", "P", "B:\\BK", {}, "COPY P.LZH B:\\BK\\P00.LZH\r\nDEL P.LZH\r\n"},
+      // A Linux path joins with '/': there a '\\' would be part of the name.
+      {"backup folder as a Linux path",
+       "SAMPLE",
+       "/srv/bk",
+       {"A.C"},
+       "LHARC A SAMPLE A.C \r\nCOPY SAMPLE.LZH /srv/bk/SAMPLE00.LZH\r\nDEL SAMPLE.LZH\r\n"},
+      {"a DOS folder with '/' keeps the designed '\\'",
+       "P",
+       "B:/BK",
+       {},
+       "COPY P.LZH B:/BK\\P00.LZH\r\nDEL P.LZH\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

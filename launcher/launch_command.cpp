@@ -4,6 +4,7 @@
 
 #include "launcher/launcher_state.h"
 #include "platform/exec/program_start.h"
+#include "platform/exec/start_error.h"
 #include "platform/win/message_box.h"
 
 namespace launcher {
@@ -14,12 +15,24 @@ void ShowExecuteError(MainWindow& window, unsigned result) {
   window.messageBoxes->MessageBox(window.owner, text, "Error", win::MB_OK);
 }
 
+void ShowFolderMissing(MainWindow& window, const char* commandLine, const std::string& what) {
+  win::ReportStartError(commandLine, what + " not found");
+  ShowExecuteError(window, PathNotFound);
+}
+
+std::string WorkFolderNamed() {
+  return std::string("work folder ") +
+         launcherState.project.field(project::GeneralField::workFolder);
+}
+
 void LaunchCommand(MainWindow& window) {
   // Nothing starts in a drive's root in place of a work folder that cannot be entered.
-  unsigned result = ReachWorkFolder()
-                        ? window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE)
-                        : PathNotFound;
-  if (result <= win::LastStartError) ShowExecuteError(window, result);
+  if (!ReachWorkFolder()) {
+    ShowFolderMissing(window, launcherState.commandLine, WorkFolderNamed());
+  } else {
+    unsigned result = window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE);
+    if (result <= win::LastStartError) ShowExecuteError(window, result);
+  }
   if (launcherState.projectLoaded == 1) EnterWorkFolder();
 }
 

@@ -6,13 +6,16 @@
 
 #include "launcher/backup_script.h"
 #include "launcher/launcher_state.h"
+#include "platform/dos/last_error.h"
 #include "platform/win/file_dialog.h"
 #include "platform/win/message_box.h"
 
 namespace launcher {
 namespace {
 
-void ShowOpenError(MainWindow& window, const char* title, int error) {
+// The box keeps its designed text; the system's reason in words goes to standard error.
+void ShowOpenError(MainWindow& window, const char* path, const char* title, int error) {
+  dos::ReportOpenError(path, error);
   char text[ChosenTextSize + 64];
   std::snprintf(text, sizeof text, "Opening %s returned a 0x%lx.", title,
                 static_cast<unsigned long>(error));
@@ -43,13 +46,13 @@ short ChooseProjectFile(MainWindow& window, char path[ChosenTextSize], char titl
 
 short OpenProjectFile(MainWindow& window, const char* path, const char* title) {
   if (std::strlen(path) >= sizeof launcherState.projectPath) {  // reported, never cut
-    ShowOpenError(window, title, ENAMETOOLONG);
+    ShowOpenError(window, path, title, ENAMETOOLONG);
     return 0;
   }
   std::strcpy(launcherState.projectPath, path);
   errno = 0;
   if (LoadProject() == 0) {
-    ShowOpenError(window, title, errno != 0 ? errno : ENOENT);
+    ShowOpenError(window, path, title, errno != 0 ? errno : ENOENT);
     return 0;
   }
   DestroyControls(window);

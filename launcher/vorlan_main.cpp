@@ -5,6 +5,7 @@
 
 #include "launcher/launcher_app.h"
 #include "launcher/read_project.h"
+#include "launcher/shut_down.h"
 #include "platform/dos/drives.h"
 #include "platform/exec/program_start.h"
 #include "platform/win/file_dialog_path.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: vorlan [PROJECT.PRO]\n"
+    "Usage: vorlan [--] [PROJECT.PRO]\n"
     "       vorlan --help | --version\n"
     "\n"
     "VORLAN, the project launcher: a small window that shows a project define file's\n"
@@ -23,23 +24,27 @@ constexpr const char* Usage =
     "\n"
     "  PROJECT.PRO  a project define file to load at start, as File > Read Project\n"
     "               does: a DOS path such as 'C:\\SAMPLE.PRO' or a Linux path\n"
+    "  --           ends the options: a project file after it may begin with -\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
     "Environment:\n"
     "  DISPLAY          the X display; VORLAN needs one\n"
-    "  DOS_DRIVES       drive letters for folders: 'C=/home/me/dos;D=/srv' (Z: is /)\n"
-    "  XDG_CONFIG_HOME  VORLAN.INI, the window position, is kept in its vorlan folder\n"
-    "                   (default ~/.config/vorlan)\n"
+    "  DOS_DRIVES       drive letters for folders: 'C=/home/me/dos;D=/srv' (Z: is /);\n"
+    "                   unset, the [DRIVES] section of VORLAN.INI, one C=/home/me/dos a line\n"
+    "  DOS_FOLDERS      each drive's current folder, 'C=\\PROJ;Z=\\'; programs inherit both\n"
+    "  XDG_CONFIG_HOME  the folder of vorlan/VORLAN.INI, the window position (default ~/.config)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
     "  VORLAN_SCALE     1, 2 or 3: the window's scale (default: from the resolution)\n"
     "  TERMINAL         the terminal in which batch files and DOS programs run\n";
 
-// The project named on the command line, as the file dialog would have given it.
+// The project named on the command line, as the file dialog would have given it, its
+// folder entered as the dialog's OK does.
 int OpenNamedProject(launcher::MainWindow& window, const char* name) {
   char folder[256];
   dos::GetCurrentFolder(folder, sizeof folder);
   win::TypedName typed = win::ReadTypedName(folder, name, nullptr);
+  if (typed.kind == win::TypedNameKind::File) win::EnterFolderOfFile(typed);
   std::string path = typed.kind == win::TypedNameKind::File ? typed.path : name;
   std::string title = typed.kind == win::TypedNameKind::File ? typed.title : name;
   return launcher::OpenProjectFile(window, path.c_str(), title.c_str());
@@ -49,9 +54,15 @@ int OpenNamedProject(launcher::MainWindow& window, const char* name) {
 
 int main(int argc, char** argv) {
   const char* project = nullptr;
+  bool optionsEnded = false;  // after "--" every word is a project file
   for (int i = 1; i < argc; ++i) {
-    if (AnswerHelpOrVersion(argv[i], "vorlan", Usage)) return 0;
-    if ((argv[i][0] == '-' && argv[i][1] != '\0') || project != nullptr) {
+    if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    bool option = !optionsEnded && argv[i][0] == '-' && argv[i][1] != '\0';
+    if (option && AnswerHelpOrVersion(argv[i], "vorlan", Usage)) return 0;
+    if (option || project != nullptr) {
       std::fprintf(stderr, "vorlan: unexpected argument '%s' (see vorlan --help)\n", argv[i]);
       return 2;
     }
@@ -74,5 +85,12 @@ int main(int argc, char** argv) {
   app.InitInstance(platform, win::SW_SHOWNORMAL, [project](launcher::MainWindow& window) {
     if (project != nullptr) OpenNamedProject(window, project);
   });
+  // A logout or kill ends VORLAN as Quit All does: position kept, backup script removed.
+  win::OnEndRequest(
+      [](void* data) {
+        launcher::MainWindow* window = static_cast<launcher::LauncherApp*>(data)->mainWindow();
+        if (window != nullptr) launcher::OnQuitAll(*window);
+      },
+      &app);
   return win::RunMessageLoop();
 }

@@ -1,12 +1,10 @@
-# Shared by the Xvfb tests of VORLAN. Source it after platform/win/xvfb_display.sh, with
-# $vorlan (the program), $work (a private folder), $pictures (the XPM folder) and
-# $status (0) set. Positions are in screen pixels; "client" positions count from the
-# main window's client area, as the controls' rectangles do.
-
-fail() {
-  echo "FAIL: $*"
-  status=1
-}
+# Shared by the Xvfb tests of VORLAN. Source it after platform/win/xvfb_display.sh (and
+# so tests/test_lib.sh), with $vorlan (the program) and $pictures (the XPM folder) set;
+# VORLAN started by start_vorlan is ended on exit. Positions are in screen pixels;
+# "client" positions count from the main window's client area, as the controls'
+# rectangles do.
+pid=""
+at_exit stop_vorlan
 
 # Drive C: for the tests: a project whose commands are recorders in its work folder
 # (each writes its name and arguments into started.log), a second project in another
@@ -26,43 +24,30 @@ make_drive() {
   log="$c/WORK/started.log"
 }
 
-# The first visible window whose name matches the regular expression $1, waiting up to
-# 10 seconds; nothing when none comes.
-wait_window() {
-  local id
-  id=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1)
-  [ -n "$id" ] && echo "$id"
+# Gives window $1 the input focus and waits until it has it.
+focus() {
+  local id=$1
+  xdotool windowfocus "$id" 2>/dev/null
+  wait_until '[ "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]' 5
 }
 
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-
-# Waits up to 5 seconds for window $1 to be gone or unmapped.
-wait_gone() {
-  for _ in $(seq 50); do
-    viewable "$1" || return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Starts VORLAN in C:\ with arguments $@; $window is its main window.
+# Starts VORLAN in C:\ with arguments $@; $window is its main window, with the focus.
+# Without a window the test ends.
 start_vorlan() {
   (cd "$work/c" && exec "$vorlan" "$@") >>"$work/vorlan.log" 2>&1 &
   pid=$!
-  window=$(wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') ||
+  # Up to 20 seconds: beside every other test of the build VORLAN starts slowly.
+  window=$(window_seconds=20 wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
     fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log")"
-  xdotool windowfocus "$window" 2>/dev/null
-  sleep 0.2
+    end_test ""  # nothing after this can pass
+  }
+  focus "$window" || fail "VORLAN's window did not take the focus"
 }
 
 # Waits up to 10 seconds for VORLAN to end, and checks its exit status 0.
 wait_ended() {
   local code
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && return 1
+  wait_until '! running "$pid"' 10 || return 1
   wait "$pid"
   code=$?
   pid=""
@@ -71,18 +56,25 @@ wait_ended() {
 }
 
 stop_vorlan() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=""
-  fi
+  stop_process "$pid"
+  pid=""
+}
+
+# Opens pop-up Alt+$1 of the focused window; $popup is its window.
+open_menu() {
+  xdotool key "alt+$1"
+  wait_until 'popup=$(find_popup)' 5 || { fail "Alt+$1 opened no pop-up"; return 1; }
+}
+
+# Menu Alt+$1 of the main window, its item $2, by their mnemonics.
+menu() {
+  focus "$window" || fail "VORLAN's window did not take the focus"
+  open_menu "$1" && xdotool key "$2"
 }
 
 # File > Quit All, then VORLAN must end.
 quit_all() {
-  xdotool key alt+f
-  sleep 0.3
-  xdotool key x
+  menu f x
   wait_ended || { fail "Quit All did not end VORLAN"; stop_vorlan; }
 }
 
@@ -100,20 +92,13 @@ expect_geometry() {
 
 # Waits up to 5 seconds for the main window to be at ($1, $2).
 wait_geometry() {
-  for _ in $(seq 50); do
-    read -r x y _ _ < <(window_geometry "$window")
-    [ "$x $y" == "$1 $2" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  local place="$1 $2"
+  wait_until '[ "$(window_geometry "$window" | cut -d" " -f1,2)" == "$place" ]' 5
 }
 
 wait_title() {
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  local title=$1
+  wait_until '[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$title" ]'
 }
 
 expect_ini() {
@@ -152,35 +137,34 @@ text_kinds() {
 text_bands() { text_kinds "$@" | wc -w; }
 
 # The open menu pop-up: the largest visible override-redirect window (FLTK shows the
-# highlighted title in a small one of its own).
-popup_window() {
-  local id best="" area size
-  for _ in $(seq 30); do
-    size=0
-    for id in $(xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null); do
-      xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || continue
-      read -r _ _ w h < <(window_geometry "$id")
-      area=$((w * h))
-      [ $area -gt $size ] && size=$area && best=$id
-    done
-    [ -n "$best" ] && [ $size -gt 2000 ] && echo "$best" && return 0
-    sleep 0.1
+# highlighted title in a small one of its own); status 1 when none is open.
+find_popup() {
+  local id best="" area size=0
+  for id in $(xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null); do
+    xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || continue
+    read -r _ _ w h < <(window_geometry "$id")
+    area=$((w * h))
+    [ $area -gt $size ] && size=$area && best=$id
   done
-  return 1
+  [ -n "$best" ] && [ $size -gt 2000 ] && echo "$best"
 }
 
-# Opens pop-up Alt+$1 and checks its items, top to bottom: E enabled, G grayed.
-expect_menu() {
-  local popup got
-  xdotool key "alt+$1"
-  popup=$(popup_window) || { fail "$3: Alt+$1 opened no pop-up"; return; }
-  sleep 0.2
+# The items of pop-up $1 as a screenshot shows them, top to bottom: E enabled, G grayed.
+menu_items() {
+  local px py pw ph
   shot "$work/menu.png"
-  read -r px py pw ph < <(window_geometry "$popup")
-  got=$(text_kinds "$work/menu.png" $((px + 4)) $((py + 2)) $((pw - 8)) $((ph - 4)))
+  read -r px py pw ph < <(window_geometry "$1")
+  text_kinds "$work/menu.png" $((px + 4)) $((py + 2)) $((pw - 8)) $((ph - 4))
+}
+
+# Opens pop-up Alt+$1 and checks its items ($2, as menu_items says them); $3 names it.
+expect_menu() {
+  local popup got="" want=$2
+  open_menu "$1" || return
+  wait_until 'got=$(menu_items "$popup"); [ "$got" == "$want" ]' 5 ||
+    fail "$3: the items are [$got], not [$2]"
   xdotool key Escape
   wait_gone "$popup"
-  [ "$got" == "$2" ] || fail "$3: the items are [$got], not [$2]"
 }
 
 # The screen position of client point ($1, $2) in the design's pixels: the X window draws
@@ -204,23 +188,26 @@ click_client() {
 
 # Waits up to 10 seconds for a line of started.log that begins with $1.
 wait_log() {
-  for _ in $(seq 100); do
-    grep -q "^$1" "$log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
+  local line=$1
+  wait_until 'grep -q "^$line" "$log" 2>/dev/null'
 }
 
-# Checks that client rectangle ($2, $3, $4 x $5) of screenshot $1 shows picture $6 1:1
-# from its top-left corner (at $scale, its copy enlarged pixel for pixel); $7 names the
-# check.
-expect_picture() {
-  local x y differ
+# How many pixels of client rectangle ($2, $3, $4 x $5) of screenshot $1 differ from
+# picture $6 1:1 from its top-left corner (at $scale, its copy enlarged pixel for pixel).
+picture_difference() {
+  local x y
   x=$(client_x "$2")
   y=$(client_y "$3")
   convert "$1" -crop "$(($4 * scale))x$(($5 * scale))+${x}+${y}" +repage "$work/crop.png"
   convert "$pictures/$6.xpm" -crop "${4}x${5}+0+0" +repage -scale "$((100 * scale))%" "$work/want.png"
-  differ=$(compare -metric AE "$work/crop.png" "$work/want.png" null: 2>&1)
+  compare -metric AE "$work/crop.png" "$work/want.png" null: 2>&1
+}
+
+# Checks that the rectangle shows the picture (the arguments of picture_difference);
+# $7 names the check.
+expect_picture() {
+  local differ
+  differ=$(picture_difference "$@")
   [ "$differ" == 0 ] || fail "$7: $differ pixels differ from $6"
 }
 
@@ -253,13 +240,29 @@ expect_controls() {
   expect_picture "$1" 232 110 31 31 idb_bitmap7 "Delete"
 }
 
-# File > Read Project; $dialog is the file dialog.
+# File > Read Project; $dialog is the file dialog, with the focus.
 read_project() {
-  xdotool key alt+f
-  sleep 0.3
-  xdotool key r
-  dialog=$(wait_window '^Open$') || fail "Read Project opened no file dialog"
-  sleep 0.2
+  menu f r
+  dialog=$(wait_window '^Open$') || { fail "Read Project opened no file dialog"; return 1; }
+  focus "$dialog" || fail "the file dialog did not take the focus"
+}
+
+# The pixels of the dialog's folder name (client (170, 24), 140 x 18; the dialog draws
+# a frame of 4 and a caption of 19 above its client area), as a checksum.
+folder_shown() {
+  local dx dy
+  read -r dx dy _ _ < <(window_geometry "$dialog")
+  import -window root -crop "140x18+$((dx + 4 + 170))+$((dy + 23 + 24))" +repage rgb:- | md5sum
+}
+
+# Types folder $1 into the dialog's name field and presses Enter: the dialog enters it
+# (the folder it shows changes) and stays open.
+enter_folder() {
+  local before
+  before=$(folder_shown)
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  wait_until '[ "$(folder_shown)" != "$before" ]' 5 || fail "the file dialog did not enter $1"
 }
 
 # Types a name into the dialog's name field (its text is selected) and presses Enter.
@@ -272,9 +275,7 @@ type_name() {
 # Types the name of a folder into the dialog's name field and presses Enter: the dialog
 # enters it and stays open.
 type_folder() {
-  xdotool type --delay 30 "$1"
-  xdotool key Return
-  sleep 0.3
+  enter_folder "$1"
   viewable "$dialog" || fail "the file dialog closed after the folder $1"
 }
 
@@ -283,9 +284,7 @@ type_folder() {
 # pixels from client (8, 50); the dialog draws a frame of 4 and a caption of 19 above
 # its client area).
 pick_second_file() {
-  xdotool type --delay 30 '..'
-  xdotool key Return
-  sleep 0.3
+  enter_folder '..'
   read -r dx dy _ _ < <(window_geometry "$dialog")
   xdotool mousemove $((dx + 4 + 60)) $((dy + 23 + 50 + 2 + 15 + 7))
   xdotool click --repeat 2 --delay 60 1

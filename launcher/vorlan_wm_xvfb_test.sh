@@ -11,31 +11,18 @@ bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 vorlan="$bin/vorlan"
 pictures="$source/launcher/resources/pictures"
 command -v openbox >/dev/null || { echo "SKIP: no openbox"; exit 77; }
-work="$(cd "$(mktemp -d /tmp/vorlan_wm.XXXXXX)" && pwd -P)"
-status=0
-pid=""
-manager=""
-# shellcheck source=../platform/win/xvfb_display.sh
+# shellcheck source=../tests/test_lib.sh
+source "$source/tests/test_lib.sh"
 source "$source/platform/win/xvfb_display.sh"
 source "$source/launcher/vorlan_test_lib.sh"
 
-cleanup() {
-  stop_vorlan
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
 manager=$!
+at_exit 'stop_process $manager'
 # Up to 30 seconds: a loaded machine (every test of the build at once) starts it slowly.
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "FAIL: openbox did not start"; exit 1; }
+wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" 30 ||
+  { echo "FAIL: openbox did not start"; exit 1; }
 make_drive "$work/c"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
 unset VORLAN_SCALE VORLAN_KANA
@@ -54,14 +41,8 @@ frame_of() {
 
 # Waits up to 5 seconds for the frame to stand at ($1, $2).
 wait_frame_at() {
-  local frame
-  for _ in $(seq 50); do
-    frame=$(frame_of "$window")
-    read -r x y _ _ < <(window_geometry "$frame")
-    [ "$x $y" == "$1 $2" ] && return 0
-    sleep 0.1
-  done
-  return 1
+  local place="$1 $2"
+  wait_until '[ "$(window_geometry "$(frame_of "$window")" | cut -d" " -f1,2)" == "$place" ]' 5
 }
 
 # 1. Without VORLAN.INI the frame stands at (100, 100); the window inside it is the menu
@@ -120,5 +101,4 @@ for round in 1 2 3; do
   expect_ini 120 80 "after start $round"
 done
 
-[ $status == 0 ] && echo "PASS"
-exit $status
+end_test "PASS"

@@ -12,19 +12,10 @@ bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 vorlan="$bin/vorlan"
 build="$(dirname "$bin")"
 pictures="$source/launcher/resources/pictures"
-work="$(cd "$(mktemp -d /tmp/vorlan_xvfb.XXXXXX)" && pwd -P)"
-status=0
-pid=""
-# shellcheck source=../platform/win/xvfb_display.sh
+# shellcheck source=../tests/test_lib.sh
+source "$source/tests/test_lib.sh"
 source "$source/platform/win/xvfb_display.sh"
 source "$source/launcher/vorlan_test_lib.sh"
-
-cleanup() {
-  stop_vorlan
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 make_drive "$work/c"
@@ -131,9 +122,7 @@ expect_menu a "E E E E E" "Archive after a load"
 expect_menu h "E E E" "Help after a load"
 
 # Information: nine lines in a box captioned "Informations".
-xdotool key alt+h
-sleep 0.2
-xdotool key i
+menu h i
 info=$(wait_window "^Informations$") || fail "Information showed no box"
 if [ -n "$info" ]; then
   shot "$work/info.png"
@@ -152,8 +141,7 @@ wait_log "BUILD -f MAKEFILE" || fail "a click on Build started nothing: $(cat "$
 # executeName.
 move_client 215 90
 xdotool mousedown 1
-sleep 0.3
-shot "$work/held.png"
+wait_until 'shot "$work/held.png"; [ "$(picture_difference "$work/held.png" 200 75 31 31 idb_bitmap4)" == 0 ]' 5
 expect_picture "$work/held.png" 200 75 31 31 idb_bitmap4 "Execute held"
 grep -q '^EXEC' "$log" && fail "Execute started while still held"
 xdotool mouseup 1
@@ -171,9 +159,7 @@ wait_log "PAINT LOGO.BMP" || fail "a double-click on LOGO.BMP started $(cat "$lo
 
 # Alt+A, then B, runs Back Up.
 : >"$log"
-xdotool key alt+a
-sleep 0.2
-xdotool key b
+menu a b
 wait_log "BACKUP" || fail "Alt+A, B did not run Back Up: $(cat "$log")"
 
 # A rotation that cannot free generation 00 starts nothing and shows the error box: here
@@ -199,8 +185,7 @@ rm -f "$work/c/BACK/"SAMPLE0?.LZH
 
 # Alt+A opens Archive with its first item highlighted; Enter chooses it: Back Up again.
 : >"$log"
-xdotool key alt+a
-popup=$(popup_window) || fail "Alt+A opened no pop-up"
+open_menu a
 xdotool key Return
 wait_log "BACKUP" || fail "Alt+A, Enter did not run Back Up: $(cat "$log")"
 
@@ -226,12 +211,8 @@ wait_log "PAINT" || fail "a double-click on LOGO.BMP started nothing"
 
 # Home, End, Page Up and Page Down move the list's selection (three targets).
 wait_selected() {
-  for _ in $(seq 50); do
-    shot "$work/list.png"
-    row_selected "$work/list.png" "$1" && return 0
-    sleep 0.1
-  done
-  return 1
+  local row=$1
+  wait_until 'shot "$work/list.png"; row_selected "$work/list.png" "$row"' 5
 }
 click_client 40 47
 for row in "End 2" "Home 0" "Next 2" "Prior 0" "Down 1"; do
@@ -266,19 +247,71 @@ xdotool key alt+F4
 wait_ended || fail "Alt+F4 did not end VORLAN"
 [ ! -e "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "closing left _B_A_C_K.BAT in the work folder"
 
+# --- The desktop launch: without DOS_DRIVES the drives come from VORLAN.INI's [DRIVES]
+# section (a bad entry reported as one of DOS_DRIVES is, the section kept when VORLAN
+# writes its place); a project named on the command line whose work folder is empty
+# works in its own folder, not in the one VORLAN was started in; the X window class is
+# vorlan; SIGTERM runs the close sequence as Quit All does, and the process is gone soon
+# after its window, leaving no lock file. DOS_DRIVES, when set, takes precedence.
+# Waits up to one second for VORLAN's process to be gone (it should take a tenth).
+gone_soon() {
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.02
+  done
+  return 1
+}
+mkdir -p "$work/desk/PROJ"
+printf '%s\r\n' '-NDESK' '-W' '-TA.C' >"$work/desk/PROJ/DESK.PRO"
+printf '[DRIVES]\r\nD=%s\r\nQ=%s/NO_SUCH\r\n' "$work/desk" "$work" >"$ini"
+drives="$DOS_DRIVES"
+unset DOS_DRIVES
+start_vorlan 'D:\PROJ\DESK.PRO'
+export DOS_DRIVES="$drives"
+wait_title "Kilnmark [DESK]" || fail "vorlan D:\\PROJ\\DESK.PRO did not load with the drives of VORLAN.INI"
+grep -qF "vorlan: VORLAN.INI [DRIVES] entry \"Q=$work/NO_SUCH\" ignored: No such file or directory" \
+  "$work/vorlan.log" || fail "the bad [DRIVES] entry was not reported: $(tail -3 "$work/vorlan.log")"
+[ -e "$work/desk/PROJ/_B_A_C_K.BAT" ] && [ ! -e "$work/c/_B_A_C_K.BAT" ] ||
+  fail "the script of a project with an empty work folder is not beside its project file"
+[[ "$(xprop -id "$window" WM_CLASS)" == *'"vorlan"'* ]] ||
+  fail "the window class is $(xprop -id "$window" WM_CLASS)"
+xdotool windowmove "$window" 130 90
+wait_geometry 130 90 || fail "the window did not move"
+kill -TERM "$pid"
+gone_soon || fail "VORLAN was still there a second after SIGTERM"
+wait_ended || fail "SIGTERM did not end VORLAN"
+[ ! -e "$work/desk/PROJ/_B_A_C_K.BAT" ] || fail "SIGTERM left _B_A_C_K.BAT"
+want=$(printf '[DRIVES]\r\nD=%s\r\nQ=%s/NO_SUCH\r\n\r\n[WINDOW]\r\nLEFT=130\r\nTOP=90\r' "$work/desk" "$work")
+[ "$(cat "$ini")" == "$want" ] ||
+  fail "after SIGTERM VORLAN.INI does not hold the [DRIVES] section and the place: $(cat -A "$ini")"
+[ ! -e "$XDG_CONFIG_HOME/vorlan/.VORLAN.INI.lock" ] || fail "a lock file was left"
+start_vorlan
+kill -HUP "$pid"
+gone_soon && wait_ended || fail "SIGHUP did not end VORLAN within a second"
+start_vorlan
+xdotool key alt+F4
+gone_soon || fail "VORLAN was still there a second after Alt+F4"
+wait_ended
+(cd "$work/c" && exec "$vorlan" 'D:\PROJ\DESK.PRO') >>"$work/vorlan.log" 2>&1 &  # no D: here
+pid=$!
+error=$(wait_window "^File Open Error$") || fail "DOS_DRIVES did not take precedence over VORLAN.INI"
+[ -n "$error" ] && xdotool key Return && wait_gone "$error"
+window=$(wait_window '^Microsoft C/C\+\+ Kilnmark$') || fail "no window after the error box"
+xdotool windowfocus "$window" 2>/dev/null
+quit_all
+
 # --- The system menu box: one click opens the system menu as Windows 3.0 lists it for
 # this window (Restore, Size, Minimize, Maximize and Switch To grayed), a double-click
 # closes the window.
 start_vorlan
 read -r wx wy _ _ < <(window_geometry "$window")
 xdotool mousemove $((wx + 10)) $((wy + 10)) click 1
-popup=$(popup_window) || fail "the system menu box opened no menu"
+popup=""
+wait_until 'popup=$(find_popup)' 5 || fail "the system menu box opened no menu"
 if [ -n "$popup" ]; then
-  sleep 0.2
-  shot "$work/system.png"
-  read -r px py pw ph < <(window_geometry "$popup")
-  got=$(text_kinds "$work/system.png" $((px + 4)) $((py + 2)) $((pw - 8)) $((ph - 4)))
-  [ "$got" == "G E G G G E G" ] || fail "the system menu is [$got], not [G E G G G E G]"
+  got=""
+  wait_until 'got=$(menu_items "$popup"); [ "$got" == "G E G G G E G" ]' 5 ||
+    fail "the system menu is [$got], not [G E G G G E G]"
   xdotool key Escape
   wait_gone "$popup"
 fi
@@ -304,20 +337,14 @@ rm -f "$ini"
 first=$!
 "$vorlan" >/dev/null 2>&1 &
 second=$!
-for _ in $(seq 100); do
-  [ "$(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$' 2>/dev/null | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
+wait_until '[ "$(xdotool search --onlyvisible --name "^Microsoft C/C\+\+ Kilnmark$" 2>/dev/null | wc -l)" -ge 2 ]' ||
+  fail "the two launchers showed no two windows"
 for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
   xdotool key --window "$w" alt+F4 2>/dev/null &  # sent to each window, both at once
 done
-for _ in $(seq 100); do
-  kill -0 "$first" 2>/dev/null || kill -0 "$second" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$first" 2>/dev/null || kill -0 "$second" 2>/dev/null && fail "Alt+F4 did not end both launchers"
-kill "$first" "$second" 2>/dev/null
+wait_until '! running "$first" && ! running "$second"' || fail "Alt+F4 did not end both launchers"
+stop_process "$first"
+stop_process "$second"
 expect_ini 100 100 "after two launchers closed at once"
 
-[ $status == 0 ] && echo "PASS"
-exit $status
+end_test "PASS"

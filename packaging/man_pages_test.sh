@@ -6,8 +6,8 @@ set -euo pipefail
 folder="${1:?usage: man_pages_test.sh MAN_FOLDER}"
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
 variables=(DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA XDG_CONFIG_HOME)
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; }
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 
 for page in vorlan talvo doscmd lharc; do
   file="$folder/$page.1"
@@ -25,5 +25,4 @@ for page in vorlan talvo doscmd lharc; do
     grep -q "^\.B $variable\$" <<<"$environment" || fail "$page.1: ENVIRONMENT lacks $variable"
   done
 done
-[ "$failed" = 0 ] && echo "man pages: all four pass"
-exit "$failed"
+end_test "man pages: all four pass"

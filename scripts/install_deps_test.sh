@@ -4,10 +4,8 @@
 # in one line which packages to install and goes on.
 set -u
 script="$(cd "$(dirname "$0")" && pwd)/install-deps"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 
 printf '# a comment\n\nbash\n' >"$work/present.txt"
 printf 'coreutils\n# no-such-package-0\nno-such-package-1\n' >"$work/missing.txt"
@@ -24,5 +22,4 @@ out="$(PATH="$work/bin" /bin/bash "$script" "$work/missing.txt" "$work/more.txt"
 expected="Without apt-get (or sudo), install these packages (Debian's names) yourself: no-such-package-1 no-such-package-2"
 [ "$out" == "$expected" ] || fail "without apt-get it said: $out"
 
-[ "$failures" -eq 0 ] && echo "install-deps: all steps passed"
-exit $((failures > 0))
+end_test "install-deps: all steps passed"

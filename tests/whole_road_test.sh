@@ -7,17 +7,12 @@
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 source_folder="${VORLAN_SOURCE:?set VORLAN_SOURCE to the top of the source tree}"
-. "$source_folder/editor/screen/tmux_session.sh"  # $work, tm, pane, wait_for
-# VORLAN's test helpers: start_vorlan, read_project, type_name, click_client, quit_all...
-vorlan="$bin/vorlan" pictures="$source_folder/launcher/resources/pictures" status=0 pid=""
+. "$source_folder/tests/test_lib.sh"  # $work, fail, wait_until, end_test
+. "$source_folder/editor/screen/tmux_session.sh"  # tm, pane, wait_for
+# VORLAN's test helpers: start_vorlan, read_project, type_name, click_client, menu...
+vorlan="$bin/vorlan" pictures="$source_folder/launcher/resources/pictures"
 . "$source_folder/platform/win/xvfb_display.sh"
-. "$source_folder/launcher/vorlan_test_lib.sh"  # its fail sets $status, tmux's counted
-finish() {
-  stop_vorlan
-  cleanup
-  stop_xvfb
-}
-trap finish EXIT
+. "$source_folder/launcher/vorlan_test_lib.sh"
 
 # Drive C: holds the project file, the work folder with a small C program and its other
 # targets, and the backup folder.
@@ -43,9 +38,8 @@ head -c 300 /dev/urandom >"$c/WORK/HELLO.ICO"
 head -c 1000 /dev/urandom >"$c/WORK/DATA.BIN"
 targets=(HELLO.C MAKEFILE README.TXT HELLO.ICO LOGO.BMP DATA.BIN)
 export DOS_DRIVES="C=$c" PATH="$bin:$PATH"
-unset DOS_FOLDERS
-# The DOS boxes are xterms that log what they are sent, one log a box, so that what
-# TALVO shows in its box can be read.
+# The DOS boxes are xterms, whatever terminal the desktop would choose, that log what
+# they are sent, one log a box, so that what TALVO shows in its box can be read.
 mkdir "$work/boxes"
 printf '#!/bin/sh\nexec %s -l -lf "%s/$$.log" "$@"\n' "$(command -v xterm)" "$work/boxes" >"$work/boxes/xterm"
 chmod +x "$work/boxes/xterm"
@@ -95,7 +89,7 @@ press Escape
 wait_for main "[Define General]"
 
 press C-s
-for _ in $(seq 400); do [ -s "$c/NEW.PRO" ] && break; sleep 0.05; done
+wait_until '[ -s "$c/NEW.PRO" ]' 20
 press C-q
 wait_for main "EXITED 3"
 expected="[Project Define File for NEW]
@@ -144,26 +138,11 @@ start_xvfb "$work/xvfb.log" || { fail "no Xvfb display could be started"; exit 1
 start_vorlan
 [ -n "$window" ] || exit 1
 
-# Waits up to $2 seconds (default 20) for the shell test $1 to hold.
-wait_until() {
-  for _ in $(seq $((${2:-20} * 20))); do
-    eval "$1" && return 0
-    sleep 0.05
-  done
-  fail "waited in vain for: $1"
-  return 1
-}
 # Waits for every DOS box to have closed by itself; a box left open would also cover
 # VORLAN's window, where the next click goes.
 boxes_closed() {
   wait_until '[ -z "$(xdotool search --onlyvisible --class xterm 2>/dev/null)" ]' 10 ||
     fail "a DOS box stayed open after its program ended"
-}
-# Menu Alt+$1, item $2, by their mnemonics.
-menu() {
-  xdotool windowfocus "$window" key "alt+$1"
-  sleep 0.3
-  xdotool key "$2"
 }
 same_targets() {
   for name in "${targets[@]}"; do cmp -s "$c/WORK/$name" "$work/before/$name" || return 1; done
@@ -174,24 +153,28 @@ read_project
 [ -n "$dialog" ] || exit 1
 type_name NEW.PRO
 wait_title "Kilnmark [NEW]" || { fail "Read Project did not load NEW.PRO"; exit 1; }
-wait_until '[ -f "$c/WORK/_B_A_C_K.BAT" ]' 5
+wait_until '[ -f "$c/WORK/_B_A_C_K.BAT" ]' 5 || fail "Read Project wrote no _B_A_C_K.BAT"
 
 # Build (its button): the batch file runs make in a DOS box and the program appears.
 click_client 231 57
-wait_until '[ -x "$c/WORK/HELLO" ]' 60 || exit 1
+wait_until '[ -x "$c/WORK/HELLO" ]' 60 || { fail "Build made no HELLO"; exit 1; }
 
 # Execute: the program runs in a DOS box, a terminal, in the work folder. The build's box
 # closes first: while it is open it may lie over the button.
 boxes_closed
 click_client 215 90
-wait_until '[ -s "$c/WORK/RAN.TXT" ]' &&
-  { grep -q '^/dev/pts/' "$c/WORK/RAN.TXT" || fail "HELLO ran on $(cat "$c/WORK/RAN.TXT")"; }
+if wait_until '[ -s "$c/WORK/RAN.TXT" ]' 20; then
+  grep -q '^/dev/pts/' "$c/WORK/RAN.TXT" || fail "HELLO ran on $(cat "$c/WORK/RAN.TXT")"
+else
+  fail "Execute did not run HELLO"
+fi
 
 # Back Up: generation 00 from the real archiver, once the script has run to its end.
 mkdir -p "$work/before"
 for name in "${targets[@]}"; do cp "$c/WORK/$name" "$work/before/"; done
 menu a b
-wait_until '[ -s "$c/BACKUP/NEW00.LZH" ] && [ ! -e "$c/WORK/NEW.LZH" ]' || exit 1
+wait_until '[ -s "$c/BACKUP/NEW00.LZH" ] && [ ! -e "$c/WORK/NEW.LZH" ]' 20 ||
+  { fail "Back Up made no NEW00.LZH"; exit 1; }
 members=$(lha l "$c/BACKUP/NEW00.LZH" 2>&1)  # read by another LZH archiver
 for name in "${targets[@]}"; do
   grep -qw -- "$name" <<<"$members" || fail "NEW00.LZH does not hold $name: $members"
@@ -201,9 +184,10 @@ done
 echo "/* changed */" >>"$c/WORK/HELLO.C"
 rm "$c/WORK/DATA.BIN"
 menu a r
-wait_until same_targets || for name in "${targets[@]}"; do
-  cmp "$c/WORK/$name" "$work/before/$name"
-done
+wait_until same_targets 20 || {
+  fail "Repair did not bring the targets back"
+  for name in "${targets[@]}"; do cmp "$c/WORK/$name" "$work/before/$name"; done
+}
 
 # An old LHarc 1.13 backup (-lh1-, level-0 headers) in place of generation 00: Repair
 # restores its member too.
@@ -216,7 +200,7 @@ wait_until 'cmp -s "$c/WORK/OLD.TXT" "$source_folder/platform/lzh/testdata/LHARC
 # boxes of the build, the program and the backup have closed by themselves first.
 boxes_closed
 menu f e
-box=$(timeout 10 xdotool search --sync --onlyvisible --class xterm 2>/dev/null | head -1)
+box=$(wait_window --class xterm)
 editor_pid=""
 find_editor() {
   local comm pid
@@ -230,20 +214,21 @@ find_editor() {
 }
 if [ -z "$box" ]; then
   fail "Edit Project showed no DOS box"
-elif wait_until find_editor 10; then
+elif ! wait_until find_editor 10; then
+  fail "Edit Project started no TALVO on NEW.PRO"
+else
   [[ "$(readlink "/proc/$editor_pid/fd/0")" == /dev/pts/* ]] || fail "TALVO is not on the box's terminal"
   # Ctrl-Q until TALVO ends: one typed before its screen is up is the terminal's XON.
   for _ in $(seq 20); do
-    kill -0 "$editor_pid" 2>/dev/null || break
     xdotool windowfocus --sync "$box" key ctrl+q
-    sleep 0.5
+    wait_until '! running "$editor_pid"' 0.5 && break
   done
-  ! kill -0 "$editor_pid" 2>/dev/null || fail "TALVO did not end on Ctrl-Q"
+  ! running "$editor_pid" || fail "TALVO did not end on Ctrl-Q"
   # It was given the host path, and shows (and keeps) the DOS path on row 20.
   log=$(grep -laF "Project Define File Editor" "$work/boxes/"*.log | head -1)
   grep -qaF 'C:\NEW.PRO' "$log" || fail "TALVO's box does not show C:\NEW.PRO: $(grep -aF 'Project Define File:' "$log" | cat -v | head -c 300)"
   grep -qaF "$c/NEW.PRO" "$log" && fail "TALVO's box shows the host path"
-  wait_until '! xwininfo -id "$box" >/dev/null 2>&1' 10 || fail "the DOS box stayed open"
+  wait_closed "$box" 10 || fail "the DOS box stayed open"
 fi
 
 # Quit All: VORLAN ends, its window position in VORLAN.INI, the script removed.
@@ -252,5 +237,4 @@ quit_all
 expect_ini 100 100 "after Quit All"
 [ ! -e "$c/WORK/_B_A_C_K.BAT" ] || fail "Quit All left _B_A_C_K.BAT"
 
-[ "$failures" -eq 0 ] && [ "$status" -eq 0 ] && echo "the whole road: every step passed"
-exit $((failures > 0 || status > 0))
+end_test "the whole road: every step passed"

@@ -1,21 +1,19 @@
 # Shared by the tests that run a program on the text screen in a real terminal (tmux).
-# Source it; it sets up a private tmux server and a work folder, both removed on exit.
+# Source it (from bash); it sources tests/test_lib.sh first when that is not loaded yet
+# ($work, fail, wait_until...), and sets up a private tmux server, killed on exit.
 #   tm ARGS...                 tmux on the private server
-#   fail TEXT                  counts a failure ($failures) and says why
 #   pane SESSION               the pane's text
 #   wait_for SESSION TEXT      waits up to 20 s for TEXT in the pane
 #   wait_line SESSION TEXT     the same for TEXT as a whole line
 #   reversed_cells SESSION     the reversed cells of the pane as " row:column" words
-work=$(mktemp -d)
+#   expect_screen SESSION FILE waits up to 20 s for the pane to be the screen in FILE;
+#                              in update mode (UPDATE_GOLDEN=1) writes the settled pane
+#                              into FILE instead
+[ -n "${test_lib_loaded:-}" ] || . "$(dirname "${BASH_SOURCE[0]}")/../../tests/test_lib.sh"
 server="screen-test-$$-$RANDOM"
-export TERM=xterm-256color LANG=C.UTF-8
-unset TMUX
 tm() { tmux -L "$server" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+at_exit 'tm kill-server 2>/dev/null'
+cleanup() { :; }  # what ends at exit is registered with at_exit
 
 pane() { tm capture-pane -p -t "$1"; }
 
@@ -23,10 +21,7 @@ wait_for() { wait_match "$1" "$2" -qF; }
 wait_line() { wait_match "$1" "$2" -qxF; }
 wait_match() {
   local session=$1 text=$2 how=$3
-  for _ in $(seq 400); do
-    pane "$session" | grep "$how" -- "$text" && return 0
-    sleep 0.05
-  done
+  wait_until 'pane "$session" | grep "$how" -- "$text"' 20 && return 0
   fail "\"$text\" never showed"; pane "$session"; return 1
 }
 
@@ -45,4 +40,25 @@ reversed_cells() {
       } else { s/^(.)//s; push @cells, ($. - 1) . ":$column" if $reverse; $column++; }
     }
     print " $_" for @cells; END { print "\n" }'
+}
+
+# A screen file holds the pane's rows (trailing blanks dropped, as tmux captures them)
+# and, on its last line, the reversed cells.
+screen_now() { pane "$1"; echo "reversed$(reversed_cells "$1")"; }
+
+expect_screen() {
+  local session=$1 file=$2 rows last="" now
+  if update_golden; then  # the pane once it has stayed the same for half a second
+    wait_until 'now=$(screen_now "$session"); [ "$now" == "$last" ] || { last=$now; sleep 0.5; false; }' 20
+    echo "$now" >"$file"
+    echo "updated $file"
+    return 0
+  fi
+  rows=$(($(wc -l <"$file") - 1))
+  wait_until '[ "$(pane "$session")" == "$(head -"$rows" "$file")" ] &&
+    [ "reversed$(reversed_cells "$session")" == "$(tail -1 "$file")" ]' 20 && return 0
+  fail "the pane does not match $(basename "$file")"
+  diff <(pane "$session") <(head -"$rows" "$file")
+  echo "pane     reversed$(reversed_cells "$session")"; echo "expected $(tail -1 "$file")"
+  return 1
 }

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drive_settings.h"
 #include "platform/dos/host_path.h"
 
 namespace dos {
@@ -79,31 +81,46 @@ const char* DriveEntryFault(const std::string& entry, const std::string& start, 
   return nullptr;
 }
 
-// Says on standard error, in one line, that entry was ignored and why.
-void ReportBadEntry(const std::string& entry, const char* fault) {
+// Says on standard error, in one line, that entry of source was ignored and why.
+void ReportBadEntry(const char* source, const std::string& entry, const char* fault) {
   std::string shown = entry;
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';  // the report is one line
   }
-  fprintf(stderr, "%s: DOS_DRIVES entry \"%s\" ignored: %s\n", program_invocation_short_name,
+  fprintf(stderr, "%s: %s entry \"%s\" ignored: %s\n", program_invocation_short_name, source,
           shown.c_str(), fault);
 }
 
-// Maps the drives of DOS_DRIVES; an entry that maps none is reported and ignored. Empty
-// entries ("A=/x;" ends in one) are not mistakes.
-void ReadDriveTable(const std::string& start) {
+// The entries of DOS_DRIVES when it is set, else those of VORLAN.INI's [DRIVES] section
+// (a program started from the desktop has no such variable); *source names where they
+// come from. Empty entries ("A=/x;" ends in one) are not mistakes and are left out.
+std::vector<std::string> DriveEntries(const char** source) {
   const char* list = getenv("DOS_DRIVES");
-  std::string text = list ? list : "";
+  if (!list) {
+    *source = DriveSettingsName;
+    return DriveSettings();
+  }
+  *source = "DOS_DRIVES";
+  std::vector<std::string> entries;
+  std::string text = list;
   for (size_t i = 0; i < text.size();) {
     size_t end = std::min(text.find(';', i), text.size());
-    std::string entry = text.substr(i, end - i);
+    if (end > i) entries.push_back(text.substr(i, end - i));
     i = end + 1;
-    if (entry.empty()) continue;
+  }
+  return entries;
+}
+
+// Maps the drives of DOS_DRIVES or VORLAN.INI; an entry that maps none is reported and
+// ignored.
+void ReadDriveTable(const std::string& start) {
+  const char* source = "";
+  for (const std::string& entry : DriveEntries(&source)) {
     int drive = -1;
     std::string root;
     const char* fault = DriveEntryFault(entry, start, &drive, &root);
     if (fault) {
-      ReportBadEntry(entry, fault);
+      ReportBadEntry(source, entry, fault);
     } else {
       table.root[drive] = root;
     }

@@ -1,10 +1,11 @@
 // The drive table and the current drive and folders: MS-DOS's view of the host file system.
 //
 // Drives are numbered 0 = A to 25 = Z. DOS_DRIVES maps letters to host folders
-// ("A=/srv/floppy;C=/home/me/dos"); Z: is "/" unless DOS_DRIVES names Z; every
-// other drive is absent. The host working folder always equals the current drive's
-// current folder, and DOS_DRIVES and DOS_FOLDERS are kept in the environment so that
-// a started program inherits the drive table and every drive's current folder.
+// ("A=/srv/floppy;C=/home/me/dos"); when it is not set, the [DRIVES] section of
+// VORLAN.INI does, one "C=/home/me/dos" a line (drive_settings.h). Z: is "/" unless a
+// drive entry names Z; every other drive is absent. The host working folder always equals the
+// current drive's current folder, and DOS_DRIVES and DOS_FOLDERS are kept in the environment so
+// that a started program inherits the drive table and every drive's current folder.
 #pragma once
 
 #include <string>
@@ -19,12 +20,12 @@ int DriveOfLetter(char letter);
 // The upper-case letter of drive (0 = A), which must be 0 to DriveCount - 1.
 char DriveLetter(int drive);
 
-// Reads DOS_DRIVES, DOS_FOLDERS and the host working folder and sets up the table.
-// An entry of DOS_DRIVES that maps no drive (not "X=folder", no folder, a folder that
-// does not exist) is reported on standard error, one line naming the entry and why, and
-// ignored; only good entries are handed on to started programs. Every program calls it
-// first thing, so the report comes at start; tests call it again after changing the
-// environment.
+// Reads DOS_DRIVES (else VORLAN.INI's [DRIVES]), DOS_FOLDERS and the host working
+// folder and sets up the table. An entry that maps no drive (not "X=folder", no folder,
+// a folder that does not exist) is reported on standard error, one line naming where it
+// stands, the entry and why, and ignored; only good entries are handed on to started programs.
+// Every program calls it first thing, so the report comes at start; tests call it again after
+// changing the environment.
 void InitDrives();
 
 // 1 when drive (0 = A) is mapped, else 0.

@@ -149,6 +149,8 @@ TEST(Drives, StartUpTableFromTheEnvironment) {
 
 TEST(Drives, WithoutDosDrivesEverythingIsOnZ) {
   dos::TempDrives drives("A");
+  dos::SavedEnvironment saved{"XDG_CONFIG_HOME"};
+  setenv("XDG_CONFIG_HOME", drives.Root('A').c_str(), 1);  // no VORLAN.INI there
   unsetenv("DOS_DRIVES");
   dos::InitDrives();
   EXPECT_EQ(25, dos::CurrentDrive());
@@ -158,6 +160,43 @@ TEST(Drives, WithoutDosDrivesEverythingIsOnZ) {
   }
   EXPECT_EQ(expected, dos::CurrentFolder());
   EXPECT_EQ(0, dos::DriveExists(0));
+}
+
+// A program started from the desktop has no DOS_DRIVES: its drives come from the
+// [DRIVES] section of VORLAN.INI, whose bad entries are reported as DOS_DRIVES's are.
+TEST(Drives, WithoutDosDrivesTheDrivesOfVorlanIni) {
+  dos::TempDrives drives("A");
+  dos::SavedEnvironment saved{"XDG_CONFIG_HOME", "DOS_DRIVES"};
+  std::string a = drives.Root('A');
+  drives.MakeFolder("A:\\CONFIG\\vorlan");
+  drives.MakeFolder("A:\\DOS");
+  drives.WriteFile("A:\\CONFIG\\vorlan\\VORLAN.INI",
+                   "[WINDOW]\r\nLEFT=100\r\n\r\n[drives]\r\nC=" + a +
+                       "/DOS\r\n; a comment\r\n"
+                       "  D = " +
+                       a + "  \r\nQ=" + a + "/NO_SUCH\r\n\r\n[OTHER]\r\nE=" + a + "\r\n");
+  setenv("XDG_CONFIG_HOME", (a + "/CONFIG").c_str(), 1);
+  unsetenv("DOS_DRIVES");
+  testing::internal::CaptureStderr();
+  dos::InitDrives();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) + ": VORLAN.INI [DRIVES] entry \"Q=" + a +
+                "/NO_SUCH\" ignored: No such file or directory\n");
+  EXPECT_EQ(a + "/DOS", dos::DriveRoot(2));
+  EXPECT_EQ(a, dos::DriveRoot(3));
+  EXPECT_EQ(0, dos::DriveExists(4)) << "E= stands in another section";
+  EXPECT_EQ("/", dos::DriveRoot(25));
+  // Started programs get the drives in DOS_DRIVES, as from any other source.
+  EXPECT_EQ("C=" + a + "/DOS;D=" + a + ";Z=/", Env("DOS_DRIVES"));
+
+  // The variable, when set, takes precedence, even when it is empty.
+  setenv("DOS_DRIVES", ("B=" + a).c_str(), 1);
+  dos::InitDrives();
+  EXPECT_EQ(a, dos::DriveRoot(1));
+  EXPECT_EQ(0, dos::DriveExists(2));
+  setenv("DOS_DRIVES", "", 1);
+  dos::InitDrives();
+  EXPECT_EQ(0, dos::DriveExists(2));
 }
 
 TEST(Drives, WorkingFolderOutsideEveryDriveStartsAtTheFirstRoot) {

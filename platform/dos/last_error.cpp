@@ -1,5 +1,7 @@
 #include "platform/dos/last_error.h"
 
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -20,6 +22,16 @@ void SetLastError(int code) {
   // The English text whatever the locale: the editor's screen shows only ASCII.
   const char* text = strerrordesc_np(code);
   lastError = text ? text : "Error " + std::to_string(code);
+}
+
+void ReportOpenError(const char* path, int code) {
+  std::string shown = path;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';  // one line
+  }
+  const char* text = strerrordesc_np(code);
+  fprintf(stderr, "%s: cannot open '%s': %s\n", program_invocation_short_name, shown.c_str(),
+          text ? text : ("Error " + std::to_string(code)).c_str());
 }
 
 void SetLastErrorText(const char* text) {

@@ -11,6 +11,10 @@ const char* LastErrorText();
 // value code, whatever the locale.
 void SetLastError(int code);
 
+// Writes "NAME: cannot open 'PATH': REASON" on standard error (NAME the running
+// program's, REASON the system's English text for errno value code), as one line.
+void ReportOpenError(const char* path, int code);
+
 // For the services of platform/dos: a reason of their own ("Not a regular file").
 void SetLastErrorText(const char* text);
 

@@ -1,6 +1,7 @@
 #include "platform/doscmd/batch_run.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_reader.h"
@@ -76,17 +77,39 @@ int RunBatchFile(const std::string& host, const std::vector<std::string>& parame
   }
 }
 
-int RunCommand(const std::vector<std::string>& words, bool waitOnFailure) {
+namespace {
+
+// The last line of a DOS box whose command failed, such as "make ended with status 2";
+// the window stays until Enter, so that what went wrong can be read.
+void KeepOpen(const std::string& command, bool started, int status, int signal) {
+  std::string name = ProgramName(command);
+  if (!started) {
+    printf("\n%s could not be started", name.c_str());
+  } else if (signal != 0) {
+    printf("\n%s ended by signal %d (%s)", name.c_str(), signal, strsignal(signal));
+  } else {
+    printf("\n%s ended with status %d", name.c_str(), status);
+  }
+  fputs(" - press Enter to close this window", stdout);
+  WaitForEnter();
+  fputs("\n", stdout);
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& words, bool keepOpenOnFailure) {
   if (words.empty()) return 0;
   BatchState state;
   win::ProgramFile program = win::FindProgram(words[0].c_str());
-  bool ran = program.error == 0 && program.kind == win::ProgramKind::Batch
-                 ? RunBatchFile(program.host, words, &state)
-                 : RunExternalCommand(words, &state);
+  bool batch = program.error == 0 && program.kind == win::ProgramKind::Batch;
+  bool ran = batch ? RunBatchFile(program.host, words, &state) : RunExternalCommand(words, &state);
   if (ran && state.chained) ran = RunBatchFile(state.chainFile, state.chainParameters, &state);
-  if (!ran && waitOnFailure) PressAnyKey();
+  int status = !ran ? 1 : batch ? (state.failed ? 1 : 0) : state.exitStatus;
+  if (keepOpenOnFailure && (!ran || state.failed)) {
+    KeepOpen(batch ? program.host : words[0], batch || ran, status, batch ? 0 : state.exitSignal);
+  }
   fflush(stdout);
-  return ran ? state.exitStatus : 1;
+  return status;
 }
 
 }  // namespace doscmd

@@ -24,8 +24,12 @@ int RunBatchFile(const std::string& host, const std::vector<std::string>& parame
                  BatchState* state);
 
 // What "doscmd /C WORD ARG..." does: runs a batch file, or a program waited for.
-// waitOnFailure: when it cannot be started, the reason stays until a key is pressed.
-// Returns the exit status: 0 or that of the last program run; 1 when nothing started.
-int RunCommand(const std::vector<std::string>& words, bool waitOnFailure);
+// keepOpenOnFailure (doscmd /W, a DOS box): when the command failed, a last line names
+// it and how it ended ("make ended with status 2 - press Enter to close this window")
+// and Enter is waited for. TALVO's status 3 is its normal end.
+// Returns the exit status: for a batch file 1 when any of its commands failed (a
+// program not started or not ending well, an internal command that showed an error),
+// else 0; for a program its own status; 1 when nothing could be started.
+int RunCommand(const std::vector<std::string>& words, bool keepOpenOnFailure);
 
 }  // namespace doscmd

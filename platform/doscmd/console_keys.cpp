@@ -43,6 +43,11 @@ int ReadAnswer() {
   return first == '\n' ? 0 : first;
 }
 
+void WaitForEnter() {
+  fflush(stdout);
+  for (int byte = 0; byte != -1 && byte != '\n' && byte != '\r';) byte = ReadByte();
+}
+
 void PressAnyKey() {
   fputs("Press any key to continue . . .", stdout);
   WaitForKey();

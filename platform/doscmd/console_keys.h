@@ -10,6 +10,9 @@ int WaitForKey();
 // Reads an answer line and returns its first byte, or -1 at the end of the input.
 int ReadAnswer();
 
+// Waits for Enter (the line typed up to it is dropped), or the end of the input.
+void WaitForEnter();
+
 // Shows "Press any key to continue . . ." and waits for a key.
 void PressAnyKey();
 

@@ -22,10 +22,12 @@ using namespace std::string_literals;
 
 struct DoscmdRun {
   std::string output;
+  std::string errors;  // its standard error
   int status = -1;
 };
 
-// Runs doscmd with args, input on its standard input, and collects what it prints.
+// Runs doscmd with args, input on its standard input, and collects what it prints on
+// standard output and on standard error.
 DoscmdRun RunDoscmd(const std::vector<std::string>& args, const std::string& input) {
   std::string program = dos::ProgramFolder() + "/doscmd";
   std::vector<char*> argv{program.data()};
@@ -34,11 +36,14 @@ DoscmdRun RunDoscmd(const std::vector<std::string>& args, const std::string& inp
   argv.push_back(nullptr);
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
+  char errorPath[] = "/tmp/doscmd_test_errors.XXXXXX";
+  int errors = mkstemp(errorPath);
+  unlink(errorPath);
   pid_t child = fork();
   if (child == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    dup2(out[1], 2);
+    dup2(errors, 2);
     close(in[1]);
     close(out[0]);
     execv(argv[0], argv.data());
@@ -58,6 +63,9 @@ DoscmdRun RunDoscmd(const std::vector<std::string>& args, const std::string& inp
   int status = 0;
   waitpid(child, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(errors, 0, SEEK_SET);
+  for (ssize_t n; (n = read(errors, buffer, sizeof buffer)) > 0;) run.errors.append(buffer, n);
+  close(errors);
   return run;
 }
 
@@ -73,6 +81,7 @@ struct BatchCase {
   std::string input;
   std::string output;
   std::vector<FileCheck> files;
+  int status = 0;  // 1 when a command of the batch fails
 };
 
 const std::string binary = "\0\r\n\x1a\xff tail"s;
@@ -141,25 +150,29 @@ std::vector<BatchCase> Cases() {
        {},
        "",
        "File not found\n        0 file(s) copied\n",
-       {}},
+       {},
+       1},
       {"COPY onto itself",
        "@COPY A.TXT a.txt\r\n",
        {},
        "",
        "File cannot be copied onto itself\n        0 file(s) copied\n",
-       {{"A:\\A.TXT", "a"}}},
+       {{"A:\\A.TXT", "a"}},
+       1},
       {"COPY into a missing folder",
        "@COPY A.TXT B:\\NOFOLDER\\A.TXT\r\n",
        {},
        "",
        "File creation error\n        0 file(s) copied\n",
-       {}},
+       {},
+       1},
       {"COPY into a missing folder named with a trailing backslash",
        "@COPY A.TXT B:\\NOFOLDER\\\r\n@COPY A.TXT B:\\BACKUP\\\r\n",
        {},
        "",
        "File creation error\n        0 file(s) copied\n        1 file(s) copied\n",
-       {{"B:\\NOFOLDER", std::nullopt}, {"B:\\backup\\A.TXT", "a"}}},
+       {{"B:\\NOFOLDER", std::nullopt}, {"B:\\backup\\A.TXT", "a"}},
+       1},
       {"DEL with wildcards",
        "@DEL *.TXT\r\n@ERASE b:\\data\\*.tmp\r\n",
        {},
@@ -171,7 +184,7 @@ std::vector<BatchCase> Cases() {
         {"B:\\DATA\\X.TMP", std::nullopt},
         {"B:\\DATA\\Y.TMP", std::nullopt},
         {"B:\\DATA\\KEEP.TXT", "k"}}},
-      {"DEL nothing found", "@DEL *.XYZ\r\n", {}, "", "File not found\n", {}},
+      {"DEL nothing found", "@DEL *.XYZ\r\n", {}, "", "File not found\n", {}, 1},
       {"DEL *.* answered no",
        "@DEL *.*\r\n",
        {},
@@ -218,19 +231,22 @@ std::vector<BatchCase> Cases() {
        "COPY does not take wildcards\n        0 file(s) copied\n"
        "COPY does not take wildcards\n        0 file(s) copied\n"
        "REN does not take wildcards\nREN does not take wildcards\n",
-       {{"A:\\A.TXT", "a"}, {"B:\\A.TXT", std::nullopt}, {"A:\\A.?", std::nullopt}}},
+       {{"A:\\A.TXT", "a"}, {"B:\\A.TXT", std::nullopt}, {"A:\\A.?", std::nullopt}},
+       1},
       {"REN",
        "@REN A.TXT Z.TXT\r\n@REN C.C B.TXT\r\n@REN NOPE.TXT Q.TXT\r\n",
        {},
        "",
        "Duplicate file name or file not found\nDuplicate file name or file not found\n",
-       {{"A:\\A.TXT", std::nullopt}, {"A:\\Z.TXT", "a"}, {"A:\\C.C", "c"}, {"A:\\B.TXT", "b"}}},
+       {{"A:\\A.TXT", std::nullopt}, {"A:\\Z.TXT", "a"}, {"A:\\C.C", "c"}, {"A:\\B.TXT", "b"}},
+       1},
       {"REN renames files only",
        "@REN SUB NEWSUB\r\n@REN sub NEWSUB\r\n",
        {},
        "",
        "Duplicate file name or file not found\nDuplicate file name or file not found\n",
-       {{"A:\\NEWSUB", std::nullopt}}},
+       {{"A:\\NEWSUB", std::nullopt}},
+       1},
       {"COPY from or to a drive that is not there",
        "@COPY A.TXT Q:\\X.TXT\r\n@COPY Q:\\A.TXT B.TXT\r\n@COPY A.TXT Q:\r\n",
        {},
@@ -238,7 +254,8 @@ std::vector<BatchCase> Cases() {
        "Invalid drive specification\n        0 file(s) copied\n"
        "Invalid drive specification\n        0 file(s) copied\n"
        "Invalid drive specification\n        0 file(s) copied\n",
-       {{"A:\\B.TXT", "b"}}},
+       {{"A:\\B.TXT", "b"}},
+       1},
       {"PAUSE",
        "@PAUSE\r\n@ECHO after\r\n",
        {},
@@ -250,19 +267,22 @@ std::vector<BatchCase> Cases() {
        {},
        "",
        "A:\\\nA:\\SUB\nInvalid directory\nB:\\\n",
-       {}},
+       {},
+       1},
       {"drive change",
        "@B:\r\nCD\r\n@Q:\r\n@CD\r\n",
        {},
        "",
        "\nB:\\>CD\nB:\\\nInvalid drive specification\nB:\\\n",
-       {}},
+       {},
+       1},
       {"bad command",
        "@NOSUCHCOMMAND x\r\n@ECHO after\r\n",
        {},
        "",
        "Bad command or file name\nafter\n",
-       {}},
+       {},
+       1},
       {"programs waited for, in order",
        "@ECHO one\r\n@/bin/echo two\r\n@ECHO three\r\n",
        {},
@@ -281,7 +301,7 @@ std::vector<BatchCase> Cases() {
 
 // Runs c's batch as A:\T.BAT on fresh drives and checks its output, status and files;
 // prepare, when given, runs just before doscmd starts.
-void CheckBatch(const BatchCase& c, int status = 0,
+void CheckBatch(const BatchCase& c,
                 const std::function<void(const dos::TempDrives&)>& prepare = nullptr) {
   dos::TempDrives drives("AB");
   SetUpFiles(drives);
@@ -293,7 +313,7 @@ void CheckBatch(const BatchCase& c, int status = 0,
   SCOPED_TRACE(testing::Message() << "case: " << c.name);
   DoscmdRun run = RunDoscmd(args, c.input);
   EXPECT_EQ(run.output, c.output);
-  EXPECT_EQ(run.status, status);
+  EXPECT_EQ(run.status, c.status);
   for (const FileCheck& file : c.files) {
     bool exists = access(drives.Host(file.path).c_str(), F_OK) == 0;
     if (!file.bytes) {
@@ -314,13 +334,14 @@ TEST(Doscmd, CopyPastTheFileSizeLimitFailsAndTheBatchGoesOn) {
                  {},
                  "",
                  "Insufficient disk space\n        0 file(s) copied\nafter\n",
-                 {{"A:\\OUT.BIN", std::nullopt}}};
+                 {{"A:\\OUT.BIN", std::nullopt}},
+                 1};
   // doscmd inherits a soft limit of 100 000 bytes a file; BIG.BIN is larger.
   struct rlimit saved;
   ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
   std::string big(200000, 'b');
   struct rlimit limit = {100000, saved.rlim_max};
-  CheckBatch(c, 0, [&](const dos::TempDrives& drives) {
+  CheckBatch(c, [&](const dos::TempDrives& drives) {
     drives.WriteFile("A:\\BIG.BIN", big);
     setrlimit(RLIMIT_FSIZE, &limit);
   });
@@ -337,7 +358,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
   auto begin = std::chrono::steady_clock::now();
   DoscmdRun run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
   EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
-  EXPECT_EQ(run.status, 7);
+  EXPECT_EQ(run.status, 1) << "a program that ends with 7 fails the batch";
   std::ifstream record(log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(record, line);) lines.push_back(line);
@@ -348,9 +369,12 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
 
   unsetenv("RECORDER_DELAY_MS");
   drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/usr/bin/true\r\n");
-  EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").status, 0) << "the last program's status";
-  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@ECHO done\r\n");
-  EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").status, 7) << "internal commands keep it";
+  run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
+  EXPECT_EQ(run.status, 1) << "a later program that ends well does not mend it";
+  EXPECT_EQ(run.output, "") << "the batch goes on, printing nothing of its own";
+  EXPECT_EQ(RunDoscmd({"/C", RECORDER}, "").status, 7) << "a program's own status";
+  setenv("RECORDER_EXIT", "0", 1);
+  EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").status, 0) << "every command did its work";
   unsetenv("RECORDER_EXIT");
   unsetenv("RECORDER_LOG");
 }
@@ -363,19 +387,82 @@ TEST(Doscmd, CommandLine) {
     int status;
   } cases[] = {
       {{"/C", "NOSUCH.BAT"}, "Bad command or file name\n", 1},
-      {{"/W", "/C", "NOSUCH"}, "Bad command or file name\nPress any key to continue . . .\n", 1},
+      {{"/W", "/C", "NOSUCH"},
+       "Bad command or file name\n\nNOSUCH could not be started - press Enter to close this "
+       "window\n",
+       1},
+      {{"/W", "/C", "/bin/false"},
+       "\nfalse ended with status 1 - press Enter to close this window\n",
+       1},
+      {{"/W", "/C", "/bin/true"}, "", 0},
+      {{"/W", "/C", "/bin/sh", "-c", "kill -TERM $$"},
+       "\nsh ended by signal 15 (Terminated) - press Enter to close this window\n",
+       128 + 15},
       {{"/C", "/bin/echo", "A:\\X", "-k"}, drives.Root('A') + "/X -k\n", 0},
       {{"/C", "/bin/false"}, "", 1},
       {{"/C"}, "", 0},
-      {{}, "Usage: doscmd [/W] /C COMMAND [ARG...]\n", 1},
+      {{}, "", 1},
+      {{"/C", "--", "-X.BAT", "--"}, "dash --\n", 0},
+      {{"/C", "--", "/bin/echo", "--", "-k"}, "-- -k\n", 0},
+      {{"/C", "--"}, "", 0},
+      {{"/C", "--help"}, "Bad command or file name\n", 1},
   };
+  std::ofstream(drives.Root('A') + "/-X.BAT") << "@ECHO dash %1\r\n";
   for (const Case& c : cases) {
-    DoscmdRun run = RunDoscmd(c.args, "k");
+    DoscmdRun run = RunDoscmd(c.args, "k\n");
     std::string line;
     for (const std::string& word : c.args) line += word + " ";
     EXPECT_EQ(run.output, c.output) << "doscmd " << line;
     EXPECT_EQ(run.status, c.status) << "doscmd " << line;
   }
+}
+
+TEST(Doscmd, AFailedStartIsToldOnStandardError) {
+  dos::TempDrives drives("AB");
+  SetUpFiles(drives);
+  drives.WriteFile("A:\\T.BAT", "@LHARQ A SAMPLE T1.C\r\n@B.TXT\r\n@ECHO after\r\n");
+  DoscmdRun run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
+  EXPECT_EQ(run.output, "Bad command or file name\nBad command or file name\nafter\n");
+  EXPECT_EQ(run.errors,
+            "doscmd: cannot start 'LHARQ A SAMPLE T1.C': LHARQ not found\n"
+            "doscmd: cannot start 'B.TXT': B.TXT is not a program\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Doscmd, OptionsAndUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string errors;
+  } cases[] = {
+      {{"/X", "/C", "/bin/true"}, "doscmd: unknown option '/X'\n"},
+      {{"/W", "-k", "/C", "/bin/true"}, "doscmd: unknown option '-k'\n"},
+      {{"--frobnicate"}, "doscmd: unknown option '--frobnicate'\n"},
+      {{"T.BAT"}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    DoscmdRun run = RunDoscmd(c.args, "");
+    std::string line;
+    for (const std::string& word : c.args) line += word + " ";
+    EXPECT_EQ(run.errors, c.errors + "Usage: doscmd [/W] /C COMMAND [ARG...]\n")
+        << "doscmd " << line;
+    EXPECT_EQ(run.status, 1) << "doscmd " << line;
+  }
+}
+
+TEST(Doscmd, TalvoEndingWithThreeEndsWell) {
+  // TALVO's 3 is its normal end, in a DOS box and in a batch file; another program's is not.
+  std::string folder = std::string(RECORDER).substr(0, std::string(RECORDER).rfind('/'));
+  setenv("RECORDER_EXIT", "3", 1);
+  DoscmdRun talvo = RunDoscmd({"/W", "/C", folder + "/talvo"}, "");
+  EXPECT_EQ(talvo.output, "");
+  EXPECT_EQ(talvo.status, 3);
+  DoscmdRun recorder = RunDoscmd({"/W", "/C", RECORDER}, "\n");
+  EXPECT_EQ(recorder.output, "\nrecorder ended with status 3 - press Enter to close this window\n");
+  dos::TempDrives drives("AB");
+  drives.WriteFile("A:\\T.BAT", "@" + folder + "/talvo\r\n");
+  EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").status, 0);
+  unsetenv("RECORDER_EXIT");
 }
 
 TEST(Doscmd, NulEndsTheTextOfItsLine) {
@@ -392,7 +479,8 @@ TEST(Doscmd, NulEndsTheTextOfItsLine) {
        {},
        "",
        "\nA:\\>B.TXT\nBad command or file name\n",
-       {{"A:\\A.TXT", std::nullopt}, {"A:\\B.TXT", "b"}, {"A:\\C.C", std::nullopt}}},
+       {{"A:\\A.TXT", std::nullopt}, {"A:\\B.TXT", "b"}, {"A:\\C.C", std::nullopt}},
+       1},
       {"NUL lines and a last line without its end",
        "\0\r\n\0\0\n@ECHO ONE\0\r\n@ECHO TWO"s,
        {},
@@ -410,8 +498,9 @@ TEST(Doscmd, BatchFileIsReadALineAtATime) {
                     {},
                     "",
                     "one\nBatch file missing\n",
-                    {{"A:\\T.BAT", std::nullopt}}};
-  CheckBatch(deleted, 1);
+                    {{"A:\\T.BAT", std::nullopt}},
+                    1};
+  CheckBatch(deleted);
   // C.C becomes the batch file: its second line stands where T.BAT's second line stood.
   dos::TempDrives drives("AB");
   SetUpFiles(drives);

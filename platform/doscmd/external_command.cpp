@@ -1,10 +1,13 @@
 #include "platform/doscmd/external_command.h"
 
 #include <stdio.h>
+#include <string.h>
 
+#include "platform/dos/ascii_case.h"
 #include "platform/exec/command_words.h"
 #include "platform/exec/process_start.h"
 #include "platform/exec/program_lookup.h"
+#include "platform/exec/start_error.h"
 
 namespace doscmd {
 
@@ -21,14 +24,40 @@ const char* MessageFor(unsigned error) {
   }
 }
 
+std::string CommandLine(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+// The MS-DOS message on the console, the reason on standard error; the command failed.
+int NotStarted(const std::vector<std::string>& words, unsigned code, const std::string& reason,
+               BatchState* state) {
+  printf("%s\n", MessageFor(code));
+  fflush(stdout);
+  win::ReportStartError(CommandLine(words), reason);
+  state->failed = true;
+  return 0;
+}
+
 }  // namespace
+
+std::string ProgramName(const std::string& path) {
+  return path.substr(path.find_last_of("/\\") + 1);
+}
+
+bool EndedWell(const std::string& program, int status, int signal) {
+  if (signal != 0) return false;
+  std::string name = ProgramName(program);
+  name = name.substr(0, name.find('.'));
+  return status == 0 || (status == TalvoEndStatus && dos::SameIgnoringCase(name, "TALVO"));
+}
 
 int RunExternalCommand(const std::vector<std::string>& words, BatchState* state) {
   if (words.empty()) return 1;
   win::ProgramFile program = win::FindProgram(words[0].c_str());
   if (program.error != 0) {
-    printf("%s\n", MessageFor(program.error));
-    return 0;
+    return NotStarted(words, program.error, win::StartErrorReason(program.error, words[0]), state);
   }
   if (program.kind == win::ProgramKind::Batch) {
     state->chained = true;
@@ -39,13 +68,15 @@ int RunExternalCommand(const std::vector<std::string>& words, BatchState* state)
   std::vector<std::string> argv{program.host};
   for (size_t i = 1; i < words.size(); ++i) argv.push_back(win::HostArgument(words[i]));
   fflush(stdout);
-  int status = 0;
-  int error = win::RunProgram(argv, &status);
+  win::ProgramEnd end;
+  int error = win::RunProgram(argv, &end);
   if (error != 0) {
-    printf("%s\n", MessageFor(win::StartErrorCode(error)));
-    return 0;
+    return NotStarted(words, win::StartErrorCode(error),
+                      ProgramName(program.host) + ": " + strerrordesc_np(error), state);
   }
-  state->exitStatus = status;
+  state->exitStatus = end.status;
+  state->exitSignal = end.signal;
+  if (!EndedWell(program.host, end.status, end.signal)) state->failed = true;
   return 1;
 }
 

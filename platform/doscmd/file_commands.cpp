@@ -16,8 +16,10 @@ namespace doscmd {
 
 namespace {
 
-void Say(const char* message) {
+// Shows an error message; the command failed.
+bool Fail(const char* message) {
   printf("%s\n", message);
+  return false;
 }
 
 bool IsSwitch(const std::string& word) {
@@ -61,7 +63,7 @@ bool NamesEveryFile(const std::string& pattern) {
 bool RefusesWildcards(const std::vector<std::string>& names, const char* message) {
   for (const std::string& name : names) {
     if (dos::HasWildcard(name.substr(FolderPrefix(name).size()))) {
-      Say(message);
+      Fail(message);
       return true;
     }
   }
@@ -78,44 +80,45 @@ bool NamesMissingDrive(const std::string& path) {
 constexpr char CopyTakesNoWildcards[] = "COPY does not take wildcards";
 constexpr char RenTakesNoWildcards[] = "REN does not take wildcards";
 
-void ReportCopy(CopyResult result) {
+bool ReportCopy(CopyResult result) {
   switch (result) {
     case CopyResult::Copied:
       break;
     case CopyResult::OntoItself:
-      Say("File cannot be copied onto itself");
+      printf("File cannot be copied onto itself\n");
       break;
     case CopyResult::CreateError:
-      Say("File creation error");
+      printf("File creation error\n");
       break;
     case CopyResult::WriteError:
-      Say("Insufficient disk space");
+      printf("Insufficient disk space\n");
       break;
     case CopyResult::ReadError:
-      Say("File not found");
+      printf("File not found\n");
       break;
   }
   printf("        %d file(s) copied\n", result == CopyResult::Copied ? 1 : 0);
+  return result == CopyResult::Copied;
 }
 
 }  // namespace
 
-void CopyCommand(const std::vector<std::string>& arguments) {
+bool CopyCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> paths;
   for (const std::string& word : arguments) {
     if (!IsSwitch(word)) paths.push_back(word);
   }
-  if (paths.empty()) return Say("Required parameter missing");
-  if (paths.size() > 2) return Say("Too many parameters");
+  if (paths.empty()) return Fail("Required parameter missing");
+  if (paths.size() > 2) return Fail("Too many parameters");
   if (RefusesWildcards(paths, CopyTakesNoWildcards)) {
     printf("        0 file(s) copied\n");
-    return;
+    return false;
   }
   for (const std::string& path : paths) {
     if (NamesMissingDrive(path)) {
-      Say("Invalid drive specification");
+      Fail("Invalid drive specification");
       printf("        0 file(s) copied\n");
-      return;
+      return false;
     }
   }
   if (!dos::FileExists(paths[0].c_str())) return ReportCopy(CopyResult::ReadError);
@@ -129,51 +132,54 @@ void CopyCommand(const std::vector<std::string>& arguments) {
     target = (target == "/" ? "" : target) + "/" + HostName(source);
   }
   if (IsOwnerReadOnly(target) && !IsHostFolder(target)) {
-    Say("Access denied");
+    printf("Access denied\n");
     printf("        0 file(s) copied\n");
-    return;
+    return false;
   }
-  ReportCopy(CopyHostFile(source, target));
+  return ReportCopy(CopyHostFile(source, target));
 }
 
-void DeleteCommand(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return Say("Required parameter missing");
+bool DeleteCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return Fail("Required parameter missing");
   std::string pattern = arguments[0];
   if (IsHostFolder(dos::HostPathOf(pattern.c_str()))) {
     char last = pattern.back();
     pattern += (last == '\\' || last == '/' || last == ':') ? "*.*" : "\\*.*";
   }
   if (NamesEveryFile(pattern)) {
-    Say("All files in directory will be deleted!");
+    printf("All files in directory will be deleted!\n");
     fputs("Are you sure (Y/N)?", stdout);
     int answer = ReadAnswer();
     if (answer == -1) fputs("\n", stdout);
-    if (dos::UpperAscii(static_cast<char>(answer)) != 'Y') return;
+    if (dos::UpperAscii(static_cast<char>(answer)) != 'Y') return true;
   }
   dos::FindRecord record;
-  if (!dos::FindFirst(pattern.c_str(), 0, &record)) return Say("File not found");
+  if (!dos::FindFirst(pattern.c_str(), 0, &record)) return Fail("File not found");
   std::string prefix = FolderPrefix(pattern);
   std::vector<std::string> names;
   do {
     names.push_back(record.name);
   } while (dos::FindNext(&record));
+  bool deleted = true;
   for (const std::string& name : names) {
-    if (!dos::DeleteFile((prefix + name).c_str())) Say("Access denied");
+    if (!dos::DeleteFile((prefix + name).c_str())) deleted = Fail("Access denied");
   }
+  return deleted;
 }
 
-void RenameCommand(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2) return Say("Required parameter missing");
-  if (arguments.size() > 2) return Say("Too many parameters");
-  if (RefusesWildcards(arguments, RenTakesNoWildcards)) return;
+bool RenameCommand(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) return Fail("Required parameter missing");
+  if (arguments.size() > 2) return Fail("Too many parameters");
+  if (RefusesWildcards(arguments, RenTakesNoWildcards)) return false;
   const std::string& newName = arguments[1];
-  if (newName.find_first_of("\\/:") != std::string::npos) return Say("Invalid parameter");
+  if (newName.find_first_of("\\/:") != std::string::npos) return Fail("Invalid parameter");
   std::string target = FolderPrefix(arguments[0]) + newName;
   // REN renames files only: a folder is not found, as a missing file is not.
   if (!dos::FileExists(arguments[0].c_str()) ||
       !dos::RenameFile(arguments[0].c_str(), target.c_str())) {
-    Say("Duplicate file name or file not found");
+    return Fail("Duplicate file name or file not found");
   }
+  return true;
 }
 
 }  // namespace doscmd

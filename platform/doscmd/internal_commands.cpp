@@ -60,26 +60,31 @@ void Echo(const std::string& rest, BatchState* state) {
   }
 }
 
-void ShowFolder(int drive) {
-  if (!dos::DriveExists(drive)) {
-    printf("Invalid drive specification\n");
-    return;
-  }
+// Shows an error message; the command failed.
+bool Fail(const char* message) {
+  printf("%s\n", message);
+  return false;
+}
+
+bool ShowFolder(int drive) {
+  if (!dos::DriveExists(drive)) return Fail("Invalid drive specification");
   std::string folder = dos::DriveFolder(drive);
   if (folder[0] == '/') {
     printf("%s\n", folder.c_str());  // a folder with no faithful MS-DOS form
   } else {
     printf("%c:%s\n", dos::DriveLetter(drive), folder.c_str());
   }
+  return true;
 }
 
-void ChangeFolder(const std::string& rest) {
+bool ChangeFolder(const std::string& rest) {
   std::string path = Trimmed(rest);
   if (path.empty()) return ShowFolder(dos::CurrentDrive());
   if (path.size() == 2 && path[1] == ':' && dos::DriveOfLetter(path[0]) >= 0) {
     return ShowFolder(dos::DriveOfLetter(path[0]));
   }
-  if (!dos::ChangeFolder(path.c_str())) printf("Invalid directory\n");
+  if (!dos::ChangeFolder(path.c_str())) return Fail("Invalid directory");
+  return true;
 }
 
 // "A:" alone on the line: a drive change.
@@ -87,16 +92,15 @@ bool IsDriveChange(const std::string& line) {
   return Trimmed(line).size() == 2 && dos::DriveOfLetter(line[0]) >= 0 && line[1] == ':';
 }
 
-void ChangeDrive(char letter) {
+bool ChangeDrive(char letter) {
   int drive = dos::DriveOfLetter(letter);
-  if (!dos::DriveExists(drive)) {
-    printf("Invalid drive specification\n");
-    return;
-  }
+  if (!dos::DriveExists(drive)) return Fail("Invalid drive specification");
   dos::SelectDrive(drive);
+  return true;
 }
 
-void Run(Command command, const std::string& rest, BatchState* state) {
+// Runs the command; false when it showed an error.
+bool Run(Command command, const std::string& rest, BatchState* state) {
   switch (command) {
     case Command::Copy:
       return CopyCommand(win::SplitCommandWords(rest.c_str()));
@@ -105,26 +109,29 @@ void Run(Command command, const std::string& rest, BatchState* state) {
     case Command::Rename:
       return RenameCommand(win::SplitCommandWords(rest.c_str()));
     case Command::Echo:
-      return Echo(rest, state);
+      Echo(rest, state);
+      return true;
     case Command::Remark:
-      return;
+      return true;
     case Command::Pause:
-      return PressAnyKey();
+      PressAnyKey();
+      return true;
     case Command::ChangeFolder:
       return ChangeFolder(rest);
   }
+  return true;
 }
 
 }  // namespace
 
 int RunInternalCommand(const std::string& line, BatchState* state) {
   if (IsDriveChange(line)) {
-    ChangeDrive(line[0]);
+    if (!ChangeDrive(line[0])) state->failed = true;
     return 1;
   }
   for (const InternalCommand& internal : internalCommands) {
     if (!BeginsWithCommand(line, internal.name)) continue;
-    Run(internal.command, line.substr(strlen(internal.name)), state);
+    if (!Run(internal.command, line.substr(strlen(internal.name)), state)) state->failed = true;
     return 1;
   }
   return 0;

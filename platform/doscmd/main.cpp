@@ -1,10 +1,11 @@
 // doscmd: the command interpreter that runs batch files, standing in for COMMAND.COM.
-//   doscmd [/W] /C COMMAND [ARG...]
+//   doscmd [/W] /C [--] COMMAND [ARG...]
 // COMMAND is a batch file (its arguments are %1 to %9) or a program, which is run and
-// waited for. /W (used for DOS boxes): when COMMAND cannot be started, the message
-// stays until a key is pressed. The exit status is that of the last program run, 0
-// when none ran, 1 when COMMAND could not be started.
+// waited for. /W (used for DOS boxes): when COMMAND fails, a last line says how it ended
+// and Enter is waited for. The exit status of a batch file is 1 when any of its commands
+// failed, else 0; that of a program its own; 1 when COMMAND could not be started.
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -19,12 +20,22 @@ bool IsSwitch(const char* word, char letter) {
   return word[0] == '/' && (word[1] == letter || word[1] == letter + 32) && word[2] == '\0';
 }
 
+const char kUsageLine[] = "Usage: doscmd [/W] /C COMMAND [ARG...]\n";
+
 const char kUsage[] =
     "Usage: doscmd [/W] /C COMMAND [ARG...]\n"
     "Runs a batch file (its arguments are %1 to %9) or a program, as COMMAND.COM did.\n"
-    "  /W         when COMMAND cannot be started, wait for a key\n"
+    "Ends with status 1 when a command of the batch file failed, else 0; a program's\n"
+    "own status for a program.\n"
+    "  /W         when COMMAND fails, say how it ended and wait for Enter\n"
+    "  --         right after /C: COMMAND follows, even one that begins with - or /\n"
     "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --version  show the version\n"
+    "Drives come from DOS_DRIVES, else from the [DRIVES] section of VORLAN.INI.\n";
+
+bool IsOption(const char* word) {
+  return word[0] == '/' || (word[0] == '-' && word[1] != '\0');
+}
 
 }  // namespace
 
@@ -34,10 +45,16 @@ int main(int argc, char** argv) {
   bool waitOnFailure = false;
   int i = 1;
   for (; i < argc && IsSwitch(argv[i], 'W'); ++i) waitOnFailure = true;
+  if (i < argc && !IsSwitch(argv[i], 'C') && IsOption(argv[i])) {
+    fprintf(stderr, "doscmd: unknown option '%s'\n", argv[i]);
+  }
   if (i >= argc || !IsSwitch(argv[i], 'C')) {
-    fprintf(stderr, "Usage: doscmd [/W] /C COMMAND [ARG...]\n");
+    fputs(kUsageLine, stderr);
     return 1;
   }
-  std::vector<std::string> words(argv + i + 1, argv + argc);
+  ++i;
+  // "--" ends doscmd's own words; the ARGs after COMMAND are the command's, unchanged.
+  if (i < argc && strcmp(argv[i], "--") == 0) ++i;
+  std::vector<std::string> words(argv + i, argv + argc);
   return doscmd::RunCommand(words, waitOnFailure);
 }

@@ -17,21 +17,22 @@ struct TerminalKind {
   const char* name;
   const char* size[4];  // up to four words, the unused ones null
   const char* run;
+  const char* title;  // the option before the title; one ending in '=' takes it joined
 };
 
 constexpr TerminalKind terminalKinds[] = {
-    {"xterm", {"-geometry", "80x25"}, "-e"},
-    {"uxterm", {"-geometry", "80x25"}, "-e"},
-    {"lxterm", {"-geometry", "80x25"}, "-e"},
-    {"koi8rxterm", {"-geometry", "80x25"}, "-e"},
-    {"rxvt", {"-geometry", "80x25"}, "-e"},
-    {"urxvt", {"-geometry", "80x25"}, "-e"},
-    {"rxvt-unicode", {"-geometry", "80x25"}, "-e"},
+    {"xterm", {"-geometry", "80x25"}, "-e", "-T"},
+    {"uxterm", {"-geometry", "80x25"}, "-e", "-T"},
+    {"lxterm", {"-geometry", "80x25"}, "-e", "-T"},
+    {"koi8rxterm", {"-geometry", "80x25"}, "-e", "-T"},
+    {"rxvt", {"-geometry", "80x25"}, "-e", "-T"},
+    {"urxvt", {"-geometry", "80x25"}, "-e", "-T"},
+    {"rxvt-unicode", {"-geometry", "80x25"}, "-e", "-T"},
     // -e of these three takes the command as one word; "--" and -x take the rest.
-    {"gnome-terminal", {"--geometry=80x25"}, "--"},
-    {"xfce4-terminal", {"--geometry=80x25"}, "-x"},
-    {"mate-terminal", {"--geometry=80x25"}, "-x"},
-    {"konsole", {"-p", "TerminalColumns=80", "-p", "TerminalRows=25"}, "-e"},
+    {"gnome-terminal", {"--geometry=80x25"}, "--", "--title="},
+    {"xfce4-terminal", {"--geometry=80x25"}, "-x", "--title="},
+    {"mate-terminal", {"--geometry=80x25"}, "-x", "--title="},
+    {"konsole", {"-p", "TerminalColumns=80", "-p", "TerminalRows=25"}, "-e", nullptr},
 };
 
 constexpr char WrapperSuffix[] = ".wrapper";
@@ -74,9 +75,20 @@ std::vector<std::string> Terminal(const char* command) {
   return words;
 }
 
+void AddTitle(const char* option, const std::string& title, std::vector<std::string>* words) {
+  if (!option) return;
+  std::string word = option;
+  if (word.back() == '=') {
+    words->push_back(word + title);
+  } else {
+    words->push_back(word);
+    words->push_back(title);
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> DosBoxTerminal() {
+std::vector<std::string> DosBoxTerminal(const std::string& title) {
   const char* display = getenv("DISPLAY");
   if (!display || display[0] == '\0') return {};
   std::vector<std::string> words;
@@ -94,6 +106,7 @@ std::vector<std::string> DosBoxTerminal() {
   for (const char* word : kind->size) {
     if (word) words.push_back(word);
   }
+  AddTitle(kind->title, title, &words);
   words.push_back(kind->run);
   return words;
 }

@@ -1,4 +1,4 @@
-// The DOS box: a terminal window that runs a console program and closes when it ends.
+// The DOS box: a terminal window that runs a console program, titled with its command line.
 #pragma once
 
 #include <string>
@@ -13,8 +13,9 @@ namespace win {
 // "--geometry=80x25 --" for gnome-terminal, "--geometry=80x25 -x" for xfce4-terminal
 // and mate-terminal, "-p TerminalColumns=80 -p TerminalRows=25 -e" for konsole; a
 // terminal reached through symbolic links (x-terminal-emulator) is the one they lead
-// to. Any other terminal gets only "-e". Empty when DISPLAY is unset or empty, or no
-// terminal program is found.
-std::vector<std::string> DosBoxTerminal();
+// to. Any other terminal gets only "-e". Every known kind but konsole, which has no such
+// option, is also told to take title as the window's title ("-T TITLE", "--title=TITLE").
+// Empty when DISPLAY is unset or empty, or no terminal program is found.
+std::vector<std::string> DosBoxTerminal(const std::string& title);
 
 }  // namespace win

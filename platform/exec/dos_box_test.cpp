@@ -41,12 +41,13 @@ class DosBoxTerminal : public testing::Test {
     symlink(to.c_str(), (folder_ + "/" + name).c_str());
   }
 
-  // The words, the program's folder written as "@".
+  // The words for a box titled "MAKE.PIF -k", joined by "|", the program's folder
+  // written as "@".
   std::string Words() {
     std::string out;
-    for (std::string word : win::DosBoxTerminal()) {
+    for (std::string word : win::DosBoxTerminal("MAKE.PIF -k")) {
       if (word.compare(0, folder_.size(), folder_) == 0) word = "@" + word.substr(folder_.size());
-      out += (out.empty() ? "" : " ") + word;
+      out += (out.empty() ? "" : "|") + word;
     }
     return out;
   }
@@ -55,7 +56,7 @@ class DosBoxTerminal : public testing::Test {
   std::string folder_;
 };
 
-TEST_F(DosBoxTerminal, EveryKnownTerminalIsAskedFor80By25) {
+TEST_F(DosBoxTerminal, EveryKnownTerminalIsAskedFor80By25AndTheTitle) {
   for (const char* name : {"xterm", "urxvt", "gnome-terminal", "gnome-terminal.wrapper", "konsole",
                            "xfce4-terminal", "xfce4-terminal.wrapper", "mate-terminal", "kitty"})
     Program(name);
@@ -65,21 +66,22 @@ TEST_F(DosBoxTerminal, EveryKnownTerminalIsAskedFor80By25) {
     const char* emulator;  // what x-terminal-emulator leads to, "" for none
     const char* words;
   } cases[] = {
-      {"xterm", "", "@/xterm -geometry 80x25 -e"},
-      {"urxvt -fn fixed", "", "@/urxvt -fn fixed -geometry 80x25 -e"},
-      {"gnome-terminal --hide-menubar", "", "@/gnome-terminal --hide-menubar --geometry=80x25 --"},
-      {"konsole", "", "@/konsole -p TerminalColumns=80 -p TerminalRows=25 -e"},
-      {"xfce4-terminal", "", "@/xfce4-terminal --geometry=80x25 -x"},
-      {"mate-terminal", "", "@/mate-terminal --geometry=80x25 -x"},
-      {"kitty", "", "@/kitty -e"},
+      {"xterm", "", "@/xterm|-geometry|80x25|-T|MAKE.PIF -k|-e"},
+      {"urxvt -fn fixed", "", "@/urxvt|-fn|fixed|-geometry|80x25|-T|MAKE.PIF -k|-e"},
+      {"gnome-terminal --hide-menubar", "",
+       "@/gnome-terminal|--hide-menubar|--geometry=80x25|--title=MAKE.PIF -k|--"},
+      {"konsole", "", "@/konsole|-p|TerminalColumns=80|-p|TerminalRows=25|-e"},
+      {"xfce4-terminal", "", "@/xfce4-terminal|--geometry=80x25|--title=MAKE.PIF -k|-x"},
+      {"mate-terminal", "", "@/mate-terminal|--geometry=80x25|--title=MAKE.PIF -k|-x"},
+      {"kitty", "", "@/kitty|-e"},
       // x-terminal-emulator is the terminal it leads to; a wrapper stands for the one it
       // wraps, when that is there.
-      {"", "konsole", "@/konsole -p TerminalColumns=80 -p TerminalRows=25 -e"},
-      {"", "gnome-terminal.wrapper", "@/gnome-terminal --geometry=80x25 --"},
-      {"", "xfce4-terminal.wrapper", "@/xfce4-terminal --geometry=80x25 -x"},
-      {"no-such-terminal", "xterm", "@/xterm -geometry 80x25 -e"},
-      {"", "kitty", "@/x-terminal-emulator -e"},
-      {"", "", "@/xterm -geometry 80x25 -e"},
+      {"", "konsole", "@/konsole|-p|TerminalColumns=80|-p|TerminalRows=25|-e"},
+      {"", "gnome-terminal.wrapper", "@/gnome-terminal|--geometry=80x25|--title=MAKE.PIF -k|--"},
+      {"", "xfce4-terminal.wrapper", "@/xfce4-terminal|--geometry=80x25|--title=MAKE.PIF -k|-x"},
+      {"no-such-terminal", "xterm", "@/xterm|-geometry|80x25|-T|MAKE.PIF -k|-e"},
+      {"", "kitty", "@/x-terminal-emulator|-e"},
+      {"", "", "@/xterm|-geometry|80x25|-T|MAKE.PIF -k|-e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("TERMINAL=") + c.terminal + ", x-terminal-emulator -> " + c.emulator);
@@ -101,7 +103,7 @@ TEST_F(DosBoxTerminal, EveryKnownTerminalIsAskedFor80By25) {
 TEST_F(DosBoxTerminal, AWrapperWithoutItsTerminalIsStartedAsAnXterm) {
   Program("mate-terminal.wrapper");
   Link("x-terminal-emulator", "mate-terminal.wrapper");
-  EXPECT_EQ("@/x-terminal-emulator -e", Words());
+  EXPECT_EQ("@/x-terminal-emulator|-e", Words());
 }
 
 TEST_F(DosBoxTerminal, NoDisplayOrNoTerminalGivesNone) {

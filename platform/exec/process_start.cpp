@@ -167,14 +167,17 @@ int StartProgram(const std::vector<std::string>& argv, StartMode mode) {
   return error;
 }
 
-int RunProgram(const std::vector<std::string>& argv, int* exitStatus) {
-  *exitStatus = 0;
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end) {
+  *end = ProgramEnd();
   pid_t child = 0;
   int error = Spawn(argv, false, &child);
   if (error != 0) return error;
   int status = WaitFor(child);
-  if (WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) *exitStatus = 128 + WTERMSIG(status);
+  if (WIFEXITED(status)) end->status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) {
+    end->signal = WTERMSIG(status);
+    end->status = 128 + end->signal;
+  }
   return 0;
 }
 

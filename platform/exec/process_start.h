@@ -16,10 +16,15 @@ enum class StartMode {
 // (its exec succeeded), else the errno of the failed start.
 int StartProgram(const std::vector<std::string>& argv, StartMode mode);
 
+// How a program that was waited for ended.
+struct ProgramEnd {
+  int status = 0;  // its exit status; 128 + the signal for a program killed by one
+  int signal = 0;  // the signal that killed it, 0 when it exited
+};
+
 // Runs argv[0] (a host path) with argv on the caller's console and waits for it.
-// Returns 0 and *exitStatus (128 + the signal for a program killed by one), else the
-// errno of the failed start.
-int RunProgram(const std::vector<std::string>& argv, int* exitStatus);
+// Returns 0 and *end, else the errno of the failed start.
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end);
 
 // The WinExec result for an errno of a failed start: 2, 3, 5, 8 or 11.
 unsigned StartErrorCode(int error);

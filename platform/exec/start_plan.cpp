@@ -29,6 +29,7 @@ StartPlan PlanStart(const char* commandLine) {
     plan.error = ErrorFileNotFound;
     return plan;
   }
+  plan.program = words[0];
   ProgramFile program = FindProgram(words[0].c_str());
   if (program.error != 0) {
     plan.error = program.error;
@@ -38,6 +39,7 @@ StartPlan PlanStart(const char* commandLine) {
   if (program.kind == ProgramKind::Batch) {
     if (plan.doscmd.empty()) {
       plan.error = ErrorFileNotFound;
+      plan.program = "doscmd";
       return plan;
     }
     plan.command = {plan.doscmd, "/C"};

@@ -14,6 +14,9 @@ enum class StartHow {
 
 struct StartPlan {
   unsigned error = 0;  // 0 when it can start, else the code WinExec returns (2, 3, 5, 8, 11)
+  // The program word the error concerns, as written ("doscmd" for a batch file that
+  // has none to run it); "" for an empty line.
+  std::string program;
   StartHow how = StartHow::Detached;
   // The program and its arguments as they are to be started: a batch file behind
   // "doscmd /C", every DOS-path argument as its host path.

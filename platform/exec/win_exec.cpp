@@ -1,46 +1,61 @@
 #include "platform/exec/win_exec.h"
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/exec/dos_box.h"
 #include "platform/exec/process_start.h"
 #include "platform/exec/program_start.h"
+#include "platform/exec/start_error.h"
 #include "platform/exec/start_plan.h"
 
 namespace win {
 
 namespace {
 
-unsigned Result(int error) {
-  return error == 0 ? Started : StartErrorCode(error);
+// The result of a start of argv: Started, else the code of its errno, told on standard
+// error with the command line.
+unsigned Result(const char* commandLine, const std::vector<std::string>& argv, int error) {
+  if (error == 0) return Started;
+  std::string program = argv[0].substr(argv[0].rfind('/') + 1);
+  ReportStartError(commandLine, program + ": " + strerrordesc_np(error));
+  return StartErrorCode(error);
 }
 
-// Runs the plan's command in a terminal window. doscmd sits in between when it is
-// there: it waits for a key when the program cannot be started, so that the reason can
-// be read.
-unsigned StartInDosBox(const StartPlan& plan) {
+unsigned PlanError(const char* commandLine, const StartPlan& plan) {
+  ReportStartError(commandLine, StartErrorReason(plan.error, plan.program));
+  return plan.error;
+}
+
+// Runs the plan's command in a terminal window titled with the command line. doscmd
+// sits in between when it is there: when the program cannot be started or ends badly
+// it keeps the window open with a last line saying so, so that the reason can be read.
+unsigned StartInDosBox(const char* commandLine, const StartPlan& plan) {
   std::vector<std::string> command = plan.command;
-  std::vector<std::string> terminal = DosBoxTerminal();
-  if (terminal.empty()) return Result(StartProgram(command, StartMode::OwnConsole));
+  std::vector<std::string> terminal = DosBoxTerminal(commandLine);
+  if (terminal.empty()) {
+    return Result(commandLine, command, StartProgram(command, StartMode::OwnConsole));
+  }
   if (!plan.doscmd.empty()) command.insert(command.begin() + 1, "/W");
   terminal.insert(terminal.end(), command.begin(), command.end());
-  return Result(StartProgram(terminal, StartMode::Detached));
+  return Result(commandLine, terminal, StartProgram(terminal, StartMode::Detached));
 }
 
 }  // namespace
 
 unsigned CheckStart(const char* commandLine) {
   StartPlan plan = PlanStart(commandLine);
-  return plan.error != 0 ? plan.error : Started;
+  return plan.error != 0 ? PlanError(commandLine, plan) : Started;
 }
 
 unsigned WinExec(const char* commandLine, int showState) {
   (void)showState;
   StartPlan plan = PlanStart(commandLine);
-  if (plan.error != 0) return plan.error;
-  if (plan.how == StartHow::DosBox) return StartInDosBox(plan);
-  return Result(StartProgram(plan.command, StartMode::Detached));
+  if (plan.error != 0) return PlanError(commandLine, plan);
+  if (plan.how == StartHow::DosBox) return StartInDosBox(commandLine, plan);
+  return Result(commandLine, plan.command, StartProgram(plan.command, StartMode::Detached));
 }
 
 unsigned PosixProgramStart::WinExec(const char* commandLine, int showState) {

@@ -175,25 +175,35 @@ TEST_F(WinExecTest, FailuresGiveTheirCodesAndStartNothing) {
   drives_.WriteFile("A:\\plain", "not a program");
   drives_.WriteFile("A:\\BROKEN", "no interpreter line");  // executable, but no program
   chmod(drives_.Host("A:\\BROKEN").c_str(), 0755);
+  // Each failure also says on standard error what failed and why, once a call, in one
+  // line: a tab shows as "?".
   struct Case {
     const char* line;
     unsigned result;
+    const char* told;  // after "NAME: cannot start "
   } cases[] = {
-      {"", 2},
-      {"  \t ", 2},
-      {"NOSUCHPROGRAM -k", 2},
-      {"A:\\NOFOLDER\\PROG.EXE", 3},
-      {"Q:\\PROG.EXE", 3},
-      {"A:\\PLAIN.TXT", 11},
-      {"PLAIN ARG", 11},
-      {"BROKEN", 11},
-      {"NOSUCH.PIF", 2},
-      {"NOSUCH.BAT", 2},
+      {"", 2, "'': the command line is empty"},
+      {"  \t ", 2, "'  ? ': the command line is empty"},
+      {"NOSUCHPROGRAM -k", 2, "'NOSUCHPROGRAM -k': NOSUCHPROGRAM not found"},
+      {"A:\\NOFOLDER\\PROG.EXE", 3,
+       "'A:\\NOFOLDER\\PROG.EXE': the path to A:\\NOFOLDER\\PROG.EXE is not found"},
+      {"Q:\\PROG.EXE", 3, "'Q:\\PROG.EXE': the path to Q:\\PROG.EXE is not found"},
+      {"A:\\PLAIN.TXT", 11, "'A:\\PLAIN.TXT': A:\\PLAIN.TXT is not a program"},
+      {"PLAIN ARG", 11, "'PLAIN ARG': PLAIN is not a program"},
+      {"BROKEN", 11, "'BROKEN': BROKEN is not a program"},
+      {"NOSUCH.PIF", 2, "'NOSUCH.PIF': NOSUCH.PIF not found"},
+      {"NOSUCH.BAT", 2, "'NOSUCH.BAT': NOSUCH.BAT not found"},
   };
   for (const Case& c : cases) {
+    std::string told =
+        std::string(program_invocation_short_name) + ": cannot start " + c.told + "\n";
+    testing::internal::CaptureStderr();
     EXPECT_EQ(win::WinExec(c.line, win::SW_RESTORE), c.result) << "line: [" << c.line << "]";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told) << "line: [" << c.line << "]";
     // The check before a start gives the same answer: BROKEN is no program for either.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(win::CheckStart(c.line), c.result) << "check of line: [" << c.line << "]";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told) << "check of line: [" << c.line << "]";
   }
 }
 

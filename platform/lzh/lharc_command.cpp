@@ -31,7 +31,9 @@ const char usage[] =
     "The command letter may be in either case. ARCHIVE without an extension gets .LZH.\n"
     "Names are found as on a DOS disk: exactly, else without regard to case; DOS paths\n"
     "(C:\\WORK\\MAIN.C) and Linux paths are both taken. Exit status: 0 when everything\n"
-    "was done, 1 when something failed, 2 for a command line lharc does not take.\n";
+    "was done, 1 when something failed, 2 for a command line lharc does not take.\n"
+    "A word that begins with - is an option (--help, --version) up to a word --;\n"
+    "after it every word is a name: lharc a ARCHIVE -- -x.txt adds the file -x.txt.\n";
 
 // How many files may be packed or wait packed for their turn at once: each one waiting
 // holds up to 512 KiB, the rest in a temporary file.
@@ -307,23 +309,29 @@ int Extract(const Context& c, const std::string& archiveName,
 
 int RunLharc(const std::vector<std::string>& args, FILE* out, FILE* err) {
   Context c{out, err};
+  std::vector<std::string> words;  // the command, the archive and the files
+  bool optionsEnded = false;       // after "--" no word is an option
   for (const std::string& arg : args) {
-    if (arg == "--help") {
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      words.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help") {
       std::fputs(usage, out);
       return 0;
-    }
-    if (arg == "--version") {
+    } else if (arg == "--version") {
       std::fprintf(out, "lharc %s\n", VORLAN_VERSION);
       return 0;
+    } else {
+      return BadUsage(c, "unknown option " + arg);
     }
-    if (arg.size() > 1 && arg[0] == '-') return BadUsage(c, "unknown option " + arg);
   }
-  if (args.empty()) return BadUsage(c, "no command");
-  if (args[0].size() != 1) return BadUsage(c, "unknown command " + args[0]);
-  char command = static_cast<char>(args[0][0] | 0x20);
-  if (args.size() < 2) return BadUsage(c, "no archive named");
-  const std::string& archive = args[1];
-  std::vector<std::string> files(args.begin() + 2, args.end());
+  if (words.empty()) return BadUsage(c, "no command");
+  if (words[0].size() != 1) return BadUsage(c, "unknown command " + words[0]);
+  char command = static_cast<char>(words[0][0] | 0x20);
+  if (words.size() < 2) return BadUsage(c, "no archive named");
+  const std::string& archive = words[1];
+  std::vector<std::string> files(words.begin() + 2, words.end());
   switch (command) {
     case 'a':
       if (files.empty()) return BadUsage(c, "no file to add");
@@ -335,7 +343,7 @@ int RunLharc(const std::vector<std::string>& args, FILE* out, FILE* err) {
       if (!files.empty()) return BadUsage(c, "too many names");
       return command == 'l' ? List(c, archive) : Test(c, archive);
     default:
-      return BadUsage(c, "unknown command " + args[0]);
+      return BadUsage(c, "unknown command " + words[0]);
   }
 }
 

@@ -4,14 +4,8 @@
 #   lharc_test.sh PATH-TO-LHARC
 set -u
 lharc=$1
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=../../tests/test_lib.sh
+. "$(dirname "$0")/../../tests/test_lib.sh"
 mkdir "$work/toc" "$work/proj" "$work/out"
 cd "$work/toc" || exit 1
 
@@ -185,8 +179,14 @@ cmp -s LOWER.LZH LIMIT.LZH || fail "past the size limit: the archive changed"
 ls -a | grep -q '^\.LIMIT' && fail "past the size limit: a temporary file was left behind"
 (cd "$work/out" && rm -f ./* && prlimit --fsize=200 "$lharc" x ../proj/ALL BIG.C 2>"$work/err")
 [ $? = 1 ] || fail "extracting past the size limit did not exit 1: $(cat "$work/err")"
+# After -- a word that begins with - is a name: added and extracted again.
+printf 'dash\n' > ./-x.txt
+"$lharc" a DASH -- -x.txt >/dev/null 2>"$work/err" || fail "lharc a DASH -- -x.txt: $(cat "$work/err")"
+(cd "$work/out" && rm -f ./* ./-x.txt && "$lharc" x ../proj/DASH -- -x.txt >/dev/null 2>&1)
+cmp -s ./-x.txt "$work/out/-x.txt" || fail "-x.txt did not come back from DASH.LZH"
+"$lharc" -- x DASH --help >/dev/null 2>"$work/err"
+[ $? = 1 ] && grep -q -- '--help' "$work/err" || fail "after --, --help was not a member name"
 "$lharc" --help | grep -q 'lharc COMMAND ARCHIVE' || fail "--help"
 "$lharc" --version | grep -q '^lharc [0-9]' || fail "--version"
 
-[ $failures -eq 0 ] && echo "lharc: ok"
-exit $((failures > 0))
+end_test "lharc: ok"

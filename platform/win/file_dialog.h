@@ -6,6 +6,7 @@
 namespace win {
 
 constexpr unsigned long OFN_HIDEREADONLY = 0x00000004;
+constexpr unsigned long OFN_NOCHANGEDIR = 0x00000008;  // OK leaves the current folder as it was
 
 struct OpenFileName {
   Window* owner;
@@ -24,7 +25,8 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   // Runs the dialog in the current drive's current folder. Returns 1 when the user chose
-  // a file with OK (file and fileTitle then hold it, NUL-ended), 0 on Cancel.
+  // a file with OK (file and fileTitle then hold it, NUL-ended; the file's folder is
+  // then the current folder, unless flags hold OFN_NOCHANGEDIR), 0 on Cancel.
   virtual int GetOpenFileName(OpenFileName* request) = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drives.h"
 
 namespace win {
 namespace {
@@ -51,6 +52,20 @@ std::string DosFormOf(const std::string& host) {
 }
 
 }  // namespace
+
+std::string FolderOfFile(const TypedName& file) {
+  std::string folder = file.path.substr(0, file.path.size() - file.title.size());
+  bool root = folder.size() <= 1 || (folder.size() == 3 && folder[1] == ':');
+  if (!root && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+int EnterFolderOfFile(const TypedName& file) {
+  std::string folder = FolderOfFile(file);
+  if (!dos::ChangeFolder(folder.c_str())) return 0;
+  if (folder.size() >= 2 && folder[1] == ':') dos::SelectDrive(dos::DriveOfLetter(folder[0]));
+  return 1;
+}
 
 TypedName ReadTypedName(const std::string& folder, const std::string& typed,
                         const char* defaultExtension) {

@@ -30,6 +30,14 @@ struct TypedName {
 TypedName ReadTypedName(const std::string& folder, const std::string& typed,
                         const char* defaultExtension);
 
+// The folder that holds a File's path, in the same form: "C:\WORK" of "C:\WORK\A.PRO",
+// "C:\" of "C:\A.PRO", "/tmp/x\y" of "/tmp/x\y/A.PRO". The dialog makes it current on OK.
+std::string FolderOfFile(const TypedName& file);
+
+// Makes the folder of a File the current folder, its drive the current drive, as the
+// system's dialog does on OK. Returns 1, or 0 when the folder cannot be entered.
+int EnterFolderOfFile(const TypedName& file);
+
 // The patterns of a filter "Text Files (*.pro)|*.pro||": descriptions and patterns.
 struct FilterEntry {
   std::string description, pattern;

@@ -63,6 +63,24 @@ TEST(FileDialogPathTest, TypedNamesBecomeDosPathsOnTheirDrive) {
   }
 }
 
+TEST(FileDialogPathTest, FolderOfAFileIsWhatOkMakesCurrent) {
+  struct Case {
+    const char* path;
+    const char* title;
+    const char* folder;
+  } cases[] = {
+      {"C:\\WORK\\A.PRO", "A.PRO", "C:\\WORK"},
+      {"C:\\A.PRO", "A.PRO", "C:\\"},
+      {"Z:\\srv\\p\\x.pro", "x.pro", "Z:\\srv\\p"},
+      {"/tmp/x\\y/A.PRO", "A.PRO", "/tmp/x\\y"},
+      {"/A.PRO", "A.PRO", "/"},
+  };
+  for (const Case& c : cases) {
+    TypedName file{TypedNameKind::File, c.path, c.title};
+    EXPECT_EQ(FolderOfFile(file), c.folder) << c.path;
+  }
+}
+
 TEST(FileDialogPathTest, FilterPairsDescriptionsWithPatterns) {
   auto entries = ParseFilter("Text Files (*.pro)|*.pro||");
   ASSERT_EQ(entries.size(), 1u);

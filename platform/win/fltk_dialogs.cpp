@@ -176,6 +176,7 @@ int OpenDisplay(std::string* why) {
     return 0;
   }
   fl_open_display(display);
+  Fl_Window::default_xclass("vorlan");  // WM_CLASS "vorlan", "Vorlan", as the desktop entry says
   return 1;
 }
 

@@ -235,6 +235,8 @@ class FileDialogWindow : public TopWindow {
           fl_beep();
           return;
         }
+        // As the system's dialog does: the chosen file's folder becomes the current one.
+        if ((request_->flags & OFN_NOCHANGEDIR) == 0) EnterFolderOfFile(name);
         End(1);
         return;
       case TypedNameKind::None:

@@ -19,6 +19,10 @@ std::unique_ptr<MessageBoxes> NewMessageBoxes();
 std::unique_ptr<DialogBoxes> NewDialogBoxes();
 std::unique_ptr<FileDialogs> NewFileDialogs();
 
+// Makes SIGTERM and SIGHUP call handler(data) from the message loop, once any modal
+// window open then has been closed as its Cancel would close it.
+void OnEndRequest(void (*handler)(void*), void* data);
+
 // Runs the message loop until the last window is gone. Returns the exit code, 0.
 int RunMessageLoop();
 

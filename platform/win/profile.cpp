@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/drive_settings.h"
 
 namespace win {
 namespace {
@@ -136,13 +137,38 @@ int ReplaceFile(const std::string& path, const std::string& text) {
   return 0;
 }
 
+// Takes the lock file lockPath (made when missing), so that writers take turns; -1 when
+// it cannot be had, and the writer then goes on alone. The holder removes it when done
+// (Unlock), so that none is left behind: a writer that waited on a lock file removed
+// meanwhile finds it gone or replaced, and takes the one that stands now.
+int Lock(const std::string& lockPath) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0) return -1;
+    struct stat held, named;
+    if (flock(lock, LOCK_EX) != 0 || fstat(lock, &held) != 0) {
+      close(lock);
+      return -1;
+    }
+    if (stat(lockPath.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev)
+      return lock;
+    close(lock);
+  }
+  return -1;
+}
+
+// Removes the lock file while it is still held, then lets it go.
+void Unlock(const std::string& lockPath, int lock) {
+  if (lock < 0) return;
+  unlink(lockPath.c_str());
+  close(lock);
+}
+
 }  // namespace
 
 std::string WindowsDirectory() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/vorlan";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.config/vorlan";
+  return dos::ConfigurationFolder();  // VORLAN.INI's folder, where the drives are read too
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
@@ -163,8 +189,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
   size_t slash = path.rfind('/');
   MakeFolders(path.substr(0, slash));
   std::string lockPath = path.substr(0, slash) + "/." + path.substr(slash + 1) + ".lock";
-  int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock >= 0) flock(lock, LOCK_EX);
+  int lock = Lock(lockPath);
 
   std::vector<std::string> lines = ReadLines(path);
   int sectionEnd;
@@ -182,7 +207,7 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
   std::ostringstream out;
   for (const std::string& line : lines) out << line << "\r\n";
   int result = ReplaceFile(path, out.str());
-  if (lock >= 0) close(lock);
+  Unlock(lockPath, lock);
   return result;
 }
 

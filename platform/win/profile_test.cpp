@@ -90,11 +90,12 @@ TEST_F(ProfileTest, WritingMakesTheFolderFileSectionAndKeys) {
 }
 
 TEST_F(ProfileTest, OtherSectionsAndLinesAreKept) {
-  WriteIni("; mine\n[OTHER]\nX=1\n\n[WINDOW]\nLEFT=1\n\n[LAST]\nY=2\n");
+  // [DRIVES] holds the drives of a program started without DOS_DRIVES.
+  WriteIni("; mine\n[DRIVES]\nC=/home/me/dos\n\n[WINDOW]\nLEFT=1\n\n[LAST]\nY=2\n");
   ASSERT_EQ(WritePrivateProfileString("WINDOW", "TOP", "80", "VORLAN.INI"), 1);
-  EXPECT_EQ(
-      ReadIni(),
-      "; mine\r\n[OTHER]\r\nX=1\r\n\r\n[WINDOW]\r\nLEFT=1\r\nTOP=80\r\n\r\n[LAST]\r\nY=2\r\n");
+  EXPECT_EQ(ReadIni(),
+            "; mine\r\n[DRIVES]\r\nC=/home/me/dos\r\n\r\n[WINDOW]\r\nLEFT=1\r\nTOP=80\r\n\r\n"
+            "[LAST]\r\nY=2\r\n");
 }
 
 TEST_F(ProfileTest, TheFileIsReplacedNotWrittenThroughALink) {
@@ -116,7 +117,7 @@ TEST_F(ProfileTest, AFailedWriteLeavesNoTemporaryFile) {
   EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
   for (auto& entry : std::filesystem::directory_iterator(base_ + "/config/vorlan")) {
     std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "VORLAN.INI" || name == ".VORLAN.INI.lock") << name << " was left";
+    EXPECT_EQ(name, "VORLAN.INI") << name << " was left";
   }
 }
 
@@ -138,6 +139,8 @@ TEST_F(ProfileTest, WritersAtTheSameMomentLoseNoKey) {
   EXPECT_NE(ini.find("\r\nTOP="), std::string::npos) << ini;
   EXPECT_NE(GetPrivateProfileInt("WINDOW", "LEFT", -1, "VORLAN.INI"), -1);
   EXPECT_NE(GetPrivateProfileInt("WINDOW", "TOP", -1, "VORLAN.INI"), -1);
+  EXPECT_FALSE(std::filesystem::exists(base_ + "/config/vorlan/.VORLAN.INI.lock"))
+      << "the lock file was left";
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// SIGTERM and SIGHUP (a logout, kill, a closed session) end VORLAN as its own Quit All
+// does, from the message loop: a signal handler may do almost nothing, so it only wakes
+// the loop through a pipe.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/win/fltk_services.h"
+
+namespace win {
+
+namespace {
+
+int wakeUp[2] = {-1, -1};
+void (*endRequested)(void*) = nullptr;
+void* endData = nullptr;
+
+void Wake(int) {
+  int saved = errno;
+  ssize_t written = write(wakeUp[1], "", 1);  // a full pipe has woken the loop already
+  (void)written;
+  errno = saved;
+}
+
+// Runs the close sequence once no modal window is open: one that is open is closed
+// first, as Cancel or OK closes it, and its caller returns before the request is
+// handled on the next turn of the loop.
+void HandleEndRequest(void*) {
+  if (Fl_Window* modal = Fl::modal()) {
+    modal->hide();
+    Fl::add_timeout(0.0, HandleEndRequest);
+    return;
+  }
+  endRequested(endData);
+}
+
+void ReadWakeUp(int fd, void*) {
+  char bytes[64];
+  while (read(fd, bytes, sizeof bytes) > 0) {
+  }
+  HandleEndRequest(nullptr);
+}
+
+}  // namespace
+
+void OnEndRequest(void (*handler)(void*), void* data) {
+  if (wakeUp[0] < 0 && pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  endRequested = handler;
+  endData = data;
+  Fl::add_fd(wakeUp[0], FL_READ, ReadWakeUp);
+  struct sigaction action = {};
+  action.sa_handler = Wake;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace win
