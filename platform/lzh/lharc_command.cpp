@@ -142,6 +142,62 @@ std::vector<Piece> PlanArchive(const Archive& old, const std::vector<FileToAdd>&
   return pieces;
 }
 
+// The new archive as it is written: members of the old one copied from its file, packed
+// ones appended, small ones gathered and written together (a backup has many). The
+// first failure is kept and every later step skipped.
+class ArchiveOutput {
+ public:
+  ArchiveOutput(const std::string& host, const Archive& old) : old_(old) {
+    Replacing how;
+    how.keepMode = true;
+    why_ = out_.Open(host, how);
+    if (why_.empty() && !old.members().empty()) {
+      oldFd_ = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+      if (oldFd_ < 0) why_ = std::strerror(errno);
+    }
+  }
+  ~ArchiveOutput() {
+    if (oldFd_ >= 0) close(oldFd_);
+  }
+  const std::string& why() const { return why_; }
+
+  void CopyOld(int m) {
+    const MemberSpan& span = old_.members()[m].span;
+    Flush();
+    if (why_.empty()) why_ = CopyRange(oldFd_, span.offset, span.length, out_.fd());
+  }
+  void Add(const PackedMember& member) {
+    gathered_.insert(gathered_.end(), member.header.begin(), member.header.end());
+    if (member.data.spilled()) {
+      Flush();
+      if (why_.empty()) member.data.CopyTo(out_.fd(), &why_);
+      return;
+    }
+    const std::vector<unsigned char>& bytes = member.data.memory();
+    gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
+    if (gathered_.size() >= GatherAtMost) Flush();
+  }
+  // Writes the end mark and puts the archive in its place. Returns "" or the reason.
+  std::string Finish() {
+    gathered_.push_back(0);
+    Flush();
+    if (why_.empty()) why_ = out_.Finish();
+    return why_;
+  }
+
+ private:
+  void Flush() {
+    if (why_.empty()) why_ = out_.Write(gathered_.data(), gathered_.size());
+    gathered_.clear();
+  }
+
+  const Archive& old_;
+  NewFile out_;
+  int oldFd_ = -1;
+  std::vector<unsigned char> gathered_;
+  std::string why_;
+};
+
 // Writes the new archive at host: the files packed on a few threads, each member written
 // as soon as those before it are. Returns "" or the reason; a file that cannot be read
 // is told about, sets *status to 1 and is left out (the member it replaces stays).
@@ -151,29 +207,13 @@ std::string WriteArchive(const Context& c, const std::string& host, const Archiv
   std::vector<size_t> filePieces;  // the pieces that are files, in order
   for (size_t p = 0; p < pieces.size(); ++p)
     if (pieces[p].file >= 0) filePieces.push_back(p);
-  NewFile out;
-  Replacing how;
-  how.keepMode = true;
-  std::string why = out.Open(host, how);
-  if (!why.empty()) return why;
-  int oldFd = old.members().empty() ? -1 : open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (!old.members().empty() && oldFd < 0) return std::strerror(errno);
+  ArchiveOutput out(host, old);
+  if (!out.why().empty()) return out.why();
   std::string folder = host.substr(0, host.rfind('/') + 1) + ".";
   std::vector<std::unique_ptr<PackedMember>> packed(filePieces.size());
   std::vector<std::string> failures(filePieces.size());
   std::atomic<bool> givenUp{false};
   size_t written = 0;  // the pieces written so far
-  // Small members are gathered and written together: a backup has many.
-  std::vector<unsigned char> gathered;
-  auto flush = [&] {
-    if (why.empty()) why = out.Write(gathered.data(), gathered.size());
-    gathered.clear();
-  };
-  auto copyOld = [&](int m) {
-    const MemberSpan& span = old.members()[m].span;
-    flush();
-    if (why.empty()) why = CopyRange(oldFd, span.offset, span.length, out.fd());
-  };
   auto pack = [&](size_t k) {
     if (givenUp) return;
     const FileToAdd& f = files[pieces[filePieces[k]].file];
@@ -181,32 +221,21 @@ std::string WriteArchive(const Context& c, const std::string& host, const Archiv
     failures[k] = PackFile(f.host, f.name, f.modified, packed[k].get());
   };
   auto finish = [&](size_t k) {
-    for (; written < filePieces[k]; ++written) copyOld(pieces[written].oldMember);
+    for (; written < filePieces[k]; ++written) out.CopyOld(pieces[written].oldMember);
     const Piece& piece = pieces[written++];
+    if (givenUp) return;
     if (!failures[k].empty()) {
       *status = Failure(c, files[piece.file].name, failures[k]);
-      if (piece.oldMember >= 0) copyOld(piece.oldMember);
+      if (piece.oldMember >= 0) out.CopyOld(piece.oldMember);
     } else {
-      const PackedMember& member = *packed[k];
-      gathered.insert(gathered.end(), member.header.begin(), member.header.end());
-      if (member.data.spilled()) flush();
-      if (!member.data.spilled()) {
-        gathered.insert(gathered.end(), member.data.memory().begin(), member.data.memory().end());
-      } else if (why.empty()) {
-        member.data.CopyTo(out.fd(), &why);
-      }
-      if (gathered.size() >= GatherAtMost) flush();
+      out.Add(*packed[k]);
     }
     packed[k].reset();
-    if (!why.empty()) givenUp = true;
+    givenUp = !out.why().empty();
   };
   RunInOrder(filePieces.size(), MembersAhead, pack, finish);
-  for (; written < pieces.size(); ++written) copyOld(pieces[written].oldMember);
-  if (oldFd >= 0) close(oldFd);
-  gathered.push_back(0);  // the end mark
-  flush();
-  if (why.empty()) why = out.Finish();
-  return why;
+  for (; written < pieces.size(); ++written) out.CopyOld(pieces[written].oldMember);
+  return out.Finish();
 }
 
 int Add(const Context& c, const std::string& archiveName, const std::vector<std::string>& args) {
