@@ -172,6 +172,27 @@ wait_log "PAINT LOGO.BMP" || fail "a double-click on LOGO.BMP started $(cat "$lo
 menu a b
 wait_log "BACKUP" || fail "Alt+A, B did not run Back Up: $(cat "$log")"
 
+# A rotation that cannot free generation 00 starts nothing and shows the error box: here
+# generation 05 is read-only, which Back Up never deletes (root could), so no generation
+# moves up and the backup's COPY would have replaced 00.
+: >"$log"
+for g in 0 1 2 3 4 5; do echo "g$g" >"$work/c/BACK/SAMPLE0$g.LZH"; done
+chmod 444 "$work/c/BACK/SAMPLE05.LZH"
+xdotool key alt+a
+sleep 0.2
+xdotool key b
+error=$(wait_window "^Error$") || fail "Back Up with a read-only generation 05 showed no error"
+if [ -n "$error" ]; then
+  shot "$build/vorlan_rotation_error.png"
+  xdotool key Return
+  wait_gone "$error" || fail "Enter did not close the rotation's error box"
+fi
+[ -s "$log" ] && fail "Back Up started $(cat "$log") with generation 00 still in place"
+for g in 0 1 2 3 4 5; do
+  [ "$(cat "$work/c/BACK/SAMPLE0$g.LZH")" == "g$g" ] || fail "generation 0$g changed"
+done
+rm -f "$work/c/BACK/"SAMPLE0?.LZH
+
 # Alt+A opens Archive with its first item highlighted; Enter chooses it: Back Up again.
 : >"$log"
 open_menu a

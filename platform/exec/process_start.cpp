@@ -33,7 +33,7 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
 // session and standard input from /dev/null.
 class SpawnSettings {
  public:
-  explicit SpawnSettings(bool detached) {
+  SpawnSettings(bool detached, int descriptor3) {
     posix_spawnattr_init(&attributes_);
     posix_spawn_file_actions_init(&actions_);
     sigset_t all, none;
@@ -47,7 +47,8 @@ class SpawnSettings {
       posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
     }
     posix_spawnattr_setflags(&attributes_, flags);
-    posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    if (descriptor3 >= 0) posix_spawn_file_actions_adddup2(&actions_, descriptor3, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, descriptor3 >= 0 ? 4 : 3);
   }
   ~SpawnSettings() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -64,16 +65,38 @@ class SpawnSettings {
   posix_spawn_file_actions_t actions_;
 };
 
+// The caller's environment with the variables of extra set (NAME=VALUE each).
+std::vector<char*> EnvironmentWith(const std::vector<std::string>& extra) {
+  std::vector<char*> pointers;
+  for (char** v = environ; *v != nullptr; ++v) {
+    bool replaced = false;
+    for (const std::string& set : extra) {
+      size_t name = set.find('=') + 1;
+      replaced = replaced || std::string(*v).compare(0, name, set, 0, name) == 0;
+    }
+    if (!replaced) pointers.push_back(*v);
+  }
+  for (const std::string& set : extra) pointers.push_back(const_cast<char*>(set.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Starts argv[0] with the caller's environment. posix_spawn shares the caller's memory
 // until the exec instead of copying its page tables, so a large caller starts a program
 // as fast as a small one, and it reports a failed exec by its errno.
 // Returns 0 and *child, else the errno of the failed start.
-int Spawn(const std::vector<std::string>& argv, bool detached, pid_t* child) {
+int Spawn(const std::vector<std::string>& argv, bool detached, const ChildSetup& setup,
+          pid_t* child) {
   if (argv.empty()) return ENOENT;
   std::vector<char*> args = ArgumentPointers(argv);
-  SpawnSettings settings(detached);
+  SpawnSettings settings(detached, setup.descriptor3);
+  if (setup.environment.empty()) {
+    return posix_spawn(child, args[0], settings.actions(), settings.attributes(), args.data(),
+                       environ);
+  }
+  std::vector<char*> environment = EnvironmentWith(setup.environment);
   return posix_spawn(child, args[0], settings.actions(), settings.attributes(), args.data(),
-                     environ);
+                     environment.data());
 }
 
 int WaitFor(pid_t child) {
@@ -160,17 +183,17 @@ void ReapWhenItEnds(pid_t child) {
 
 }  // namespace
 
-int StartProgram(const std::vector<std::string>& argv, StartMode mode) {
+int StartProgram(const std::vector<std::string>& argv, StartMode mode, const ChildSetup& setup) {
   pid_t child = 0;
-  int error = Spawn(argv, mode == StartMode::Detached, &child);
+  int error = Spawn(argv, mode == StartMode::Detached, setup, &child);
   if (error == 0) ReapWhenItEnds(child);
   return error;
 }
 
-int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end) {
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup) {
   *end = ProgramEnd();
   pid_t child = 0;
-  int error = Spawn(argv, false, &child);
+  int error = Spawn(argv, false, setup, &child);
   if (error != 0) return error;
   int status = WaitFor(child);
   if (WIFEXITED(status)) end->status = WEXITSTATUS(status);
