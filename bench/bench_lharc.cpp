@@ -1,5 +1,7 @@
 // lharc against jlha (Debian's jlha-utils) on a project of 200 source files: adding them
-// to a new archive, extracting it, and the size of the archive.
+// to a new archive, extracting it, and the size of the archive. Then lharc on files of
+// 100 MB (source text, random bytes, and four at once, on four threads): its time against
+// copying them, and its peak memory against cat reading them (a) and lhasa (x).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -7,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,104 @@ void Size(benchmark::State& state, const std::string& archive) {
   state.counters["value"] = kilobytes;
 }
 
+// Writes size bytes to host: the 200 files over and over, or random bytes. A piece at a
+// time: a program started from this one counts this one's peak memory as its own.
+void WriteLarge(const std::string& host, size_t size, bool random) {
+  FILE* out = fopen(host.c_str(), "wb");
+  if (!out) return;
+  std::mt19937_64 numbers(20);
+  std::vector<uint64_t> chunk(1 << 17);
+  size_t next = 0;  // the source file to write next
+  for (size_t written = 0; written < size;) {
+    std::string piece;
+    if (random) {
+      for (uint64_t& n : chunk) n = numbers();
+      piece.assign(reinterpret_cast<const char*>(chunk.data()), chunk.size() * sizeof chunk[0]);
+    } else {
+      piece = bench::ReadText(work + "/" + files[next++ % files.size()]);
+    }
+    piece.resize(std::min(piece.size(), size - written));
+    fwrite(piece.data(), 1, piece.size(), out);
+    written += piece.size();
+  }
+  fclose(out);
+}
+
+// command, timed; archive (if any) removed before each run.
+void Timed(benchmark::State& state, std::vector<std::string> command, std::string archive,
+           std::string folder) {
+  for (auto _ : state) {
+    if (!archive.empty()) unlink((work + "/" + archive).c_str());
+    if (bench::RunAndWait(command, folder) != 0) state.SkipWithError("the command failed");
+  }
+}
+
+// The peak memory of command in KiB, as a row of its own, as /usr/bin/time reports it:
+// a program started from this one directly would count this one's peak as its own.
+void Peak(benchmark::State& state, std::vector<std::string> command, std::string archive,
+          std::string folder) {
+  std::string report = work + "/PEAK.TXT";
+  command.insert(command.begin(), {"/usr/bin/time", "-f", "%M", "-o", report});
+  double peakKb = 0;
+  for (auto _ : state) {
+    if (!archive.empty()) unlink((work + "/" + archive).c_str());
+    if (bench::RunAndWait(command, folder) != 0) state.SkipWithError("the command failed");
+    peakKb = std::atof(bench::ReadText(report).c_str());
+  }
+  state.counters["value"] = peakKb;
+}
+
+// The rows on files of 100 MB: adding them, extracting them, and the peak memory of both.
+void RegisterLarge(const std::string& lharc) {
+  const size_t size = 100 * 1000 * 1000;
+  WriteLarge(work + "/TEXT.TXT", size, false);
+  WriteLarge(work + "/RANDOM.BIN", size, true);
+  link((work + "/TEXT.TXT").c_str(), (work + "/TEXT2.TXT").c_str());
+  link((work + "/RANDOM.BIN").c_str(), (work + "/RANDOM2.BIN").c_str());
+  const std::vector<std::string> four = {"TEXT.TXT", "RANDOM.BIN", "TEXT2.TXT", "RANDOM2.BIN"};
+  struct Input {
+    const char* what;
+    std::vector<std::string> names;
+    const char* archive;
+  };
+  const Input inputs[] = {{"100 MB of source text", {"TEXT.TXT"}, "TEXT.LZH"},
+                          {"100 MB of random bytes", {"RANDOM.BIN"}, "RANDOM.LZH"},
+                          {"four 100 MB files", four, "FOUR.LZH"}};
+  std::string out = work + "/OUT";
+  for (const Input& in : inputs) {
+    std::vector<std::string> add = {lharc, "a", in.archive}, copy = {"cp"}, cat = {"cat"};
+    add.insert(add.end(), in.names.begin(), in.names.end());
+    copy.insert(copy.end(), in.names.begin(), in.names.end());
+    copy.push_back("OUT");
+    cat.insert(cat.end(), in.names.begin(), in.names.end());
+    bench::RunAndWait(add, work);  // the archive x reads
+    std::vector<std::string> extract = {lharc, "x", work + "/" + in.archive};
+    std::vector<std::string> lhasa = {"lhasa", "xfq", work + "/" + in.archive};
+    std::string row = std::string(" ") + in.what;
+    auto timed = [&](const std::string& name, const std::vector<std::string>& command,
+                     const char* archive, const std::string& folder) {
+      bench::Register(name, Timed, command, std::string(archive), folder)
+          ->UseRealTime()
+          ->Iterations(1)
+          ->Repetitions(3);
+    };
+    auto peak = [&](const std::string& name, const std::vector<std::string>& command,
+                    const char* archive, const std::string& folder) {
+      bench::Register(name, Peak, command, std::string(archive), folder)
+          ->Iterations(1)
+          ->Repetitions(1);
+    };
+    timed("lharc a," + row + " (cp)/path", add, in.archive, work);
+    timed("lharc a," + row + " (cp)/floor", copy, "", work);
+    timed("lharc x," + row + " (lhasa x)/path", extract, "", out);
+    timed("lharc x," + row + " (lhasa x)/floor", lhasa, "", out);
+    peak("lharc a peak memory in KB," + row + " (cat)/path", add, in.archive, work);
+    peak("lharc a peak memory in KB," + row + " (cat)/floor", cat, "", work);
+    peak("lharc x peak memory in KB," + row + " (lhasa x)/path", extract, "", out);
+    peak("lharc x peak memory in KB," + row + " (lhasa x)/floor", lhasa, "", out);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +208,8 @@ int main(int argc, char** argv) {
       ->Iterations(5);
   bench::Register("lharc archive size in KB (jlha)/path", Size, std::string("SIZE1.LZH"));
   bench::Register("lharc archive size in KB (jlha)/floor", Size, std::string("SIZE2.LZH"));
+  mkdir((work + "/OUT").c_str(), 0755);
+  RegisterLarge(lharc);
   int status = bench::RunWithRatios(argc, argv);
   bench::RunAndWait({"rm", "-rf", work}, "/");
   return status;

@@ -37,12 +37,12 @@ namespace win {
 
 std::vector<std::vector<std::string>> startedPrograms;
 
-int StartProgram(const std::vector<std::string>& argv, StartMode) {
+int StartProgram(const std::vector<std::string>& argv, StartMode, const ChildSetup&) {
   startedPrograms.push_back(argv);
   return 0;
 }
 
-int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end) {
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup&) {
   startedPrograms.push_back(argv);
   *end = ProgramEnd();
   return 0;

@@ -82,6 +82,12 @@ void ModelKey(Model& m, unsigned char ch, unsigned char sc) {
     ModelLeft(m);
   } else if (ch == 0 && sc == screen::ScanRight) {
     ModelRight(m);
+  } else if (ch == 0 && sc == screen::ScanHomeClear) {
+    m.w = m.k = 0;
+  } else if (ch == 0 && sc == screen::ScanEnd) {
+    // Where cursor right, pressed from the first character on, stops.
+    m.w = m.k = 0;
+    for (int i = 0; i < length; ++i) ModelRight(m);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/exec/program_start.h"
+#include "platform/exec/start_error.h"
 #include "platform/win/message_box.h"
 #include "project/fixed_text.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 using project::GeneralField;
 using project::ProductItem;
+
+constexpr unsigned AccessDenied = 5;  // as DOS reports a file it may not replace
 
 void RepairGeneration(MainWindow& window, short generation) {
   if (launcherState.projectLoaded == 0) return;
@@ -114,6 +117,15 @@ void OnBackUp(MainWindow& window) {
   for (int g = OldestGeneration - 1; g >= NewestGeneration; --g) {
     if (ArchivePath(from, g) && ArchivePath(to, g + 1) && FileExists(from))
       dos::RenameFile(from, to);
+  }
+  // A generation that could not be deleted or moved up (read-only, a folder in its place)
+  // leaves generation 00 where it is, and the backup's COPY would replace the newest
+  // backup with the new one.
+  if (ArchivePath(to, NewestGeneration) && (FileExists(to) || dos::FolderExists(to))) {
+    win::ReportStartError(commandLine,
+                          std::string(to) + " is still there: a generation could not be moved up");
+    ShowExecuteError(window, AccessDenied);
+    return;
   }
   project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine, commandLine);
   LaunchCommand(window);

@@ -22,7 +22,9 @@ short ArchivePath(char path[ArchivePathSize], int generation);
 // Command 103: deletes generation 05, renames 04 to 00 one generation up in that order,
 // then starts backupCommand, or the backup script when backupCommand is empty. A work
 // folder that cannot be entered, or a backup folder that is not a folder on a mapped
-// drive, moves no generation, starts nothing and shows "Execute Error[3]".
+// drive, moves no generation, starts nothing and shows "Execute Error[3]". A rotation
+// that leaves generation 00 in place (a generation that cannot be deleted or renamed)
+// starts nothing and shows "Execute Error[5]".
 void OnBackUp(MainWindow& window);
 
 // Commands 112 to 115: restore from generation 0, 1, 2 or 3.

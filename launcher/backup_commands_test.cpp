@@ -130,6 +130,49 @@ TEST_F(BackupCommandsTest, BackUpIntoAMissingBackupFolderReportsAndStartsNothing
   EXPECT_EQ(starter.starts.size(), 1u);
 }
 
+// A generation that cannot move leaves 00 in place: the backup's COPY would replace it.
+TEST_F(BackupCommandsTest, ARotationThatCannotFreeGenerationZeroStartsNothing) {
+  struct Case {
+    const char* what;
+    std::set<int> present;  // generations 00 to 04 present as files
+    bool fiveAFolder;       // else a read-only file
+    bool starts;
+  };
+  const Case cases[] = {
+      {"all, 05 read-only", {0, 1, 2, 3, 4}, false, false},
+      {"all, 05 a folder", {0, 1, 2, 3, 4}, true, false},
+      {"00 and 04, 05 read-only", {0, 4}, false, true},  // 00 still moves to 01
+      {"00 and 01, 05 read-only", {0, 1}, false, true},  // 01 to 02 and 00 to 01 still move
+      {"none, 05 a folder", {}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(drives_.Host("B:\\BACKUP"));
+    drives_.MakeFolder("B:\\BACKUP");
+    MakeGenerations("B:\\BACKUP", c.present);
+    std::string five = drives_.Host(Generation("B:\\BACKUP", 5).c_str());
+    if (c.fiveAFolder) {
+      drives_.MakeFolder((Generation("B:\\BACKUP", 5) + "\\INSIDE").c_str());
+    } else {
+      drives_.WriteFile(Generation("B:\\BACKUP", 5).c_str(), "g5");
+      std::filesystem::permissions(five, std::filesystem::perms::owner_read);
+    }
+    boxes.boxes.clear();
+    starter.starts.clear();
+    OnBackUp(window);
+    EXPECT_EQ(starter.starts.size(), c.starts ? 1u : 0u);
+    if (c.starts) {
+      EXPECT_TRUE(boxes.boxes.empty());
+      EXPECT_EQ(ContentsOf("B:\\BACKUP", 0), "");
+    } else {
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, "Execute Error[5]");
+      EXPECT_EQ(ContentsOf("B:\\BACKUP", 0), "g0");
+    }
+    EXPECT_EQ(CurrentFolder(), "A:\\WORK");
+  }
+}
+
 TEST_F(BackupCommandsTest, RepairWithoutTheArchiveReportsAndTouchesNothing) {
   MakeGenerations("B:\\BACKUP", {0, 1, 3});
   drives_.MakeFolder("B:\\ELSE");

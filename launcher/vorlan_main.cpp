@@ -36,7 +36,8 @@ constexpr const char* Usage =
     "  XDG_CONFIG_HOME  the folder of vorlan/VORLAN.INI, the window position (default ~/.config)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
     "  VORLAN_SCALE     1, 2 or 3: the window's scale (default: from the resolution)\n"
-    "  TERMINAL         the terminal in which batch files and DOS programs run\n";
+    "  TERMINAL         the terminal in which batch files and console programs run\n"
+    "  DOSBOX           the DOSBox that runs MS-DOS programs (default: dosbox on PATH)\n";
 
 // The project named on the command line, as the file dialog would have given it, its
 // folder entered as the dialog's OK does.

@@ -15,6 +15,7 @@
 
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
+#include "platform/exec/dos_test_program.h"
 
 namespace {
 
@@ -377,6 +378,20 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
   EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").status, 0) << "every command did its work";
   unsetenv("RECORDER_EXIT");
   unsetenv("RECORDER_LOG");
+}
+
+// A real MS-DOS program in a batch runs in DOSBox on the batch's drives and is waited
+// for: the file it makes is there when doscmd ends.
+TEST(Doscmd, AnMsDosProgramInABatchRunsInDosboxAndIsWaitedFor) {
+  dos::TempDrives drives("AB");
+  dos::SavedEnvironment saved{"DISPLAY"};
+  unsetenv("DISPLAY");
+  drives.WriteFile("A:\\TOOLS\\MAKE.COM", win::DosTestProgram());
+  drives.WriteFile("A:\\T.BAT", "@A:\\TOOLS\\MAKE OUT.TXT\r\n@MAKE.COM B:\\NEW.TXT\r\n");
+  drives.WriteFile("A:\\MAKE.COM", win::DosTestProgram());
+  DoscmdRun run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
+  EXPECT_EQ(drives.ReadFile("A:\\OUT.TXT"), "made by a DOS program\r\n") << run.output;
+  EXPECT_EQ(drives.ReadFile("B:\\NEW.TXT"), "made by a DOS program\r\n") << run.output;
 }
 
 TEST(Doscmd, CommandLine) {

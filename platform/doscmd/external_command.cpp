@@ -5,6 +5,7 @@
 
 #include "platform/dos/ascii_case.h"
 #include "platform/exec/command_words.h"
+#include "platform/exec/dosbox_start.h"
 #include "platform/exec/process_start.h"
 #include "platform/exec/program_lookup.h"
 #include "platform/exec/start_error.h"
@@ -40,6 +41,27 @@ int NotStarted(const std::vector<std::string>& words, unsigned code, const std::
   return 0;
 }
 
+// An MS-DOS program runs in DOSBox, waited for like any program. DOSBox does not pass the
+// program's status on, so the batch sees DOSBox's own.
+int RunInDosbox(const win::ProgramFile& program, const std::vector<std::string>& words,
+                BatchState* state) {
+  win::DosboxStart start;
+  std::string why;
+  unsigned refused = win::PlanDosboxStart(program.host, words, &start, &why);
+  if (refused != 0) return NotStarted(words, refused, why, state);
+  fflush(stdout);
+  win::ProgramEnd end;
+  int error = win::RunDosbox(start, &end);
+  if (error != 0) {
+    return NotStarted(words, win::StartErrorCode(error),
+                      ProgramName(start.argv[0]) + ": " + strerrordesc_np(error), state);
+  }
+  state->exitStatus = end.status;
+  state->exitSignal = end.signal;
+  if (end.status != 0 || end.signal != 0) state->failed = true;
+  return 1;
+}
+
 }  // namespace
 
 std::string ProgramName(const std::string& path) {
@@ -65,6 +87,7 @@ int RunExternalCommand(const std::vector<std::string>& words, BatchState* state)
     state->chainParameters = words;
     return 1;
   }
+  if (program.kind == win::ProgramKind::MsDos) return RunInDosbox(program, words, state);
   std::vector<std::string> argv{program.host};
   for (size_t i = 1; i < words.size(); ++i) argv.push_back(win::HostArgument(words[i]));
   fflush(stdout);

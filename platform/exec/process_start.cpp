@@ -55,6 +55,7 @@ struct ChildPlan {
   char* const* argv = nullptr;
   char* const* environment = nullptr;
   bool detached = false;
+  int descriptor3 = -1;  // handed on as the program's descriptor 3
   uint64_t changedSignals = 0;
   int error = 0;  // the errno of a failed step, written by the child
 };
@@ -78,7 +79,7 @@ struct KernelSignalAction {
 // stack of its own. Every signal arrives blocked; a changed one gets its default back
 // before any is let through, as no handler of the caller may run here, and an ignored
 // one would stay ignored in the program. The program gets nothing blocked and no
-// descriptor but 0 to 2.
+// descriptor but 0 to 2 (and 3 when it is handed one).
 __attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* data) {
   ChildPlan* plan = static_cast<ChildPlan*>(data);
   KernelSignalAction byDefault;
@@ -96,8 +97,16 @@ __attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* data) {
       syscall(SYS_close, input);
     }
   }
-  if (syscall(SYS_close_range, 3, ~0u, 0) < 0) {
-    for (long fd = 3; fd < 1024; ++fd) syscall(SYS_close, fd);  // kernels before 5.9
+  long firstClosed = 3;
+  if (plan->descriptor3 >= 0) {
+    // The same number keeps its descriptor but loses its close-on-exec flag.
+    long handed = plan->descriptor3 == 3 ? syscall(SYS_fcntl, 3, F_SETFD, 0)
+                                         : syscall(SYS_dup2, plan->descriptor3, 3);
+    if (handed < 0) Fail(plan);
+    firstClosed = 4;
+  }
+  if (syscall(SYS_close_range, firstClosed, ~0u, 0) < 0) {
+    for (long fd = firstClosed; fd < 1024; ++fd) syscall(SYS_close, fd);  // before 5.9
   }
   uint64_t none = 0;
   syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
@@ -105,19 +114,39 @@ __attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* data) {
   Fail(plan);
 }
 
-// Starts argv[0] with the caller's environment. The new process shares the caller's
-// memory until its exec instead of copying its page tables (so a large caller starts a
+// The caller's environment with the variables of extra set (NAME=VALUE each).
+std::vector<char*> EnvironmentWith(const std::vector<std::string>& extra) {
+  std::vector<char*> pointers;
+  for (char** v = environ; *v != nullptr; ++v) {
+    bool replaced = false;
+    for (const std::string& set : extra) {
+      size_t name = set.find('=') + 1;
+      replaced = replaced || std::string(*v).compare(0, name, set, 0, name) == 0;
+    }
+    if (!replaced) pointers.push_back(*v);
+  }
+  for (const std::string& set : extra) pointers.push_back(const_cast<char*>(set.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Starts argv[0] with the caller's environment and setup's additions. The new process shares the
+// caller's memory until its exec instead of copying its page tables (so a large caller starts a
 // program as fast as a small one), and tells the errno of a failed exec through it.
 // Only the signals whose handling the caller changed are set back, not all 64.
 // Returns 0 and *child, else the errno of the failed start.
-int Spawn(const std::vector<std::string>& argv, bool detached, pid_t* child) {
+int Spawn(const std::vector<std::string>& argv, bool detached, const ChildSetup& setup,
+          pid_t* child) {
   if (argv.empty()) return ENOENT;
   std::vector<char*> args = ArgumentPointers(argv);
+  std::vector<char*> environment;
+  if (!setup.environment.empty()) environment = EnvironmentWith(setup.environment);
   ChildPlan plan;
   plan.path = args[0];
   plan.argv = args.data();
-  plan.environment = environ;
+  plan.environment = environment.empty() ? environ : environment.data();
   plan.detached = detached;
+  plan.descriptor3 = setup.descriptor3;
   plan.changedSignals = ChangedSignals();
   alignas(64) char stack[32 * 1024];
   // Every signal blocked, the C library's own too, until the new process has set its
@@ -221,17 +250,17 @@ void ReapWhenItEnds(pid_t child) {
 
 }  // namespace
 
-int StartProgram(const std::vector<std::string>& argv, StartMode mode) {
+int StartProgram(const std::vector<std::string>& argv, StartMode mode, const ChildSetup& setup) {
   pid_t child = 0;
-  int error = Spawn(argv, mode == StartMode::Detached, &child);
+  int error = Spawn(argv, mode == StartMode::Detached, setup, &child);
   if (error == 0) ReapWhenItEnds(child);
   return error;
 }
 
-int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end) {
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup) {
   *end = ProgramEnd();
   pid_t child = 0;
-  int error = Spawn(argv, false, &child);
+  int error = Spawn(argv, false, setup, &child);
   if (error != 0) return error;
   int status = WaitFor(child);
   if (WIFEXITED(status)) end->status = WEXITSTATUS(status);

@@ -11,10 +11,18 @@ enum class StartMode {
   OwnConsole,  // keeps the caller's standard input, output and error
 };
 
+// What a program gets beyond the caller's settings: a descriptor handed on as its
+// descriptor 3 (-1 for none), and variables NAME=VALUE set in its environment.
+struct ChildSetup {
+  int descriptor3 = -1;
+  std::vector<std::string> environment;
+};
+
 // Starts argv[0] (a host path) with argv and does not wait for it; it is reaped when it
 // ends, so it never stays the caller's zombie. Returns 0 once the program is running
 // (its exec succeeded), else the errno of the failed start.
-int StartProgram(const std::vector<std::string>& argv, StartMode mode);
+int StartProgram(const std::vector<std::string>& argv, StartMode mode,
+                 const ChildSetup& setup = {});
 
 // How a program that was waited for ended.
 struct ProgramEnd {
@@ -24,7 +32,7 @@ struct ProgramEnd {
 
 // Runs argv[0] (a host path) with argv on the caller's console and waits for it.
 // Returns 0 and *end, else the errno of the failed start.
-int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end);
+int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup = {});
 
 // The WinExec result for an errno of a failed start: 2, 3, 5, 8 or 11.
 unsigned StartErrorCode(int error);

@@ -81,6 +81,45 @@ TEST(RunProgram, GivesTheExitStatusOrTheErrnoOfTheFailedStart) {
   }
 }
 
+// A descriptor handed on becomes the program's descriptor 3, whatever its number in the
+// caller (3 itself, close-on-exec, too), and the variables given are set, replacing the
+// caller's; nothing else the caller holds open is passed on.
+TEST(RunProgram, HandsOnDescriptor3AndTheEnvironmentAdditions) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\SETTINGS", "hello\n");
+  std::string settings = drives.Host("A:\\SETTINGS");
+  setenv("PROBE", "caller", 1);
+  int leaked[2];
+  ASSERT_EQ(pipe(leaked), 0);  // without close-on-exec
+  const char* script =
+      "read line <&3 && test \"$line\" = hello && test \"$PROBE\" = program && "
+      "test \"$OTHER\" = 1 && ! test -e /proc/$$/fd/4";
+  for (int number : {3, 20}) {
+    SCOPED_TRACE(number);
+    int file = open(settings.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    int saved = fcntl(number, F_GETFD) >= 0 ? fcntl(number, F_DUPFD_CLOEXEC, 30) : -1;
+    ASSERT_EQ(dup3(file, number, O_CLOEXEC), number);
+    close(file);
+    win::ChildSetup setup;
+    setup.descriptor3 = number;
+    setup.environment = {"PROBE=program", "OTHER=1"};
+    win::ProgramEnd end;
+    EXPECT_EQ(win::RunProgram({"/bin/sh", "-c", script}, &end, setup), 0);
+    EXPECT_EQ(end.status, 0);
+    if (saved >= 0) {
+      dup3(saved, number, O_CLOEXEC);
+      close(saved);
+    } else {
+      close(number);
+    }
+  }
+  close(leaked[0]);
+  close(leaked[1]);
+  EXPECT_STREQ(getenv("PROBE"), "caller");
+  unsetenv("PROBE");
+}
+
 // Whatever the caller ignores, catches, blocks or holds open, the program starts with
 // default handling, nothing blocked and descriptors 0 to 2 only; the caller keeps its own.
 TEST(StartProgram, ProgramGetsNoneOfTheCallersSignalsOrDescriptors) {

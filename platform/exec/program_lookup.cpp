@@ -87,16 +87,20 @@ int TryPath(const std::string& path, std::string* host, unsigned* reason) {
   return 0;
 }
 
-// Whether the kernel can run the file at host: an ELF program or a "#!" script, told by
-// its first bytes. Anything else fails its exec with ENOEXEC, so it is no program.
-bool KernelCanRun(const std::string& host) {
+// What the first bytes of the file at host say it is.
+enum class FileStart { Elf, Script, MsDosHeader, Other, Unreadable };
+
+FileStart FirstBytesOf(const std::string& host) {
   char head[4] = {};
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return true;  // unreadable, yet executable: let the start itself tell
+  if (fd < 0) return FileStart::Unreadable;
   ssize_t got = read(fd, head, sizeof head);
   close(fd);
-  if (got >= 2 && head[0] == '#' && head[1] == '!') return true;
-  return got == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+  if (got >= 2 && head[0] == '#' && head[1] == '!') return FileStart::Script;
+  if (got >= 2 && head[0] == 'M' && head[1] == 'Z') return FileStart::MsDosHeader;
+  if (got == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F')
+    return FileStart::Elf;
+  return FileStart::Other;
 }
 
 ProgramFile Classify(const std::string& host, bool dosBox) {
@@ -112,10 +116,20 @@ ProgramFile Classify(const std::string& host, bool dosBox) {
   struct stat st;
   if (stat(host.c_str(), &st) != 0) {
     program.error = MissingReason(host);
-  } else if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0 || !KernelCanRun(host)) {
-    program.error = ErrorNotAProgram;
-  } else {
+    return program;
+  }
+  FileStart start = S_ISREG(st.st_mode) ? FirstBytesOf(host) : FileStart::Unreadable;
+  bool comName = dos::EndsIgnoringCase(host, ".COM");
+  if (start == FileStart::MsDosHeader || (comName && start == FileStart::Other)) {
+    // DOSBox reads it; an MS-DOS program copied from a floppy has no execute bit.
+    program.kind = ProgramKind::MsDos;
     program.error = 0;
+  } else if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0) {
+    program.error = ErrorNotAProgram;
+  } else if (start == FileStart::Other) {
+    program.error = ErrorNotAProgram;  // its exec would fail with ENOEXEC
+  } else {
+    program.error = 0;  // unreadable yet executable: the start itself tells
   }
   return program;
 }

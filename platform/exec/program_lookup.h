@@ -17,6 +17,7 @@ constexpr unsigned ErrorNotAProgram = 11;
 enum class ProgramKind {
   Linux,  // an executable file, started directly
   Batch,  // a .BAT file, run by the command interpreter
+  MsDos,  // an MS-DOS program (an MZ header, or a .COM file), run in DOSBox
 };
 
 struct ProgramFile {
@@ -34,8 +35,10 @@ struct ProgramFile {
 // program NAME, found the same way, in a DOS box.
 // Returns the file found and how it runs, or error 2 (not found), 3 (its folder is
 // missing or the drive absent), 5 (a folder may not be searched) or 11 (found, but
-// neither a batch file nor an executable the kernel can run: an ELF program or a "#!"
-// script, told by the file's first bytes).
+// neither a batch file, nor an MS-DOS program, nor an executable the kernel can run:
+// an ELF program or a "#!" script). The file's first bytes tell the kinds apart: an "MZ"
+// header is an MS-DOS program, and so is a name ending in .COM that is neither ELF nor
+// "#!"; an MS-DOS program needs no execute bit.
 ProgramFile FindProgram(const char* word);
 
 // The host path of the running program's file ("" when the system does not tell).

@@ -12,6 +12,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
+#include "platform/exec/dos_test_program.h"
 
 namespace {
 
@@ -90,6 +91,45 @@ TEST_F(ProgramLookupTest, FindsAsDosAndWindowsDo) {
     EXPECT_EQ(found.host, c.host);
     EXPECT_EQ(found.kind, c.kind);
     EXPECT_EQ(found.dosBox, c.dosBox);
+  }
+}
+
+// The first bytes tell an MS-DOS program (an MZ header, or a .COM file that is neither
+// ELF nor a script) from a Linux one; an MS-DOS program needs no execute bit.
+TEST_F(ProgramLookupTest, TellsMsDosProgramsByTheirFirstBytes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    mode_t mode;
+    unsigned error;
+    win::ProgramKind kind;
+  } cases[] = {
+      {"LHARC.EXE", std::string("MZ\x90\0\3\0", 6), 0644, 0, win::ProgramKind::MsDos},
+      {"MAKE.COM", win::DosTestProgram(), 0644, 0, win::ProgramKind::MsDos},
+      {"MZTOOL", "MZ", 0644, 0, win::ProgramKind::MsDos},
+      {"ELF.COM",
+       "\x7f"
+       "ELF\2\1\1",
+       0755, 0, win::ProgramKind::Linux},
+      {"SCRIPT.COM", "#!/bin/sh\n", 0755, 0, win::ProgramKind::Linux},
+      {"EMPTY.COM", "", 0644, 0, win::ProgramKind::MsDos},
+      {"NOTES.EXE", "notes", 0644, win::ErrorNotAProgram, win::ProgramKind::Linux},
+      {"NOTES", "notes", 0755, win::ErrorNotAProgram, win::ProgramKind::Linux},
+      {"ELF.EXE",
+       "\x7f"
+       "ELF\2\1\1",
+       0644, win::ErrorNotAProgram, win::ProgramKind::Linux},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "file: " << c.name);
+    std::string dosPath = std::string("A:\\DOS\\") + c.name;
+    drives_.WriteFile(dosPath.c_str(), c.bytes);
+    chmod(drives_.Host(dosPath.c_str()).c_str(), c.mode);
+    win::ProgramFile found = win::FindProgram(dosPath.c_str());
+    EXPECT_EQ(found.error, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(found.kind, c.kind);
+    }
   }
 }
 

@@ -35,6 +35,12 @@ StartPlan PlanStart(const char* commandLine) {
     plan.error = program.error;
     return plan;
   }
+  if (program.kind == ProgramKind::MsDos) {
+    plan.how = StartHow::MsDos;
+    plan.error = PlanDosboxStart(program.host, words, &plan.dosbox, &plan.why);
+    plan.command = plan.dosbox.argv;
+    return plan;
+  }
   if (program.kind == ProgramKind::Batch || program.dosBox) plan.doscmd = FindOwnProgram("doscmd");
   if (program.kind == ProgramKind::Batch) {
     if (plan.doscmd.empty()) {

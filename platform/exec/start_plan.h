@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/exec/dosbox_start.h"
+
 namespace win {
 
 enum class StartHow {
   Detached,  // the program alone, in its own session
   DosBox,    // in a terminal window (a .BAT file, a .PIF name's program)
+  MsDos,     // an MS-DOS program, in DOSBox (its own window), detached
 };
 
 struct StartPlan {
@@ -24,6 +27,11 @@ struct StartPlan {
   // For a DOS box: doscmd runs the command (it waits for a key when the program cannot
   // start). "" when there is no doscmd, so the program runs in the terminal directly.
   std::string doscmd;
+  // For an MS-DOS program: DOSBox's settings and environment (command is DOSBox's).
+  DosboxStart dosbox;
+  // Why the start cannot be made, in words, when the lookup has more to say than the
+  // code (Z: refused, DOSBox missing); "" otherwise.
+  std::string why;
 };
 
 // Plans the start of commandLine in the current drive and folder, starting nothing: the

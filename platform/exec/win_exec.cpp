@@ -7,6 +7,7 @@
 
 #include "platform/exec/dos_box.h"
 #include "platform/exec/process_start.h"
+#include "platform/exec/program_lookup.h"
 #include "platform/exec/program_start.h"
 #include "platform/exec/start_error.h"
 #include "platform/exec/start_plan.h"
@@ -25,7 +26,8 @@ unsigned Result(const char* commandLine, const std::vector<std::string>& argv, i
 }
 
 unsigned PlanError(const char* commandLine, const StartPlan& plan) {
-  ReportStartError(commandLine, StartErrorReason(plan.error, plan.program));
+  ReportStartError(commandLine,
+                   plan.why.empty() ? StartErrorReason(plan.error, plan.program) : plan.why);
   return plan.error;
 }
 
@@ -55,6 +57,9 @@ unsigned WinExec(const char* commandLine, int showState) {
   StartPlan plan = PlanStart(commandLine);
   if (plan.error != 0) return PlanError(commandLine, plan);
   if (plan.how == StartHow::DosBox) return StartInDosBox(commandLine, plan);
+  if (plan.how == StartHow::MsDos) {
+    return Result(commandLine, plan.command, StartDosbox(plan.dosbox));
+  }
   return Result(commandLine, plan.command, StartProgram(plan.command, StartMode::Detached));
 }
 

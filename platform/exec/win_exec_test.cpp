@@ -17,6 +17,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
+#include "platform/exec/dos_test_program.h"
 #include "platform/exec/program_lookup.h"
 #include "platform/exec/program_start.h"
 
@@ -304,6 +305,36 @@ TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(ZombieChildren(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Waits up to 30 seconds for a file to hold text (DOSBox takes a moment to start).
+bool WaitForFile(const std::string& host, const std::string& text) {
+  for (auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end;) {
+    std::ifstream file(host, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    if (bytes.str() == text) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// A real MS-DOS program (a few hand-assembled bytes) in real DOSBox, without a display:
+// it runs on the same drives, in the current folder, and takes DOS paths as written.
+TEST_F(WinExecTest, AnMsDosProgramRunsInDosboxOnTheSameDrives) {
+  drives_.WriteFile("A:\\WORK\\MAKE.COM", win::DosTestProgram());
+  ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
+  const std::string made = "made by a DOS program\r\n";
+  EXPECT_GT(win::WinExec("MAKE.COM OUT.TXT", win::SW_RESTORE), 32u);
+  EXPECT_TRUE(WaitForFile(drives_.Host("A:\\WORK\\OUT.TXT"), made)) << "no OUT.TXT in A:\\WORK";
+  EXPECT_GT(win::WinExec("make B:\\OTHER.TXT", win::SW_RESTORE), 32u);
+  EXPECT_TRUE(WaitForFile(drives_.Host("B:\\OTHER.TXT"), made)) << "no OTHER.TXT on B:";
+  // Z: is DOSBox's own: a path on it is refused before anything starts.
+  EXPECT_EQ(win::WinExec("MAKE.COM Z:\\tmp\\X.TXT", win::SW_RESTORE), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,28 +16,22 @@
 
 namespace lzh {
 
-std::vector<unsigned char> PackMember(const std::string& name, const std::string& bytes,
-                                      uint32_t modified) {
-  const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::vector<unsigned char> packed;
-  if (!bytes.empty()) packed = EncodeLh5(data, bytes.size());
-  bool store = packed.size() >= bytes.size();
-  HeaderFields fields;
-  fields.method = store ? "-lh0-" : "-lh5-";
-  fields.packedSize = store ? bytes.size() : packed.size();
-  fields.originalSize = bytes.size();
-  fields.modified = modified;
-  fields.crc = Crc16(data, bytes.size());
-  fields.name = name;
-  std::vector<unsigned char> member = Level2Header(fields);
-  if (store)
-    member.insert(member.end(), data, data + bytes.size());
-  else
-    member.insert(member.end(), packed.begin(), packed.end());
-  return member;
-}
-
 namespace {
+
+constexpr size_t ReadSize = 256 * 1024;  // a file is read and coded this much at a time
+constexpr size_t CopySize = 256 * 1024;
+// A packed member waits in memory up to this size, the rest in a temporary file: up to
+// four members are packed at once, and a few dozen more may wait for their turn.
+constexpr size_t SpillAt = 512 * 1024;
+constexpr uint64_t MaxMemberSize = 0xFFFFFFFF;  // the sizes of a header are 32 bits wide
+const char TooLarge[] = "too large for an LZH archive";
+
+ssize_t ReadSome(int fd, unsigned char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
 
 int WriteAll(int fd, const unsigned char* data, size_t size) {
   size_t done = 0;
@@ -50,7 +45,7 @@ int WriteAll(int fd, const unsigned char* data, size_t size) {
 }
 
 // Opens a new hidden file beside hostPath, named after it, this process and a count;
-// *temp gets its name. Opened with mode 0666, so the umask has its say.
+// *temp gets its name. Opened for reading and writing with mode 0666, so the umask has its say.
 int OpenTemporary(const std::string& hostPath, std::string* temp) {
   static unsigned count = 0;
   static const long pid = getpid();
@@ -58,10 +53,21 @@ int OpenTemporary(const std::string& hostPath, std::string* temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     *temp = hostPath.substr(0, slash) + "." + hostPath.substr(slash) + "." + std::to_string(pid) +
             "-" + std::to_string(count++);
-    int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// An unnamed file in folder for reading and writing; where the file system has none, a
+// named one removed at once. -1 and errno on failure.
+int OpenUnnamed(const std::string& folder) {
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  std::string name;
+  fd = OpenTemporary(folder + "/lharc", &name);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
 }
 
 // Puts temp in the place of hostPath. An old file there is swapped with it in one step,
@@ -88,31 +94,218 @@ int MoveIntoPlace(const std::string& temp, const std::string& hostPath, bool had
 
 }  // namespace
 
-std::string ReplaceFile(const std::string& hostPath, const void* data, size_t size,
-                        const Replacing& how) {
-  std::string temp = hostPath;
-  int fd = -1;
-  if (how.newInPlace) fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+NewFile::~NewFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+std::string NewFile::Open(const std::string& hostPath, const Replacing& how) {
+  hostPath_ = hostPath;
+  how_ = how;
+  if (how.newInPlace) fd_ = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd_ >= 0) {
+    temp_ = hostPath;
+    return "";
+  }
   struct stat old;
-  bool exists = fd < 0 && lstat(hostPath.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return "a folder is in the way";
-  if (fd < 0) {
-    fd = OpenTemporary(hostPath, &temp);
-    if (fd < 0) return std::strerror(errno);
-    if (exists && how.keepMode && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+  exists_ = lstat(hostPath.c_str(), &old) == 0;
+  if (exists_ && S_ISDIR(old.st_mode)) return "a folder is in the way";
+  fd_ = OpenTemporary(hostPath, &temp_);
+  if (fd_ < 0) {
+    temp_.clear();
+    return std::strerror(errno);
   }
-  int error = WriteAll(fd, static_cast<const unsigned char*>(data), size);
-  if (error == 0 && how.modified >= 0) {
-    struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(how.modified), 0}};
-    futimens(fd, times);
+  if (exists_ && how.keepMode && S_ISREG(old.st_mode)) fchmod(fd_, old.st_mode & 07777);
+  return "";
+}
+
+std::string NewFile::Write(const void* data, size_t size) {
+  int error = WriteAll(fd_, static_cast<const unsigned char*>(data), size);
+  return error == 0 ? "" : std::strerror(error);
+}
+
+std::string NewFile::Finish() {
+  if (how_.modified >= 0) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(how_.modified), 0}};
+    futimens(fd_, times);
   }
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && temp != hostPath) error = MoveIntoPlace(temp, hostPath, exists);
-  if (error != 0) {
-    unlink(temp.c_str());
-    return std::strerror(error);
+  int error = close(fd_) == 0 ? 0 : errno;
+  fd_ = -1;
+  if (error == 0 && temp_ != hostPath_) error = MoveIntoPlace(temp_, hostPath_, exists_);
+  if (error != 0) return std::strerror(error);
+  temp_.clear();
+  return "";
+}
+
+std::string CopyRange(int from, uint64_t offset, uint64_t length, int to) {
+  loff_t at = static_cast<loff_t>(offset);
+  while (length > 0) {
+    ssize_t n = copy_file_range(from, &at, to, nullptr, length, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+      break;  // not between these files: copied through a buffer below
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return "the file was cut short";
+    length -= static_cast<uint64_t>(n);
+  }
+  std::vector<unsigned char> buffer(length > 0 ? CopySize : 0);
+  while (length > 0) {
+    ssize_t n = pread(from, buffer.data(), std::min<uint64_t>(length, buffer.size()), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return "the file was cut short";
+    int error = WriteAll(to, buffer.data(), static_cast<size_t>(n));
+    if (error != 0) return std::strerror(error);
+    at += n;
+    length -= static_cast<uint64_t>(n);
   }
   return "";
+}
+
+SpillBuffer::~SpillBuffer() {
+  Clear();
+}
+
+void SpillBuffer::Clear() {
+  if (file_ >= 0) close(file_);
+  file_ = -1;
+  std::vector<unsigned char>().swap(memory_);
+  size_ = 0;
+}
+
+bool SpillBuffer::Append(const unsigned char* data, size_t size, std::string* err) {
+  if (file_ < 0 && memory_.size() + size <= SpillAt) {
+    if (memory_.size() + size > memory_.capacity())  // growing, but never past SpillAt
+      memory_.reserve(std::min(SpillAt, std::max(2 * memory_.capacity(), memory_.size() + size)));
+    memory_.insert(memory_.end(), data, data + size);
+  } else {
+    if (file_ < 0) file_ = OpenUnnamed(folder_);
+    int error = file_ < 0 ? errno : WriteAll(file_, data, size);
+    if (error != 0) {
+      *err = std::strerror(error);
+      return false;
+    }
+  }
+  size_ += size;
+  return true;
+}
+
+bool SpillBuffer::CopyTo(int fd, std::string* err) const {
+  int error = WriteAll(fd, memory_.data(), memory_.size());
+  if (error != 0) {
+    *err = std::strerror(error);
+    return false;
+  }
+  if (file_ < 0) return true;
+  *err = CopyRange(file_, 0, size_ - memory_.size(), fd);
+  return err->empty();
+}
+
+namespace {
+
+struct FileData {
+  uint64_t size = 0;
+  uint16_t crc = 0;
+};
+
+// Reads once more from the start of the file open at fd into member's data, as it is.
+std::string Store(int fd, std::vector<unsigned char>& buffer, PackedMember* member,
+                  FileData* read) {
+  member->data.Clear();
+  *read = FileData();
+  if (lseek(fd, 0, SEEK_SET) != 0) return std::strerror(errno);
+  std::string why;
+  for (;;) {
+    ssize_t n = ReadSome(fd, buffer.data(), buffer.size());
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return "";
+    read->size += static_cast<uint64_t>(n);
+    if (read->size > MaxMemberSize) return TooLarge;
+    read->crc = Crc16(buffer.data(), static_cast<size_t>(n), read->crc);
+    if (!member->data.Append(buffer.data(), static_cast<size_t>(n), &why)) return why;
+  }
+}
+
+// Packs the file open at fd into member's data; *store is set when it is to be stored
+// instead: its first blocks do not get smaller, or its packed data, once it reaches the
+// file's length, cannot.
+std::string Pack(int fd, uint64_t sizeHint, std::vector<unsigned char>& buffer,
+                 PackedMember* member, FileData* read, bool* store) {
+  Lh5Encoder encoder(sizeHint);
+  std::string why;
+  bool tried = false;
+  for (;;) {
+    ssize_t n = ReadSome(fd, buffer.data(), buffer.size());
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) break;
+    read->size += static_cast<uint64_t>(n);
+    if (read->size > MaxMemberSize) return TooLarge;
+    read->crc = Crc16(buffer.data(), static_cast<size_t>(n), read->crc);
+    encoder.Write(buffer.data(), static_cast<size_t>(n));
+    std::vector<unsigned char>& out = encoder.out();
+    if (!tried && encoder.coded() > 0) {
+      tried = true;
+      *store = out.size() >= encoder.coded();
+      if (*store) return "";
+    }
+    if (!member->data.Append(out.data(), out.size(), &why)) return why;
+    out.clear();
+    *store = member->data.size() >= sizeHint;
+    if (*store) return "";
+  }
+  encoder.Finish();
+  if (!member->data.Append(encoder.out().data(), encoder.out().size(), &why)) return why;
+  *store = member->data.size() >= read->size;
+  return "";
+}
+
+}  // namespace
+
+std::string PackFile(const std::string& hostPath, const std::string& name, uint32_t modified,
+                     PackedMember* member) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st;
+  uint64_t sizeHint = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  // A small file gets a small buffer: clearing a large one for each would cost more than
+  // packing most members of a backup. One byte more than the file finds its end at once.
+  std::vector<unsigned char> buffer(std::min<uint64_t>(ReadSize, sizeHint + 1));
+  FileData read;
+  bool store = true;
+  std::string why = sizeHint == 0 ? "" : Pack(fd, sizeHint, buffer, member, &read, &store);
+  if (why.empty() && store) why = Store(fd, buffer, member, &read);
+  close(fd);
+  if (!why.empty()) return why;
+  HeaderFields fields;
+  fields.method = store ? "-lh0-" : "-lh5-";
+  fields.packedSize = member->data.size();
+  fields.originalSize = read.size;
+  fields.modified = modified;
+  fields.crc = read.crc;
+  fields.name = name;
+  member->header = Level2Header(fields);
+  return "";
+}
+
+std::vector<unsigned char> PackMember(const std::string& name, const std::string& bytes,
+                                      uint32_t modified) {
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::vector<unsigned char> packed;
+  if (!bytes.empty()) packed = EncodeLh5(data, bytes.size());
+  bool store = packed.size() >= bytes.size();
+  HeaderFields fields;
+  fields.method = store ? "-lh0-" : "-lh5-";
+  fields.packedSize = store ? bytes.size() : packed.size();
+  fields.originalSize = bytes.size();
+  fields.modified = modified;
+  fields.crc = Crc16(data, bytes.size());
+  fields.name = name;
+  std::vector<unsigned char> member = Level2Header(fields);
+  if (store)
+    member.insert(member.end(), data, data + bytes.size());
+  else
+    member.insert(member.end(), packed.begin(), packed.end());
+  return member;
 }
 
 }  // namespace lzh

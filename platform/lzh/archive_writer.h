@@ -1,6 +1,6 @@
 // Writing LZH archives: members packed with -lh5- (or stored with -lh0- when packing
-// would not make them smaller) behind level-2 headers, and the archive file replaced
-// only once the new one is complete.
+// would not make them smaller) behind level-2 headers, file by file and block by block,
+// and the archive file replaced only once the new one is complete.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +14,82 @@ namespace lzh {
 std::vector<unsigned char> PackMember(const std::string& name, const std::string& bytes,
                                       uint32_t modified);
 
+// Bytes collected in memory up to a limit, beyond it in an unnamed temporary file in a
+// given folder: a packed member waiting for its turn in the archive.
+class SpillBuffer {
+ public:
+  explicit SpillBuffer(std::string folder) : folder_(std::move(folder)) {}
+  ~SpillBuffer();
+  SpillBuffer(const SpillBuffer&) = delete;
+  SpillBuffer& operator=(const SpillBuffer&) = delete;
+
+  bool Append(const unsigned char* data, size_t size, std::string* err);
+  // Drops every byte, and the temporary file.
+  void Clear();
+  uint64_t size() const { return size_; }
+  // The bytes held in memory: all of them unless spilled.
+  const std::vector<unsigned char>& memory() const { return memory_; }
+  bool spilled() const { return file_ >= 0; }
+  // Appends every byte to the file open at fd.
+  bool CopyTo(int fd, std::string* err) const;
+
+ private:
+  std::string folder_;
+  std::vector<unsigned char> memory_;
+  int file_ = -1;
+  uint64_t size_ = 0;
+};
+
+// A member packed from a file: its header, then its data.
+struct PackedMember {
+  explicit PackedMember(std::string spillFolder) : data(std::move(spillFolder)) {}
+  std::vector<unsigned char> header;
+  SpillBuffer data;
+};
+
+// Packs the file at hostPath as the member name, last modified at modified, reading and
+// coding it block by block. Whether it is stored is decided from its first block: when
+// that block packs to no fewer bytes than it spells, the whole file is stored; otherwise
+// it is packed, and stored after all when the packed data came out no smaller than the
+// file. Returns "" or the reason; a file of 4 GiB or more is refused.
+std::string PackFile(const std::string& hostPath, const std::string& name, uint32_t modified,
+                     PackedMember* member);
+
 struct Replacing {
   bool keepMode = false;    // the permissions of the file it replaces
   int64_t modified = -1;    // its time (seconds since 1970), or -1 for now
   bool newInPlace = false;  // where no file is yet, write under the name itself
 };
 
-// Writes size bytes at data to a temporary file beside hostPath and gives it that name,
+// A file written beside the one it replaces and put in its place only once complete,
 // replacing the directory entry there (a link is replaced, not followed); with
 // newInPlace a name where nothing is yet is written directly. A new file is as readable
-// as the umask lets it be. Returns "" or the reason; on failure hostPath is as it was.
-std::string ReplaceFile(const std::string& hostPath, const void* data, size_t size,
-                        const Replacing& how);
+// as the umask lets it be. Unless Finish succeeds, the file is removed and hostPath is
+// as it was.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // Returns "" or the reason.
+  std::string Open(const std::string& hostPath, const Replacing& how);
+  int fd() const { return fd_; }
+  // Appends size bytes at data; returns "" or the reason.
+  std::string Write(const void* data, size_t size);
+  // Gives the file its time, closes it and puts it in place. Returns "" or the reason.
+  std::string Finish();
+
+ private:
+  std::string hostPath_, temp_;
+  Replacing how_;
+  bool exists_ = false;
+  int fd_ = -1;
+};
+
+// Appends length bytes of the file open at from, starting at offset, to the file open at
+// to. Returns "" or the reason.
+std::string CopyRange(int from, uint64_t offset, uint64_t length, int to);
 
 }  // namespace lzh

@@ -15,6 +15,8 @@ constexpr int NT = 19;   // the pre-tree: a run of 1, of 3 to 18, of 20 to 531 z
 constexpr int CBIT = 9, PBIT = 4, TBIT = 5;
 constexpr size_t BlockCodes = 65535;
 
+}  // namespace
+
 // Bits go out from the highest one down.
 class BitWriter {
  public:
@@ -43,6 +45,8 @@ class BitWriter {
   uint64_t buffer_ = 0;
   int count_ = 0;
 };
+
+namespace {
 
 int BitLength(unsigned value) {
   int bits = 0;
@@ -143,11 +147,18 @@ void SendLiteralTree(BitWriter& bits, const Tree& c) {
   });
 }
 
-void SendBlock(BitWriter& bits, const Token* tokens, size_t count) {
+// Codes one block; returns how many bytes of input its tokens spell.
+uint64_t SendBlock(BitWriter& bits, const Token* tokens, size_t count) {
   uint32_t cCounts[NC] = {}, pCounts[NP] = {};
+  uint64_t spelled = 0;
   for (size_t i = 0; i < count; ++i) {
     ++cCounts[tokens[i].code];
-    if (tokens[i].code >= 256) ++pCounts[BitLength(tokens[i].position)];
+    if (tokens[i].code < 256) {
+      ++spelled;
+    } else {
+      ++pCounts[BitLength(tokens[i].position)];
+      spelled += tokens[i].code - 256 + MinMatch;
+    }
   }
   Tree c, p;
   c.Make(cCounts, NC);
@@ -163,19 +174,53 @@ void SendBlock(BitWriter& bits, const Token* tokens, size_t count) {
     p.Send(bits, q);
     if (q > 1) bits.Put(q - 1, position & ((1u << (q - 1)) - 1));
   }
+  return spelled;
 }
 
 }  // namespace
 
+Lh5Encoder::Lh5Encoder(uint64_t sizeHint)
+    : finder_(sizeHint), bits_(std::make_unique<BitWriter>(&out_)) {
+  // Room for what a small file needs at once; a large one grows them to a few blocks.
+  tokens_.reserve(std::min<uint64_t>(sizeHint / 3 + 16, 2 * BlockCodes));
+  out_.reserve(std::min<uint64_t>(sizeHint / 2 + 64, 4 * BlockCodes));
+}
+
+Lh5Encoder::~Lh5Encoder() = default;
+
+void Lh5Encoder::Write(const unsigned char* data, size_t size) {
+  while (size > 0) {
+    size_t n = finder_.Take(data, size);
+    data += n;
+    size -= n;
+    if (n == 0) {
+      finder_.Find(false, &tokens_);
+      SendBlocks(false);
+    }
+  }
+}
+
+void Lh5Encoder::Finish() {
+  finder_.Find(true, &tokens_);
+  SendBlocks(true);
+  bits_->Flush();
+}
+
+void Lh5Encoder::SendBlocks(bool all) {
+  size_t at = 0;
+  while (tokens_.size() - at >= BlockCodes || (all && at < tokens_.size())) {
+    size_t count = std::min(BlockCodes, tokens_.size() - at);
+    coded_ += SendBlock(*bits_, tokens_.data() + at, count);
+    at += count;
+  }
+  tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<long>(at));
+}
+
 std::vector<unsigned char> EncodeLh5(const unsigned char* data, size_t size) {
-  std::vector<Token> tokens = FindMatches(data, size);
-  std::vector<unsigned char> out;
-  out.reserve(size / 2 + 64);
-  BitWriter bits(&out);
-  for (size_t at = 0; at < tokens.size(); at += BlockCodes)
-    SendBlock(bits, tokens.data() + at, std::min(BlockCodes, tokens.size() - at));
-  bits.Flush();
-  return out;
+  Lh5Encoder encoder(size);
+  encoder.Write(data, size);
+  encoder.Finish();
+  return std::move(encoder.out());
 }
 
 }  // namespace lzh

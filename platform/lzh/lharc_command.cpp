@@ -1,9 +1,15 @@
 #include "platform/lzh/lharc_command.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "platform/lzh/archive_writer.h"
 #include "platform/lzh/lharc_extract.h"
@@ -28,6 +34,11 @@ const char usage[] =
     "was done, 1 when something failed, 2 for a command line lharc does not take.\n"
     "A word that begins with - is an option (--help, --version) up to a word --;\n"
     "after it every word is a name: lharc a ARCHIVE -- -x.txt adds the file -x.txt.\n";
+
+// How many files may be packed or wait packed for their turn at once: each one waiting
+// holds up to 512 KiB, the rest in a temporary file.
+constexpr size_t MembersAhead = 32;
+constexpr size_t GatherAtMost = 256 * 1024;
 
 struct Context {
   FILE* out;
@@ -67,24 +78,167 @@ int LoadArchive(const Context& c, const std::string& name, Archive* archive, std
   return 0;
 }
 
-// One file for a: its member name and bytes, or 1 after telling why it cannot be added.
-int ReadFileToAdd(const Context& c, const std::string& arg, const std::string& archiveHost,
-                  std::string* name, std::string* bytes, uint32_t* modified) {
-  std::string host = FindHostPath(arg);
+// A file for a: where it is, its name in the archive and its time.
+struct FileToAdd {
+  std::string host, name;
+  uint32_t modified = 0;
+};
+
+// Finds the file arg names. Returns "" or why it cannot be added.
+std::string FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileToAdd* file) {
+  file->host = FindHostPath(arg);
   struct stat st;
-  if (host.empty() || stat(host.c_str(), &st) != 0) return Failure(c, arg, "no such file");
-  if (S_ISDIR(st.st_mode)) return Failure(c, arg, "is a folder");
-  if (host == archiveHost) return Failure(c, arg, "is the archive itself");
+  if (file->host.empty() || stat(file->host.c_str(), &st) != 0) return "no such file";
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (file->host == archiveHost) return "is the archive itself";
   // The sizes of a header are 32 bits wide.
-  if (st.st_size > 0xFFFFFFFFLL) return Failure(c, arg, "too large for an LZH archive");
-  std::string why = ReadWholeFile(host, bytes);
-  if (!why.empty()) return Failure(c, arg, why);
-  *name = MemberNameOf(host);
-  *modified = static_cast<uint32_t>(st.st_mtime);
-  return 0;
+  if (st.st_size > 0xFFFFFFFFLL) return "too large for an LZH archive";
+  file->name = MemberNameOf(file->host);
+  file->modified = static_cast<uint32_t>(st.st_mtime);
+  return "";
 }
 
-int Add(const Context& c, const std::string& archiveName, const std::vector<std::string>& files) {
+// The files args name, in order; a member name given twice counts once, the later file.
+// Tells why each one that cannot be added is left out, and sets *status to 1 for it.
+std::vector<FileToAdd> FindFilesToAdd(const Context& c, const std::vector<std::string>& args,
+                                      const std::string& archiveHost, int* status) {
+  std::vector<FileToAdd> files;
+  for (const std::string& arg : args) {
+    FileToAdd file;
+    std::string why = FindFileToAdd(arg, archiveHost, &file);
+    if (!why.empty()) {
+      *status = Failure(c, arg, why);
+      continue;
+    }
+    size_t same = 0;
+    while (same < files.size() && files[same].name != file.name) ++same;
+    if (same == files.size()) files.emplace_back();
+    files[same] = file;
+  }
+  return files;
+}
+
+// One piece of the new archive: a member of the old one kept as it is, or a file.
+struct Piece {
+  int oldMember = -1;
+  int file = -1;  // the file, and oldMember the member it replaces or -1
+};
+
+// Members of the old archive keep their place and bytes unless a new file replaces them;
+// new ones follow in the order given.
+std::vector<Piece> PlanArchive(const Archive& old, const std::vector<FileToAdd>& files) {
+  std::vector<std::string> oldNames, newNames;
+  for (const Member& m : old.members()) oldNames.push_back(m.name);
+  for (const FileToAdd& f : files) newNames.push_back(f.name);
+  std::vector<int> replaces = MatchMembers(oldNames, newNames);
+  std::vector<Piece> pieces(oldNames.size());
+  for (size_t m = 0; m < pieces.size(); ++m) pieces[m].oldMember = static_cast<int>(m);
+  for (size_t n = 0; n < files.size(); ++n) {
+    if (replaces[n] >= 0)
+      pieces[replaces[n]].file = static_cast<int>(n);
+    else
+      pieces.push_back(Piece{-1, static_cast<int>(n)});
+  }
+  return pieces;
+}
+
+// The new archive as it is written: members of the old one copied from its file, packed
+// ones appended, small ones gathered and written together (a backup has many). The
+// first failure is kept and every later step skipped.
+class ArchiveOutput {
+ public:
+  ArchiveOutput(const std::string& host, const Archive& old) : old_(old) {
+    Replacing how;
+    how.keepMode = true;
+    why_ = out_.Open(host, how);
+    if (why_.empty() && !old.members().empty()) {
+      oldFd_ = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+      if (oldFd_ < 0) why_ = std::strerror(errno);
+    }
+  }
+  ~ArchiveOutput() {
+    if (oldFd_ >= 0) close(oldFd_);
+  }
+  const std::string& why() const { return why_; }
+
+  void CopyOld(int m) {
+    const MemberSpan& span = old_.members()[m].span;
+    Flush();
+    if (why_.empty()) why_ = CopyRange(oldFd_, span.offset, span.length, out_.fd());
+  }
+  void Add(const PackedMember& member) {
+    gathered_.insert(gathered_.end(), member.header.begin(), member.header.end());
+    if (member.data.spilled()) {
+      Flush();
+      if (why_.empty()) member.data.CopyTo(out_.fd(), &why_);
+      return;
+    }
+    const std::vector<unsigned char>& bytes = member.data.memory();
+    gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
+    if (gathered_.size() >= GatherAtMost) Flush();
+  }
+  // Writes the end mark and puts the archive in its place. Returns "" or the reason.
+  std::string Finish() {
+    gathered_.push_back(0);
+    Flush();
+    if (why_.empty()) why_ = out_.Finish();
+    return why_;
+  }
+
+ private:
+  void Flush() {
+    if (why_.empty()) why_ = out_.Write(gathered_.data(), gathered_.size());
+    gathered_.clear();
+  }
+
+  const Archive& old_;
+  NewFile out_;
+  int oldFd_ = -1;
+  std::vector<unsigned char> gathered_;
+  std::string why_;
+};
+
+// Writes the new archive at host: the files packed on a few threads, each member written
+// as soon as those before it are. Returns "" or the reason; a file that cannot be read
+// is told about, sets *status to 1 and is left out (the member it replaces stays).
+std::string WriteArchive(const Context& c, const std::string& host, const Archive& old,
+                         const std::vector<FileToAdd>& files, int* status) {
+  std::vector<Piece> pieces = PlanArchive(old, files);
+  std::vector<size_t> filePieces;  // the pieces that are files, in order
+  for (size_t p = 0; p < pieces.size(); ++p)
+    if (pieces[p].file >= 0) filePieces.push_back(p);
+  ArchiveOutput out(host, old);
+  if (!out.why().empty()) return out.why();
+  std::string folder = host.substr(0, host.rfind('/') + 1) + ".";
+  std::vector<std::unique_ptr<PackedMember>> packed(filePieces.size());
+  std::vector<std::string> failures(filePieces.size());
+  std::atomic<bool> givenUp{false};
+  size_t written = 0;  // the pieces written so far
+  auto pack = [&](size_t k) {
+    if (givenUp) return;
+    const FileToAdd& f = files[pieces[filePieces[k]].file];
+    packed[k] = std::make_unique<PackedMember>(folder);
+    failures[k] = PackFile(f.host, f.name, f.modified, packed[k].get());
+  };
+  auto finish = [&](size_t k) {
+    for (; written < filePieces[k]; ++written) out.CopyOld(pieces[written].oldMember);
+    const Piece& piece = pieces[written++];
+    if (givenUp) return;
+    if (!failures[k].empty()) {
+      *status = Failure(c, files[piece.file].name, failures[k]);
+      if (piece.oldMember >= 0) out.CopyOld(piece.oldMember);
+    } else {
+      out.Add(*packed[k]);
+    }
+    packed[k].reset();
+    givenUp = !out.why().empty();
+  };
+  RunInOrder(filePieces.size(), MembersAhead, pack, finish);
+  for (; written < pieces.size(); ++written) out.CopyOld(pieces[written].oldMember);
+  return out.Finish();
+}
+
+int Add(const Context& c, const std::string& archiveName, const std::vector<std::string>& args) {
   std::string nameToWrite = HasExtension(archiveName) ? archiveName : archiveName + ".LZH";
   std::string host = FindHostPath(nameToWrite);
   if (host.empty()) return Failure(c, nameToWrite, "no such drive or folder");
@@ -92,61 +246,10 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
   struct stat st;
   bool exists = lstat(host.c_str(), &st) == 0;
   if (exists && !old.Load(host)) return Failure(c, nameToWrite, old.reason());
-  std::string oldImage;  // the old members' bytes, copied as they are
-  if (exists) {
-    std::string why = ReadWholeFile(host, &oldImage);
-    if (!why.empty()) return Failure(c, nameToWrite, why);
-  }
-
-  // The files are read in order (a name given twice counts once, the later one), then
-  // packed on a few threads.
-  std::vector<std::string> names, contents;
-  std::vector<uint32_t> times;
   int status = 0;
-  for (const std::string& file : files) {
-    std::string name, bytes;
-    uint32_t modified = 0;
-    if (ReadFileToAdd(c, file, host, &name, &bytes, &modified) != 0) {
-      status = 1;
-      continue;
-    }
-    size_t same = 0;
-    while (same < names.size() && !SameMemberName(names[same], name)) ++same;
-    if (same == names.size()) {
-      names.push_back(name);
-      contents.emplace_back();
-      times.push_back(0);
-    }
-    contents[same] = std::move(bytes);
-    times[same] = modified;
-  }
-  if (names.empty()) return Failure(c, nameToWrite, "no file to add");
-  std::vector<std::vector<unsigned char>> packed(names.size());
-  RunInParallel(names.size(), [&](size_t i) {
-    packed[i] = PackMember(names[i], contents[i], times[i]);
-    std::string().swap(contents[i]);
-  });
-
-  // Members of the old archive keep their place and bytes unless a new file replaces them.
-  std::vector<unsigned char> image;
-  std::vector<bool> placed(names.size(), false);
-  for (const Member& m : old.members()) {
-    size_t same = 0;
-    while (same < names.size() && !SameMemberName(names[same], m.name)) ++same;
-    if (same < names.size()) {
-      image.insert(image.end(), packed[same].begin(), packed[same].end());
-      placed[same] = true;
-      continue;
-    }
-    const char* raw = oldImage.data() + m.span.offset;
-    image.insert(image.end(), raw, raw + m.span.length);
-  }
-  for (size_t i = 0; i < names.size(); ++i)
-    if (!placed[i]) image.insert(image.end(), packed[i].begin(), packed[i].end());
-  image.push_back(0);  // the end mark
-  Replacing how;
-  how.keepMode = true;
-  std::string why = ReplaceFile(host, image.data(), image.size(), how);
+  std::vector<FileToAdd> files = FindFilesToAdd(c, args, host, &status);
+  if (files.empty()) return Failure(c, nameToWrite, "no file to add");
+  std::string why = WriteArchive(c, host, old, files, &status);
   if (!why.empty()) return Failure(c, nameToWrite, why);
   return status;
 }

@@ -1,5 +1,7 @@
 #include "platform/lzh/lharc_names.h"
 
+#include <map>
+
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 
@@ -50,6 +52,28 @@ int SameMemberName(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (Fold(a[i]) != Fold(b[i])) return 0;
   return 1;
+}
+
+std::vector<int> MatchMembers(const std::vector<std::string>& oldNames,
+                              const std::vector<std::string>& newNames) {
+  std::vector<int> replaces(newNames.size(), -1);
+  std::vector<bool> taken(oldNames.size(), false);
+  std::map<std::string, int> exact;
+  for (size_t m = oldNames.size(); m-- > 0;) exact[oldNames[m]] = static_cast<int>(m);
+  for (size_t n = 0; n < newNames.size(); ++n) {
+    auto found = exact.find(newNames[n]);
+    if (found == exact.end()) continue;
+    replaces[n] = found->second;
+    taken[found->second] = true;
+  }
+  for (size_t n = 0; n < newNames.size(); ++n) {
+    for (size_t m = 0; m < oldNames.size() && replaces[n] < 0; ++m) {
+      if (taken[m] || !SameMemberName(oldNames[m], newNames[n])) continue;
+      replaces[n] = static_cast<int>(m);
+      taken[m] = true;
+    }
+  }
+  return replaces;
 }
 
 }  // namespace lzh

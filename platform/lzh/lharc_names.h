@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace lzh {
 
@@ -20,5 +21,12 @@ std::string MemberNameOf(const std::string& hostPath);
 
 // 1 when a and b name the same member: equal without regard to case, '\' as '/'.
 int SameMemberName(const std::string& a, const std::string& b);
+
+// Which member of an archive holding oldNames each of newNames (all different) replaces:
+// the one of exactly that name, else, when no member has it, the first of the same name
+// without regard to case that no other new name replaces; -1 for a new member. Two
+// names that differ only in case are two members.
+std::vector<int> MatchMembers(const std::vector<std::string>& oldNames,
+                              const std::vector<std::string>& newNames);
 
 }  // namespace lzh

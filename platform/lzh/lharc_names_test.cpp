@@ -15,6 +15,31 @@ TEST(LharcNames, FilesAreStoredByTheirPathBelowTheCurrentFolder) {
   EXPECT_EQ(MemberNameOf("/somewhere/else/MAIN.C"), "MAIN.C");
 }
 
+TEST(LharcNames, AFileReplacesTheMemberOfItsExactNameElseOneInAnotherCase) {
+  struct Case {
+    std::vector<std::string> old, added;
+    std::vector<int> replaces;
+  };
+  const Case cases[] = {
+      {{"A.TXT"}, {"A.TXT"}, {0}},
+      {{"A.TXT"}, {"a.txt"}, {0}},
+      {{"A.TXT"}, {"a.txt", "A.TXT"}, {-1, 0}},
+      {{"A.TXT", "a.txt"}, {"a.txt"}, {1}},
+      {{"A.TXT", "a.txt"}, {"A.txt"}, {0}},
+      {{"A.TXT", "a.txt"}, {"A.txt", "a.TXT"}, {0, 1}},
+      {{"Readme"}, {"README", "readme"}, {0, -1}},
+      {{"SUB/MAIN.C"}, {"sub/main.c", "MAIN.C"}, {0, -1}},
+      {{}, {"xt_CONNMARK.h", "xt_connmark.h"}, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& name : c.old) what += name + " ";
+    what += "<-";
+    for (const std::string& name : c.added) what += " " + name;
+    EXPECT_EQ(MatchMembers(c.old, c.added), c.replaces) << what;
+  }
+}
+
 TEST(LharcNames, ExtensionsAndNameComparison) {
   EXPECT_EQ(HasExtension("SAMPLE"), 0);
   EXPECT_EQ(HasExtension("SAMPLE.LZH"), 1);

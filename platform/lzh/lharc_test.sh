@@ -101,7 +101,10 @@ for cut in 10 1000 $((size / 2)) $((size - 2)) $((size - 1)); do
   check_broken "cut at $cut of $size"
 done
 cp ALL.LZH "$broken"
-printf '\377' | dd of="$broken" bs=1 seek=$((size / 3)) conv=notrunc 2>/dev/null
+# The byte's bits are all turned over, so it differs whatever it held.
+byte=$(od -An -tu1 -j $((size / 3)) -N1 "$broken" | tr -d ' ')
+printf "\\$(printf '%03o' $((255 - byte)))" | dd of="$broken" bs=1 seek=$((size / 3)) conv=notrunc 2>/dev/null
+cmp -s ALL.LZH "$broken" && fail "the flipped byte is the same as before"
 check_broken "a flipped byte"
 printf 'no archive\r\n' > "$broken"
 check_broken "junk"
@@ -126,6 +129,28 @@ printf 'changed\r\n' > CRLF.TXT
 [ "$("$lharc" l LOWER | grep -c ' CRLF.TXT$')" = 1 ] || fail "CRLF.TXT not replaced in place"
 (cd "$work/out" && DOS_DRIVES="Q=$work" "$lharc" x 'Q:\PROJ\LOWER.LZH' CRLF.TXT) || fail "x by DOS path"
 cmp -s CRLF.TXT "$work/out/CRLF.TXT" || fail "the replaced member did not come back"
+# Case twins: two files whose names differ only in case are two members; a name is found
+# exactly first, and replaces the member of exactly its name, else one in another case.
+mkdir "$work/twins" && cd "$work/twins" || exit 1
+printf 'upper\n' > xt_CONNMARK.h && printf 'lower\n' > xt_connmark.h && printf 'make\n' > makefile
+"$lharc" a N xt_CONNMARK.h xt_connmark.h || fail "adding case twins"
+"$lharc" l N | grep -q ' xt_CONNMARK.h$' && "$lharc" l N | grep -q ' xt_connmark.h$' ||
+  fail "case twins are not two members: $("$lharc" l N)"
+(mkdir ../twins.out && cd ../twins.out && lhasa -xq ../twins/N.LZH >/dev/null) || fail "lhasa x of twins"
+cmp -s xt_CONNMARK.h ../twins.out/xt_CONNMARK.h && cmp -s xt_connmark.h ../twins.out/xt_connmark.h ||
+  fail "lhasa did not restore both twins"
+printf 'upper, changed\n' > xt_CONNMARK.h
+"$lharc" a N xt_CONNMARK.h || fail "replacing one twin"
+[ "$("$lharc" l N | grep -c -e '-lh[05]-')" = 2 ] || fail "replacing one twin: $("$lharc" l N)"
+(rm -f ../twins.out/* && cd ../twins.out && lhasa -xq ../twins/N.LZH >/dev/null)
+cmp -s xt_CONNMARK.h ../twins.out/xt_CONNMARK.h && cmp -s xt_connmark.h ../twins.out/xt_connmark.h ||
+  fail "replacing xt_CONNMARK.h changed the wrong twin"
+"$lharc" a M MAKEFILE || fail "MAKEFILE finding makefile"
+"$lharc" l M | grep -q ' makefile$' || fail "MAKEFILE did not add makefile: $("$lharc" l M)"
+mv makefile Makefile && "$lharc" a M Makefile || fail "adding Makefile"
+[ "$("$lharc" l M | grep -c ' [Mm]akefile$')" = 1 ] ||
+  fail "Makefile did not replace makefile, the only member in another case: $("$lharc" l M)"
+cd "$work/proj" || exit 1
 "$lharc" a PART ONE.BIN NOSUCH.C 2>/dev/null && fail "a missing file went unreported"
 "$lharc" l PART | grep -q ' ONE.BIN$' || fail "the file that was there was not added"
 "$lharc" a PART PART.LZH 2>/dev/null && fail "the archive was added to itself"
