@@ -66,14 +66,15 @@ TEST_F(LauncherAppTest, StartUpShowsTheEmptyWindowWithItsMenu) {
   EXPECT_EQ(launcherState.projectLoaded, 0);
   EXPECT_STREQ(launcherState.project.item(project::ProductItem::ProfileEditor), "TALVO.PIF");
   // The menu is "MainMenu" as it stands, captions byte for byte.
-  ASSERT_EQ(frame_->popups.size(), 4u);
+  ASSERT_EQ(frame_->menu.popups.size(), 4u);
   for (int p = 0; p < mainMenu.popupCount; ++p) {
-    EXPECT_EQ(frame_->popups[p].caption, mainMenu.popups[p].caption);
-    ASSERT_EQ(frame_->popups[p].items.size(), static_cast<size_t>(mainMenu.popups[p].itemCount));
+    EXPECT_EQ(frame_->menu.popups[p].caption, mainMenu.popups[p].caption);
+    ASSERT_EQ(frame_->menu.popups[p].items.size(),
+              static_cast<size_t>(mainMenu.popups[p].itemCount));
     for (int i = 0; i < mainMenu.popups[p].itemCount; ++i) {
       const MenuItemResource& item = mainMenu.popups[p].items[i];
-      EXPECT_EQ(frame_->popups[p].items[i].command, item.command);
-      EXPECT_EQ(frame_->popups[p].items[i].caption, item.caption ? item.caption : "");
+      EXPECT_EQ(frame_->menu.popups[p].items[i].command, item.command);
+      EXPECT_EQ(frame_->menu.popups[p].items[i].caption, item.caption ? item.caption : "");
     }
   }
   for (int command : {103, 112, 113, 114, 115, 101, 123, 124, 125, 126, 127, 128, 129, 132})

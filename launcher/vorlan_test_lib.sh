@@ -290,3 +290,21 @@ pick_second_file() {
   xdotool click --repeat 2 --delay 60 1
   wait_gone "$dialog" || { shot "$build/vorlan_dialog_failure.png"; fail "the file dialog stayed open after its second file"; }
 }
+
+# Opens pop-up Alt+$1 and crops screenshot $2 to the menu bar and the pop-up (from the
+# bar's top-left corner to the pop-up's bottom-right); $popup_box is the pop-up's
+# "x y w h" in the crop.
+menu_picture() {
+  local popup wx wy px py pw ph left top
+  open_menu "$1" || return 1
+  read -r px py pw ph < <(window_geometry "$popup")
+  # Drawn once its first item shows the highlight.
+  wait_until 'shot "$work/menu.png"; region_colours "$work/menu.png" "$px" "$py" "$pw" "$ph" | grep -q 000080' 5 ||
+    fail "the pop-up of Alt+$1 showed no highlighted item"
+  read -r wx wy _ _ < <(window_geometry "$window")
+  left=$((wx + scale)) top=$((wy + 20 * scale))
+  convert "$work/menu.png" -crop "$((px + pw - left))x$((py + ph - top))+${left}+${top}" +repage "$2"
+  popup_box="$((px - left)) $((py - top)) $pw $ph"
+  xdotool key Escape
+  wait_gone "$popup"
+}

@@ -120,6 +120,16 @@ wait_title "Kilnmark [SAMPLE]" || fail "typing ONE.PRO in C:\\PROJECTS loaded no
 shot "$build/vorlan_window.png"
 expect_controls "$build/vorlan_window.png"
 expect_menu f "E E E E" "File after a load"
+# File's pop-up: its frame unbroken down both sides, the separator under Read Project a
+# line from frame to frame (design row 39).
+menu_picture f "$work/menu_1x.png"
+read -r px py pw ph <<<"$popup_box"
+for column in $px $((px + pw - 1)); do
+  [ "$(region_colours "$work/menu_1x.png" "$column" "$py" 1 "$ph")" == 000000 ] ||
+    fail "File's pop-up frame is broken in column $((column - px))"
+done
+[ "$(region_colours "$work/menu_1x.png" "$px" $((py + 39)) "$pw" 1)" == 000000 ] ||
+  fail "File's separator is not a line from frame to frame"
 expect_menu t "E E E E E E" "Tools after a load"
 expect_menu a "E E E E E" "Archive after a load"
 expect_menu h "E E E" "Help after a load"
@@ -245,6 +255,15 @@ wait_title "Kilnmark [SECOND]" || fail "the second entry of the file list loaded
 grep -q stale "$work/c/WORK2/_B_A_C_K.BAT" && fail "the old script of the new work folder stayed"
 [ -s "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "no new script in the new work folder"
 
+# A name typed with a composed character (Compose, e, ') loads the file of that name
+# (the dialog opens in the work folder).
+printf '%s\r\n' '-NCAFE' '-WC:\WORK2' '-TX.C' >"$work/c/café.pro"
+read_project
+xdotool type --delay 30 'C:\caf'
+xdotool key Multi_key e apostrophe
+type_name '.pro'
+wait_title "Kilnmark [CAFE]" || fail "café.pro, typed with Compose, loaded no project"
+
 # Closing with a project loaded deletes its script in the work folder.
 xdotool key alt+F4
 wait_ended || fail "Alt+F4 did not end VORLAN"
@@ -332,6 +351,10 @@ wait_title "Kilnmark [SAMPLE]" || fail "at scale 2 no project was loaded"
 shot "$build/vorlan_window_2x.png"
 scale=2 expect_controls "$build/vorlan_window_2x.png"
 expect_menu f "E E E E" "File at scale 2"
+scale=2 menu_picture f "$work/menu_2x.png"
+convert "$work/menu_1x.png" -scale 200% "$work/menu_want.png"
+differ=$(compare -metric AE "$work/menu_2x.png" "$work/menu_want.png" null: 2>&1)
+[ "$differ" == 0 ] || fail "at scale 2 the menu bar and File's pop-up are not the 1x ones enlarged: $differ pixels differ"
 quit_all
 
 # --- Two launchers closing at once leave a valid VORLAN.INI.

@@ -51,11 +51,11 @@ class RecordedListBox : public win::ListBox {
 }  // namespace
 
 void RecordingFrameWindow::AppendPopup(const char* caption) {
-  popups.push_back({caption, {}});
+  menu.AppendPopup(caption);
 }
 
 void RecordingFrameWindow::AppendMenuItem(int command, const char* caption) {
-  if (!popups.empty()) popups.back().items.push_back({command, caption ? caption : ""});
+  menu.AppendItem(command, caption);
   if (command != 0) menuStates[command] = win::MF_ENABLED;
 }
 

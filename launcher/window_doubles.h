@@ -29,15 +29,6 @@ class RecordingFrameWindow : public win::FrameWindow {
     std::vector<std::string> entries;  // a list box's entries
     long selection = -1;               // a list box's selection
   };
-  struct Item {
-    int command;
-    std::string caption;
-  };
-  struct Popup {
-    std::string caption;
-    std::vector<Item> items;
-  };
-
   void AppendPopup(const char* caption) override;
   void AppendMenuItem(int command, const char* caption) override;
   int Create(const char* title, unsigned long style, const win::Rect& outer,
@@ -63,7 +54,7 @@ class RecordingFrameWindow : public win::FrameWindow {
   // The controls alive now, in the order they were made.
   std::vector<const ControlRecord*> LiveControls() const;
 
-  std::vector<Popup> popups;
+  win::Menu menu;
   int created = 0;
   std::string title;
   unsigned long style = 0;

@@ -5,6 +5,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_window.h"
@@ -155,6 +156,89 @@ void PushButton::draw() {
   p.Text(text, tx, ty);
   if (Fl::focus() == this) p.DottedFrame(tx - 2, ty, textWidth + 4, FontHeight);
   p.PopClip();
+}
+
+namespace {
+
+constexpr int EditMargin = 3;  // from the frame to the text, as the edit control's
+
+// The byte offsets where the characters of UTF-8 text begin, and its end.
+std::vector<int> CharacterStarts(const char* text, int size) {
+  std::vector<int> starts;
+  for (int i = 0; i < size; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  starts.push_back(size);
+  return starts;
+}
+
+}  // namespace
+
+EditField::EditField(int x, int y, int w, int h) : Fl_Input(x, y, w, h) {
+  box(FL_NO_BOX);
+}
+
+void EditField::draw() {
+  Painter p(x(), y());
+  int width = w() / Scale(), height = h() / Scale();
+  fl_color(FL_WHITE);
+  p.Fill(0, 0, width, height);
+  fl_color(FL_BLACK);
+  p.Frame(0, 0, width, height);
+  std::string text(value(), size());
+  int inner = width - 2 * EditMargin;
+  int caret = TextWidth(text.substr(0, position()));
+  if (caret - scroll_ >= inner) scroll_ = caret - inner + 1;
+  if (caret < scroll_) scroll_ = caret;
+  int left = EditMargin - scroll_, top = (height - FontHeight) / 2;
+  p.PushClip(1, 1, width - 2, height - 2);
+  p.Text(text, left, top);
+  bool focused = Fl::focus() == this;
+  int from = std::min(position(), mark()), to = std::max(position(), mark());
+  if (focused && from < to) {
+    int start = TextWidth(text.substr(0, from));
+    fl_color(Highlight);
+    p.Fill(left + start, top, TextWidth(text.substr(from, to - from)), FontHeight);
+    fl_color(FL_WHITE);
+    p.Text(text.substr(from, to - from), left + start, top);
+  } else if (focused) {
+    p.Fill(left + caret, top, 1, FontHeight);
+  }
+  p.PopClip();
+}
+
+int EditField::OffsetAt(int windowX) const {
+  int designX = (windowX - x()) / Scale() - EditMargin + scroll_;
+  std::string text(value(), size());
+  int best = 0, bestDistance = -1;
+  for (int offset : CharacterStarts(value(), size())) {
+    int distance = std::abs(TextWidth(text.substr(0, offset)) - designX);
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = offset;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// Presses and drags place the caret and the selection by the system font's widths (FLTK's
+// would measure its own font); a double-click selects the whole text.
+int EditField::handle(int event) {
+  switch (event) {
+    case FL_PUSH:
+      if (Fl::focus() != this) take_focus();
+      if (Fl::event_clicks()) {
+        position(size(), 0);
+      } else {
+        int offset = OffsetAt(Fl::event_x());
+        position(offset, Fl::event_state(FL_SHIFT) ? mark() : offset);
+      }
+      return 1;
+    case FL_DRAG:
+      position(OffsetAt(Fl::event_x()), mark());
+      return 1;
+    default:
+      return Fl_Input::handle(event);
+  }
 }
 
 int PushButton::handle(int event) {

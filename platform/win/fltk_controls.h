@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Pixmap.H>
 #include <FL/Fl_Widget.H>
 
@@ -75,6 +76,26 @@ class PushButton : public Fl_Widget {
  private:
   bool default_;
   bool held_ = false;
+};
+
+// A single-line edit control as Windows 3.0 draws it: a thin black frame, the text in the
+// system font, the selection on the highlight colour, a caret of one pixel, the text
+// scrolled to keep the caret in view. FLTK's input does the editing; its text is kept as
+// typed, each character as its UTF-8 bytes.
+class EditField : public Fl_Input {
+ public:
+  EditField(int x, int y, int w, int h);
+
+  int handle(int event) override;
+
+ protected:
+  void draw() override;
+
+ private:
+  // The byte offset of the character boundary nearest to window x.
+  int OffsetAt(int windowX) const;
+
+  int scroll_ = 0;  // design pixels of the text scrolled out at the left
 };
 
 // A list box: entries in the order added, whole rows of 16 (its height is cut to whole

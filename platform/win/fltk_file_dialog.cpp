@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Choice.H>
-#include <FL/Fl_Input.H>
 #include <FL/fl_ask.H>
 
 #include <string>
@@ -77,9 +76,7 @@ class FileDialogWindow : public TopWindow {
   void Build() {
     int x = ClientX(), y = ClientY();
     Label(x + Px(8), y + Px(6), "File Name:");
-    name_ = new Fl_Input(x + Px(8), y + Px(24), Px(150), Px(22));
-    name_->textfont(SystemFont);
-    name_->textsize(Px(SystemFontSize));
+    name_ = new EditField(x + Px(8), y + Px(24), Px(150), Px(22));
     name_->when(FL_WHEN_ENTER_KEY_ALWAYS);
     name_->callback([](Fl_Widget* w, void*) {
       auto* dialog = static_cast<FileDialogWindow*>(w->window());
@@ -253,7 +250,7 @@ class FileDialogWindow : public TopWindow {
   OpenFileName* request_;
   std::vector<FilterEntry> filters_;
   std::string pattern_, folder_;
-  Fl_Input* name_ = nullptr;
+  EditField* name_ = nullptr;
   ListBoxWidget *files_ = nullptr, *folders_ = nullptr;
   Fl_Box* folderText_ = nullptr;
   Fl_Choice *types_ = nullptr, *drives_ = nullptr;

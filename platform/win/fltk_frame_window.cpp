@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win/fltk_controls.h"
+#include "platform/win/fltk_menus.h"
 #include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/fltk_window.h"
@@ -48,24 +49,45 @@ void HighlightFirstItem(void*) {
 }
 
 // The menu bar draws flat; its pop-ups get a black frame, as Windows 3.0's. A pop-up
-// opened with Alt and its letter shows its first item highlighted.
+// opened with Alt and its letter shows its first item highlighted. As Fl_Menu_Bar, with
+// the pop-ups opened where they stand at the scale.
 class MenuBar : public Fl_Menu_Bar {
  public:
   using Fl_Menu_Bar::Fl_Menu_Bar;
 
   int handle(int event) override {
-    if (event == FL_SHORTCUT && (Fl::event_state() & FL_ALT))
-      Fl::add_timeout(0, HighlightFirstItem);
-    int used = Fl_Menu_Bar::handle(event);
+    if (!menu() || !menu()->text) return 0;
+    switch (event) {
+      case FL_ENTER:
+      case FL_LEAVE:
+        return 1;
+      case FL_PUSH:
+        Open(nullptr, false);
+        return 1;
+      case FL_SHORTCUT: {
+        const Fl_Menu_Item* title = visible_r() ? menu()->find_shortcut(nullptr, true) : nullptr;
+        if (title && title->submenu()) {
+          Open(title, true);
+          return 1;
+        }
+        return test_shortcut() != nullptr;
+      }
+    }
+    return 0;
+  }
+
+  // Runs the pop-up of title (null: the one under the mouse) until it closes.
+  void Open(const Fl_Menu_Item* title, bool fromKeyboard) {
+    if (fromKeyboard) Fl::add_timeout(0, HighlightFirstItem);
+    picked(menu()->pulldown(MenuBarPulldownX(x()), y(), w(), h(), title, this, nullptr, 1));
     Fl::remove_timeout(HighlightFirstItem);
-    return used;
   }
 
  protected:
   void draw() override {
     box(FL_FLAT_BOX);
     Fl_Menu_Bar::draw();
-    box(SystemBorderBox);
+    box(MenuFrameBox);
   }
 };
 
@@ -82,9 +104,9 @@ class FltkFrameWindow : public FrameWindow {
     }
   }
 
-  void AppendPopup(const char* caption) override { popups_.push_back({caption, {}}); }
+  void AppendPopup(const char* caption) override { menuModel_.AppendPopup(caption); }
   void AppendMenuItem(int command, const char* caption) override {
-    if (!popups_.empty()) popups_.back().items.push_back({command, caption ? caption : ""});
+    menuModel_.AppendItem(command, caption);
   }
 
   int Create(const char* title, unsigned long style, const Rect& outer,
@@ -162,15 +184,6 @@ class FltkFrameWindow : public FrameWindow {
   static int Dispatch(int event, Fl_Window* window);
 
  private:
-  struct Item {
-    int command;
-    std::string caption;
-  };
-  struct Popup {
-    std::string caption;
-    std::vector<Item> items;
-  };
-
   int X(const Rect& r) const { return window_->ClientX() + Px(r.left); }
   int Y(const Rect& r) const { return window_->ClientY() + Px(r.top); }
   static int W(const Rect& r) { return Px(r.right - r.left); }
@@ -197,7 +210,7 @@ class FltkFrameWindow : public FrameWindow {
     char mnemonic;
     size_t item;  // its index in menu_
   };
-  std::vector<Popup> popups_;
+  Menu menuModel_;
   std::vector<Title> titles_;
   std::vector<std::string> labels_;  // the texts menu_ points to
   std::vector<Fl_Menu_Item> menu_;
@@ -212,22 +225,22 @@ void FltkFrameWindow::BuildMenu() {
   labels_.clear();
   titles_.clear();
   size_t count = 1;
-  for (const Popup& popup : popups_) count += popup.items.size() + 2;
+  for (const Menu::Popup& popup : menuModel_.popups) count += popup.items.size() + 2;
   labels_.reserve(count);
   menu_.assign(count, Fl_Menu_Item{});
   size_t at = 0;
-  for (const Popup& popup : popups_) {
+  for (const Menu::Popup& popup : menuModel_.popups) {
     MenuCaption caption = ReadMenuCaption(popup.caption.c_str(), kana);
     labels_.push_back(caption.text);
     titles_.push_back({caption.mnemonic, at});
     Fl_Menu_Item& title = menu_[at++];
     title.text = labels_.back().c_str();
     title.flags = FL_SUBMENU;
-    title.labeltype_ = SystemLabel;
+    title.labeltype_ = MenuTitleLabel;
     Fl_Menu_Item* last = nullptr;
-    for (const Item& item : popup.items) {
+    for (const Menu::Item& item : popup.items) {
       if (item.command == 0) {  // a separator: a line under the item before it
-        if (last) last->flags |= FL_MENU_DIVIDER;
+        if (last) SetMenuItemLook(last, true);
         continue;
       }
       MenuCaption label = ReadMenuCaption(item.caption.c_str(), kana);
@@ -236,10 +249,11 @@ void FltkFrameWindow::BuildMenu() {
       labels_.push_back(label.text);
       last = &menu_[at++];
       last->text = labels_.back().c_str();
-      last->labeltype_ = SystemLabel;
+      SetMenuItemLook(last, false);
       last->user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(item.command));
     }
     ++at;  // the end of the pop-up
+    FitPopup(&menu_[titles_.back().item + 1], menu_[titles_.back().item].text);
   }
   menu_.resize(at + 1);
 }
@@ -264,7 +278,8 @@ int FltkFrameWindow::Create(const char* title, unsigned long style, const Rect& 
       new MenuBar(window_->ClientX(), window_->MenuY(), Px(clientWidth), Px(MenuBarHeight - 1));
   menuBar_->color(FL_WHITE);
   menuBar_->selection_color(Highlight);
-  menuBar_->box(SystemBorderBox);
+  menuBar_->box(MenuFrameBox);
+  menuBar_->down_box(MenuHighlightBox);
   menuBar_->menu(menu_.data());
   menuBar_->callback(
       [](Fl_Widget* widget, void* data) {
@@ -303,13 +318,7 @@ int FltkFrameWindow::Dispatch(int event, Fl_Window* window) {
 bool FltkFrameWindow::OpenPopupOfLetter(int key) {
   for (const Title& title : titles_) {
     if (key == 0 || VirtualKeyOf(title.mnemonic | 0x20) != key) continue;
-    // As the menu bar opens a pop-up of its own.
-    Fl::add_timeout(0, HighlightFirstItem);
-    const Fl_Menu_Item* picked =
-        menu_.data()->pulldown(menuBar_->x(), menuBar_->y(), menuBar_->w(), menuBar_->h(),
-                               &menu_[title.item], menuBar_, nullptr, 1);
-    Fl::remove_timeout(HighlightFirstItem);
-    menuBar_->picked(picked);
+    menuBar_->Open(&menu_[title.item], true);
     return true;
   }
   return false;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win/fltk_menus.h"
+
 namespace win {
 
 const Fl_Labeltype SystemLabel = FL_FREE_LABELTYPE;
@@ -169,9 +171,8 @@ void MeasureLabel(const Fl_Label* label, int& w, int& h) {
   size_t tab = shown.text.find('\t');
   int width = TextWidth(shown.text.substr(0, tab));
   if (tab != std::string::npos) width += 24 + TextWidth(shown.text.substr(tab + 1));
-  // FLTK puts 16 pixels between the titles of a menu bar: at the scale, 16 times it.
-  w = Px(width) + 16 * (Scale() - 1);
-  // FLTK's menus add 4 pixels to an item: together a 20-pixel item at any scale.
+  w = Px(width);
+  // FLTK's pop-ups (a choice's) add 4 pixels to an item: together a 20-pixel item.
   h = Px(FontHeight + 4) - 4;
 }
 
@@ -290,6 +291,7 @@ void InitPainting() {
   int s = Scale();
   Fl::set_labeltype(SystemLabel, DrawLabel, MeasureLabel);
   Fl::set_boxtype(SystemBorderBox, DrawBorderBox, s, s, 2 * s, 2 * s);
+  InitMenus();
 }
 
 }  // namespace win

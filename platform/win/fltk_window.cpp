@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "platform/win/dialog_box.h"
+#include "platform/win/fltk_menus.h"
 #include "platform/win/fltk_paint.h"
 #include "platform/win/frame_window.h"
 
 namespace win {
-
-const int SystemFont = FL_HELVETICA_BOLD;
-const int SystemFontSize = 14;
 
 namespace {
 
@@ -275,17 +273,17 @@ int TopWindow::RunSystemMenu() {
   std::vector<Fl_Menu_Item> items(entries.size() + 1, Fl_Menu_Item{});
   for (size_t i = 0; i < entries.size(); ++i) {
     items[i].text = entries[i].text;
-    items[i].labeltype_ = SystemLabel;
-    items[i].labelcolor_ = FL_BLACK;
+    SetMenuItemLook(&items[i], entries[i].dividerAfter);
     items[i].user_data_ = reinterpret_cast<void*>(static_cast<intptr_t>(entries[i].command));
     if (!entries[i].enabled) items[i].flags |= FL_MENU_INACTIVE;
-    if (entries[i].dividerAfter) items[i].flags |= FL_MENU_DIVIDER;
   }
+  FitPopup(items.data(), nullptr);
   Fl_Group* current = Fl_Group::current();
   Fl_Group::current(nullptr);
   Fl_Menu_Button look(0, 0, 0, 0);
   Fl_Group::current(current);
-  look.box(SystemBorderBox);
+  look.box(MenuFrameBox);
+  look.down_box(MenuHighlightBox);
   look.color(FL_WHITE);
   look.selection_color(CaptionColor);
   const Fl_Menu_Item* picked =

@@ -20,11 +20,6 @@ constexpr int CaptionButtonSize = 18;  // SM_CXSIZE: system menu box, minimize b
 // 1 when a window manager runs on the display (it owns the root's substructure).
 bool WindowManagerRunning();
 
-// FLTK's font for what FLTK itself draws text in (the file dialog's name field), and its
-// size in design pixels.
-extern const int SystemFont;
-extern const int SystemFontSize;
-
 // A top-level window: a frame window, a dialog or a message box.
 class TopWindow : public Fl_Double_Window {
  public:

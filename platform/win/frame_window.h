@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/win/list_box.h"
 #include "platform/win/window.h"
@@ -51,6 +53,25 @@ class WindowProcedure {
   virtual void OnDestroy() = 0;
   // The window is gone. The owner may delete its objects now; the message loop ends.
   virtual void OnNcDestroy() = 0;
+};
+
+// The menu bar as AppendPopup and AppendMenuItem build it: pop-ups in order, each with its
+// items; an item before any pop-up has nowhere to go and is dropped.
+struct Menu {
+  struct Item {
+    int command;          // 0 for a separator
+    std::string caption;  // the menu's exact bytes, "" for a separator
+  };
+  struct Popup {
+    std::string caption;
+    std::vector<Item> items;
+  };
+  std::vector<Popup> popups;
+
+  void AppendPopup(const char* caption) { popups.push_back({caption, {}}); }
+  void AppendItem(int command, const char* caption) {
+    if (!popups.empty()) popups.back().items.push_back({command, caption ? caption : ""});
+  }
 };
 
 class FrameWindow : public Window {
