@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,15 @@ void EmptyDosboxFloor(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  // The plan ends with "-c LINE -c exit": the line goes, the exit stays.
-  start.argv.erase(start.argv.end() - 4, start.argv.end() - 2);
+  // The program's command line ("-c A:\WORK\MAKE.COM MADE.TXT") goes; the rest stays.
+  auto line = std::find_if(start.argv.begin() + 1, start.argv.end(), [](const std::string& word) {
+    return word.ends_with("MAKE.COM MADE.TXT");
+  });
+  if (line == start.argv.end() || *(line - 1) != "-c") {
+    state.SkipWithError("no program line in DOSBox's command");
+    return;
+  }
+  start.argv.erase(line - 1, line + 1);
   QuietOutput quiet;
   for (auto _ : state) {
     if (win::StartDosbox(start) != 0) {
