@@ -79,12 +79,12 @@ void RoundTrip(const std::string& input) {
   if (names.empty()) return;
   image.push_back('\0');
   lzh::Archive archive;
-  if (archive.Check(image) != 1)
-    fuzz::Fail("our own archive is not whole: %s", archive.reason().c_str());
+  std::string why;
+  if (!archive.Check(image, &why)) fuzz::Fail("our own archive is not whole: %s", why.c_str());
   if (archive.members().size() != names.size()) fuzz::Fail("members lost");
   Collect collect;
-  std::string why = archive.ReadData(&collect);
-  if (!why.empty() || !collect.failures.empty()) fuzz::Fail("read again: %s", why.c_str());
+  if (!archive.ReadData(&collect, &why) || !collect.failures.empty())
+    fuzz::Fail("read again: %s", why.c_str());
   for (size_t i = 0; i < names.size(); ++i) {
     if (archive.members()[i].name != names[i])
       fuzz::Fail("name %s came back as %s", names[i].c_str(), archive.members()[i].name.c_str());
@@ -102,8 +102,9 @@ void RequireWholeMeansWhole(const lzh::Archive& archive, const std::string& imag
   }
   if (at >= image.size() || image[at] != '\0') fuzz::Fail("no end mark after the members");
   Collect collect;
-  std::string why = archive.ReadData(&collect);
-  if (!why.empty() || !collect.failures.empty()) fuzz::Fail("a whole archive does not read again");
+  std::string why;
+  if (!archive.ReadData(&collect, &why) || !collect.failures.empty())
+    fuzz::Fail("a whole archive does not read again");
 }
 
 int CountEntries(const std::string& folder) {
@@ -118,8 +119,9 @@ int CountEntries(const std::string& folder) {
 
 void AnyBytes(const std::string& image) {
   lzh::Archive archive;
-  int whole = archive.Check(image);
-  if (whole == 1) RequireWholeMeansWhole(archive, image);
+  std::string why;
+  bool whole = archive.Check(image, &why);
+  if (whole) RequireWholeMeansWhole(archive, image);
   sandbox->Reset();
   std::string a = sandbox->Root('A');
   fuzz::LinkHost(sandbox->Outside(), a + "/SUB");
@@ -129,10 +131,10 @@ void AnyBytes(const std::string& image) {
   int tested = lzh::RunLharc({"t", "ANY.LZH"}, quiet, quiet);
   lzh::RunLharc({"x", "ANY.LZH"}, quiet, quiet);
   std::fclose(quiet);
-  if ((tested == 0) != (whole == 1)) fuzz::Fail("lharc t and the check disagree");
+  if ((tested == 0) != whole) fuzz::Fail("lharc t and the check disagree");
   if (CountEntries(sandbox->Outside()) != 0) fuzz::Fail("extraction wrote outside its folder");
   // Nothing of a broken archive is extracted: the folder holds what it held.
-  if (whole != 1 && (CountEntries(a) != 5 || CountEntries(a + "/SRC") != 1))
+  if (!whole && (CountEntries(a) != 5 || CountEntries(a + "/SRC") != 1))
     fuzz::Fail("a broken archive changed the folder");
 }
 

@@ -188,8 +188,11 @@ std::string ModelBackupScript() {
     script += line + "\r\n";
   }
   std::string name = p.text[0];
-  return script + "COPY " + name + ".LZH " + p.text[5] + "\\" + name + "00.LZH\r\nDEL " + name +
-         ".LZH\r\n";
+  // A backup folder given as a Linux path is joined with "/": there a backslash is part
+  // of a name.
+  const char* separator = p.text[5][0] == '/' ? "/" : "\\";
+  return script + "COPY " + name + ".LZH " + p.text[5] + separator + name + "00.LZH\r\nDEL " +
+         name + ".LZH\r\n";
 }
 
 void CheckBackupScript() {

@@ -14,6 +14,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_settings.h"
 #include "platform/dos/host_path.h"
+#include "platform/dos/last_error.h"
 
 namespace dos {
 
@@ -66,29 +67,34 @@ void ForEachEntry(const char* list, Take take) {
   }
 }
 
-// Why an entry of DOS_DRIVES maps no drive; nullptr when it maps drive to root (a
-// folder that exists, in normal form). A relative folder is taken from start.
-const char* DriveEntryFault(const std::string& entry, const std::string& start, int* drive,
-                            std::string* root) {
+bool Fault(const std::string& text, std::string* err) {
+  *err = text;
+  return false;
+}
+
+// Reads an entry of DOS_DRIVES: drive and root (a folder that exists, in normal form).
+// A relative folder is taken from start. Returns false and sets *err when it maps none.
+bool ReadDriveEntry(const std::string& entry, const std::string& start, int* drive,
+                    std::string* root, std::string* err) {
   *drive = entry.size() >= 2 && entry[1] == '=' ? DriveOfLetter(entry[0]) : -1;
-  if (*drive < 0) return "Not of the form X=folder";
-  if (entry.size() == 2) return "No folder after the = sign";
+  if (*drive < 0) return Fault("Not of the form X=folder", err);
+  if (entry.size() == 2) return Fault("No folder after the = sign", err);
   std::string folder = entry.substr(2);
   *root = NormalHostPath(folder[0] == '/' ? folder : start + "/" + folder);
   struct stat info;
-  if (stat(root->c_str(), &info) != 0) return strerrordesc_np(errno);
-  if (!S_ISDIR(info.st_mode)) return strerrordesc_np(ENOTDIR);
-  return nullptr;
+  if (stat(root->c_str(), &info) != 0) return Fault(ErrorText(errno), err);
+  if (!S_ISDIR(info.st_mode)) return Fault(ErrorText(ENOTDIR), err);
+  return true;
 }
 
 // Says on standard error, in one line, that entry of source was ignored and why.
-void ReportBadEntry(const char* source, const std::string& entry, const char* fault) {
+void ReportBadEntry(const char* source, const std::string& entry, const std::string& fault) {
   std::string shown = entry;
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';  // the report is one line
   }
   fprintf(stderr, "%s: %s entry \"%s\" ignored: %s\n", program_invocation_short_name, source,
-          shown.c_str(), fault);
+          shown.c_str(), fault.c_str());
 }
 
 // The entries of DOS_DRIVES when it is set, else those of VORLAN.INI's [DRIVES] section
@@ -117,10 +123,9 @@ void ReadDriveTable(const std::string& start) {
   const char* source = "";
   for (const std::string& entry : DriveEntries(&source)) {
     int drive = -1;
-    std::string root;
-    const char* fault = DriveEntryFault(entry, start, &drive, &root);
-    if (fault) {
-      ReportBadEntry(source, entry, fault);
+    std::string root, err;
+    if (!ReadDriveEntry(entry, start, &drive, &root, &err)) {
+      ReportBadEntry(source, entry, err);
     } else {
       table.root[drive] = root;
     }

@@ -4,8 +4,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <string>
-
 namespace dos {
 
 namespace {
@@ -18,10 +16,14 @@ const char* LastErrorText() {
   return lastError.c_str();
 }
 
-void SetLastError(int code) {
+void SetLastErrorText(const char* text) {
+  lastError = text ? text : "";
+}
+
+std::string ErrorText(int code) {
   // The English text whatever the locale: the editor's screen shows only ASCII.
   const char* text = strerrordesc_np(code);
-  lastError = text ? text : "Error " + std::to_string(code);
+  return text ? text : "Error " + std::to_string(code);
 }
 
 void ReportOpenError(const char* path, int code) {
@@ -29,13 +31,8 @@ void ReportOpenError(const char* path, int code) {
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';  // one line
   }
-  const char* text = strerrordesc_np(code);
   fprintf(stderr, "%s: cannot open '%s': %s\n", program_invocation_short_name, shown.c_str(),
-          text ? text : ("Error " + std::to_string(code)).c_str());
-}
-
-void SetLastErrorText(const char* text) {
-  lastError = text ? text : "";
+          ErrorText(code).c_str());
 }
 
 }  // namespace dos

@@ -11,7 +11,7 @@
 
 namespace dos {
 
-int OpenRegularFile(const std::string& host, std::string* reason) {
+int OpenRegularFile(const std::string& host, std::string* err) {
   std::string why;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, and some
   // devices wait for a line. O_NOCTTY: a terminal never becomes this process's own.
@@ -31,24 +31,24 @@ int OpenRegularFile(const std::string& host, std::string* reason) {
     return fd;
   }
   if (fd >= 0) close(fd);
-  if (reason) *reason = why;
+  if (err) *err = why;
   return -1;
 }
 
-int CheckReadableFile(const char* path, std::string* reason) {
+bool CheckReadableFile(const char* path, std::string* err) {
   // A DOS name never holds a wildcard; a search would take it for a pattern and a save
   // would create a file no DOS program can name.
   if (std::strpbrk(path, "*?") != nullptr) {
-    *reason = "A file name cannot hold * or ?";
-    return 0;
+    *err = "A file name cannot hold * or ?";
+    return false;
   }
   std::string host = HostPathOf(path);
   struct stat info;
-  if (host.empty() || stat(host.c_str(), &info) != 0) return 1;  // a new file
-  int fd = OpenRegularFile(host, reason);
-  if (fd < 0) return 0;
+  if (host.empty() || stat(host.c_str(), &info) != 0) return true;  // a new file
+  int fd = OpenRegularFile(host, err);
+  if (fd < 0) return false;
   close(fd);
-  return 1;
+  return true;
 }
 
 }  // namespace dos

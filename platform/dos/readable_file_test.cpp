@@ -60,10 +60,10 @@ TEST(CheckReadableFile, RefusesWhatCannotBeReadAndNeverWaits) {
       alarm(10);  // a check that waits on the FIFO ends the child instead of the test
       close(report[0]);
       if (!BecomeOrdinaryUser()) _exit(3);
-      std::string reason;
-      int result = CheckReadableFile(f.path, &reason);
-      ssize_t written = write(report[1], reason.data(), reason.size());
-      _exit(written == static_cast<ssize_t>(reason.size()) ? result : 4);
+      std::string err;
+      int result = CheckReadableFile(f.path, &err) ? 1 : 0;
+      ssize_t written = write(report[1], err.data(), err.size());
+      _exit(written == static_cast<ssize_t>(err.size()) ? result : 4);
     }
     close(report[1]);
     char reason[128] = "";

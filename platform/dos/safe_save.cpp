@@ -110,14 +110,14 @@ int OpenBeside(const std::string& host, mode_t mode, std::string* name) {
   return -1;
 }
 
-// Refuses a save: nullptr, with the reason kept for LastErrorText.
-std::unique_ptr<SafeSave> Refuse(int code) {
-  SetLastError(code);
+// Refuses a save: nullptr, with *err set to the system's reason for code.
+std::unique_ptr<SafeSave> Refuse(int code, std::string* err) {
+  *err = ErrorText(code);
   return nullptr;
 }
 
-std::unique_ptr<SafeSave> Refuse(const char* text) {
-  SetLastErrorText(text);
+std::unique_ptr<SafeSave> Refuse(const char* text, std::string* err) {
+  *err = text;
   return nullptr;
 }
 
@@ -133,25 +133,25 @@ SafeSave::~SafeSave() {
   if (!temporary_.empty()) unlink(temporary_.c_str());
 }
 
-std::unique_ptr<SafeSave> SafeSave::UserFile(const char* path) {
+std::unique_ptr<SafeSave> SafeSave::UserFile(const char* path, std::string* err) {
   std::string host = HostPathOf(path);
-  if (host.empty()) return Refuse(NoSuchDrive);
+  if (host.empty()) return Refuse(NoSuchDrive, err);
   std::unique_ptr<SafeSave> save(new SafeSave());
   save->target_ = FollowLinks(host);
-  if (save->target_.empty()) return Refuse(errno);
+  if (save->target_.empty()) return Refuse(errno, err);
   struct stat old;
   if (lstat(save->target_.c_str(), &old) != 0) {
-    if (errno != ENOENT) return Refuse(errno);
+    if (errno != ENOENT) return Refuse(errno, err);
     save->file_ = OpenBeside(save->target_, 0666, &save->temporary_);
-    return save->file_ < 0 ? Refuse(errno) : std::move(save);
+    return save->file_ < 0 ? Refuse(errno, err) : std::move(save);
   }
-  if (S_ISDIR(old.st_mode)) return Refuse(EISDIR);
-  if (!S_ISREG(old.st_mode)) return Refuse(NotRegular);
+  if (S_ISDIR(old.st_mode)) return Refuse(EISDIR, err);
+  if (!S_ISREG(old.st_mode)) return Refuse(NotRegular, err);
   // MS-DOS refuses to write a read-only file; root's writes would not stop on their own.
-  if (!(old.st_mode & S_IWUSR)) return Refuse(EACCES);
+  if (!(old.st_mode & S_IWUSR)) return Refuse(EACCES, err);
   if (old.st_nlink == 1 && old.st_uid == geteuid()) {
     save->file_ = OpenBeside(save->target_, 0600, &save->temporary_);
-    if (save->file_ < 0) return Refuse(errno);
+    if (save->file_ < 0) return Refuse(errno, err);
     struct stat made;
     bool keepsGroup = fstat(save->file_, &made) == 0 &&
                       (made.st_gid == old.st_gid || fchown(save->file_, -1, old.st_gid) == 0);
@@ -162,63 +162,69 @@ std::unique_ptr<SafeSave> SafeSave::UserFile(const char* path) {
   }
   // Rewritten in place: the file must take writes, and its copy needs a place beside it.
   int probe = open(save->target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (probe < 0) return Refuse(errno);
+  if (probe < 0) return Refuse(errno, err);
   close(probe);
   save->inPlace_ = true;
   save->file_ = OpenBeside(save->target_, 0600, &save->temporary_);
-  return save->file_ < 0 ? Refuse(errno) : std::move(save);
+  return save->file_ < 0 ? Refuse(errno, err) : std::move(save);
 }
 
-std::unique_ptr<SafeSave> SafeSave::GeneratedFile(const char* path) {
+std::unique_ptr<SafeSave> SafeSave::GeneratedFile(const char* path, std::string* err) {
   std::string host = HostPathOf(path);
-  if (host.empty()) return Refuse(NoSuchDrive);
+  if (host.empty()) return Refuse(NoSuchDrive, err);
   std::unique_ptr<SafeSave> save(new SafeSave());
   save->target_ = host;
   struct stat old;
   bool regular = false;
   if (lstat(host.c_str(), &old) == 0) {
-    if (S_ISDIR(old.st_mode)) return Refuse(EISDIR);
-    if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) return Refuse(NotRegular);
-    if (S_ISREG(old.st_mode) && !(old.st_mode & S_IWUSR)) return Refuse(EACCES);
+    if (S_ISDIR(old.st_mode)) return Refuse(EISDIR, err);
+    if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) return Refuse(NotRegular, err);
+    if (S_ISREG(old.st_mode) && !(old.st_mode & S_IWUSR)) return Refuse(EACCES, err);
     regular = S_ISREG(old.st_mode);
   }
   save->file_ = OpenBeside(host, 0666, &save->temporary_);
-  if (save->file_ < 0) return Refuse(errno);
+  if (save->file_ < 0) return Refuse(errno, err);
   if (regular) fchmod(save->file_, old.st_mode & 07777);
   return save;
 }
 
-int SafeSave::Write(const void* bytes, size_t size) {
-  if (!open_ || error_) return 0;
+bool SafeSave::Write(const void* bytes, size_t size, std::string* err) {
+  if (!open_ || error_) return Failed(err);
   pending_.append(static_cast<const char*>(bytes), size);
-  if (!inPlace_ && pending_.size() >= FlushAbove) return Flush();
-  return 1;
+  if (!inPlace_ && pending_.size() >= FlushAbove && !Flush()) return Failed(err);
+  return true;
 }
 
-int SafeSave::Flush() {
+bool SafeSave::Flush() {
   if (!WriteAll(file_, pending_.data(), pending_.size())) return Fail(errno);
   pending_.clear();
-  return 1;
+  return true;
 }
 
-int SafeSave::Commit() {
-  if (!open_) return 0;
+bool SafeSave::Commit(std::string* err) {
+  if (!open_) return Failed(err);
   open_ = false;
-  if (error_) return Fail(error_);
-  return inPlace_ ? CommitInPlace() : CommitReplacing();
+  bool done = error_ ? Fail(error_) : inPlace_ ? CommitInPlace() : CommitReplacing();
+  return done || Failed(err);
 }
 
-int SafeSave::CommitReplacing() {
+bool SafeSave::Failed(std::string* err) const {
+  // After Commit without a failure, the save is closed, as a closed file is to write().
+  *err = ErrorText(error_ ? error_ : EBADF);
+  return false;
+}
+
+bool SafeSave::CommitReplacing() {
   // The new file must be on disk before it takes the old one's place.
   if (!Flush() || fsync(file_) != 0) return Fail(errno);
   int closed = close(file_);
   file_ = -1;
   if (closed != 0 || rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
   temporary_.clear();
-  return 1;
+  return true;
 }
 
-int SafeSave::CommitInPlace() {
+bool SafeSave::CommitInPlace() {
   std::string old;
   if (!ReadAll(target_, &old) || !WriteAll(file_, old.data(), old.size()) || fsync(file_) != 0)
     return Fail(errno);
@@ -233,7 +239,7 @@ int SafeSave::CommitInPlace() {
     close(file);
     unlink(temporary_.c_str());
     temporary_.clear();
-    return 1;
+    return true;
   }
   int code = errno;
   // The old bytes go back; only then may their copy go, else it stays for the user.
@@ -242,14 +248,13 @@ int SafeSave::CommitInPlace() {
   return Fail(code);
 }
 
-int SafeSave::Fail(int code) {
+bool SafeSave::Fail(int code) {
   if (!error_) error_ = code;
-  SetLastError(error_);
   if (file_ >= 0) close(file_);
   file_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
-  return 0;
+  return false;
 }
 
 }  // namespace dos

@@ -36,34 +36,37 @@ class SafeSave {
   // rewritten in place once its old bytes are safe in a temporary copy beside it, and
   // that copy is removed when the save succeeds. path is a DOS path or a Linux path.
   // nullptr when the file cannot be saved (a folder, not a regular file, a file its owner
-  // may not write, an absent drive), LastErrorText() telling why.
-  static std::unique_ptr<SafeSave> UserFile(const char* path);
+  // may not write, an absent drive), with *err set to why.
+  static std::unique_ptr<SafeSave> UserFile(const char* path, std::string* err);
 
   // A save that replaces the directory entry of path: a new file written beside it takes
   // the name, and whatever had it (a symbolic link included) is never written through.
   // The new file keeps the permissions of a regular file it replaces. nullptr when the
-  // name is a folder, a read-only file or on an absent drive, LastErrorText() telling why.
-  static std::unique_ptr<SafeSave> GeneratedFile(const char* path);
+  // name is a folder, a read-only file or on an absent drive, with *err set to why.
+  static std::unique_ptr<SafeSave> GeneratedFile(const char* path, std::string* err);
 
   // Without a successful Commit the old file stays as it was and nothing is left behind.
   ~SafeSave();
   SafeSave(const SafeSave&) = delete;
   SafeSave& operator=(const SafeSave&) = delete;
 
-  // Takes size more bytes. Returns 1, or 0 when writing failed (Commit then fails too).
-  int Write(const void* bytes, size_t size);
+  // Takes size more bytes. Returns false and sets *err when writing failed (Commit then
+  // fails too) or the save is over.
+  bool Write(const void* bytes, size_t size, std::string* err);
 
-  // Puts the new bytes in place, on disk. Returns 1 on success; 0 when any write failed,
-  // the old file then as it was and LastErrorText() telling why. Only the first call
-  // does anything; later calls return 0.
-  int Commit();
+  // Puts the new bytes in place, on disk. Returns false and sets *err when any write
+  // failed, the old file then as it was. Only the first call does anything; later calls
+  // return false.
+  bool Commit(std::string* err);
 
  private:
   SafeSave();
-  int Flush();
-  int CommitReplacing();
-  int CommitInPlace();
-  int Fail(int code);
+  // These return false with error_ set (the errno of the first failure).
+  bool Flush();
+  bool CommitReplacing();
+  bool CommitInPlace();
+  bool Fail(int code);
+  bool Failed(std::string* err) const;
 
   std::string target_;     // host path of the file that gets the bytes
   std::string temporary_;  // the new file beside it (a replacing save), else ""

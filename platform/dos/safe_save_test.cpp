@@ -10,19 +10,17 @@
 #include <functional>
 #include <string>
 
-#include "platform/dos/last_error.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 
 namespace {
 
-// Saves bytes into path with the given kind of save: 1 when Commit succeeded.
-using Opener = std::unique_ptr<dos::SafeSave> (*)(const char*);
-int Save(Opener open, const char* path, const std::string& bytes) {
-  std::unique_ptr<dos::SafeSave> save = open(path);
-  if (!save) return 0;
-  save->Write(bytes.data(), bytes.size());
-  return save->Commit();
+// Saves bytes into path with the given kind of save. Returns false and sets *err when
+// the save cannot begin, a write fails or Commit fails.
+using Opener = std::unique_ptr<dos::SafeSave> (*)(const char*, std::string*);
+bool Save(Opener open, const char* path, const std::string& bytes, std::string* err) {
+  std::unique_ptr<dos::SafeSave> save = open(path, err);
+  return save && save->Write(bytes.data(), bytes.size(), err) && save->Commit(err);
 }
 
 // The names in host folder, "." and ".." left out, in byte order and joined by blanks:
@@ -83,7 +81,8 @@ TEST(SafeSave, UserFileIsWrittenWhereItsNameLeads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    ASSERT_EQ(1, Save(dos::SafeSave::UserFile, c.path, c.path));
+    std::string err;
+    ASSERT_TRUE(Save(dos::SafeSave::UserFile, c.path, c.path, &err)) << err;
     EXPECT_EQ(c.path, drives.ReadFile(c.lands));
   }
   for (const char* link : {"A:\\REL.PRO", "A:\\ABS.PRO", "A:\\CHAIN.PRO", "A:\\DANGLING.PRO"}) {
@@ -105,7 +104,8 @@ TEST(SafeSave, GeneratedFileReplacesTheEntryAndNeverWritesThroughALink) {
   ASSERT_EQ(link(drives.Host("A:\\HARD.BAT").c_str(), drives.Host("B:\\HARD.BAT").c_str()), 0);
   for (const char* path : {"_B_A_C_K.BAT", "FOLDER.INI", "DANGLING.INI", "HARD.BAT"}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(1, Save(dos::SafeSave::GeneratedFile, path, "new"));
+    std::string err;
+    EXPECT_TRUE(Save(dos::SafeSave::GeneratedFile, path, "new", &err)) << err;
     std::string host = drives.Host((std::string("A:\\") + path).c_str());
     if (std::string(path) == "_B_A_C_K.BAT") host = drives.Host("A:\\_b_a_c_k.bat");
     EXPECT_TRUE(S_ISREG(Lstat(host).st_mode));
@@ -126,7 +126,8 @@ TEST(SafeSave, RootSavingAUsersFileKeepsItsOwner) {
   ASSERT_EQ(0, chown(host.c_str(), dos::OrdinaryUser, dos::OrdinaryUser));
   chmod(host.c_str(), 0604);
   ino_t before = Lstat(host).st_ino;
-  ASSERT_EQ(1, Save(dos::SafeSave::UserFile, "SAMPLE.PRO", "new"));
+  std::string err;
+  ASSERT_TRUE(Save(dos::SafeSave::UserFile, "SAMPLE.PRO", "new", &err)) << err;
   EXPECT_EQ("new", drives.ReadFile("A:\\SAMPLE.PRO"));
   struct stat after = Lstat(host);
   EXPECT_EQ(before, after.st_ino);
@@ -140,7 +141,7 @@ TEST(SafeSave, RootSavingAUsersFileKeepsItsOwner) {
   std::string group = drives.Host("A:\\GROUP.PRO");
   ASSERT_EQ(0, chown(group.c_str(), 0, dos::OrdinaryUser));
   chmod(group.c_str(), 0660);
-  ASSERT_EQ(1, Save(dos::SafeSave::UserFile, "GROUP.PRO", "new"));
+  ASSERT_TRUE(Save(dos::SafeSave::UserFile, "GROUP.PRO", "new", &err)) << err;
   EXPECT_EQ("new", drives.ReadFile("A:\\GROUP.PRO"));
   EXPECT_EQ(dos::OrdinaryUser, Lstat(group).st_gid);
   EXPECT_EQ(0660u, Lstat(group).st_mode & 07777);
@@ -168,11 +169,12 @@ TEST(SafeSave, RefusedSavesSayWhyAndTouchNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_FALSE(dos::SafeSave::UserFile(c.path));
-    EXPECT_STREQ(c.user, dos::LastErrorText());
+    std::string err;
+    EXPECT_FALSE(dos::SafeSave::UserFile(c.path, &err));
+    EXPECT_EQ(c.user, err);
     if (c.generated[0] == '\0') continue;
-    EXPECT_FALSE(dos::SafeSave::GeneratedFile(c.path));
-    EXPECT_STREQ(c.generated, dos::LastErrorText());
+    EXPECT_FALSE(dos::SafeSave::GeneratedFile(c.path, &err));
+    EXPECT_EQ(c.generated, err);
   }
   EXPECT_EQ("keep", drives.ReadFile("A:\\LOCKED.PRO"));
   EXPECT_EQ("LOCKED.PRO LOOP.PRO PIPE.PRO WORK", Names(drives.Root('A')));
@@ -205,8 +207,9 @@ TEST(SafeSave, FileSizeLimitFailsTheSaveCleanly) {
     }
     std::string expected = Names(drives.Root('A'));
     int result = InChildWithFileSizeLimit(1000, [&] {
-      if (Save(c.open, path.c_str(), std::string(3000, 'n')) != 0) return 1;
-      return std::string(dos::LastErrorText()) == "File too large" ? 0 : 2;
+      std::string err;
+      if (Save(c.open, path.c_str(), std::string(3000, 'n'), &err)) return 1;
+      return err == "File too large" ? 0 : 2;
     });
     EXPECT_EQ(0, result) << "1: saved, 2: another reason, 100 + n: ended by signal n";
     EXPECT_EQ(old, drives.ReadFile(path.c_str()));
@@ -215,7 +218,8 @@ TEST(SafeSave, FileSizeLimitFailsTheSaveCleanly) {
   // The signal is back as it was once the save is over.
   std::string after = drives.Host("A:\\AFTER.TXT");
   EXPECT_EQ(100 + SIGXFSZ, InChildWithFileSizeLimit(10, [&] {
-              Save(dos::SafeSave::UserFile, "A:\\AFTER.PRO", "12");
+              std::string err;
+              Save(dos::SafeSave::UserFile, "A:\\AFTER.PRO", "12", &err);
               FILE* file = fopen(after.c_str(), "w");
               if (!file) return 3;
               fputs(std::string(100, 'x').c_str(), file);
@@ -231,18 +235,20 @@ TEST(SafeSave, AbandonedOrFailedSavesLeaveTheOldFile) {
   ASSERT_EQ(link(drives.Host("A:\\TWO.PRO").c_str(), drives.Host("A:\\TWIN.PRO").c_str()), 0);
   for (const char* path : {"ONE.PRO", "TWO.PRO"}) {
     SCOPED_TRACE(path);
+    std::string err;
     {
-      std::unique_ptr<dos::SafeSave> save = dos::SafeSave::UserFile(path);
-      ASSERT_TRUE(save);
-      EXPECT_EQ(1, save->Write("half", 4));
+      std::unique_ptr<dos::SafeSave> save = dos::SafeSave::UserFile(path, &err);
+      ASSERT_TRUE(save) << err;
+      EXPECT_TRUE(save->Write("half", 4, &err)) << err;
     }
     EXPECT_EQ("old", drives.ReadFile((std::string("A:\\") + path).c_str()));
-    std::unique_ptr<dos::SafeSave> save = dos::SafeSave::UserFile(path);
-    ASSERT_TRUE(save);
-    save->Write("new", 3);
-    EXPECT_EQ(1, save->Commit());
-    EXPECT_EQ(0, save->Commit()) << "a second Commit";
-    EXPECT_EQ(0, save->Write("x", 1)) << "no writes after Commit";
+    std::unique_ptr<dos::SafeSave> save = dos::SafeSave::UserFile(path, &err);
+    ASSERT_TRUE(save) << err;
+    EXPECT_TRUE(save->Write("new", 3, &err)) << err;
+    EXPECT_TRUE(save->Commit(&err)) << err;
+    EXPECT_FALSE(save->Commit(&err)) << "a second Commit";
+    EXPECT_FALSE(save->Write("x", 1, &err)) << "no writes after Commit";
+    EXPECT_EQ("Bad file descriptor", err) << "a closed save, as a closed file";
   }
   EXPECT_EQ("new", drives.ReadFile("A:\\TWIN.PRO"));
   EXPECT_EQ("ONE.PRO TWIN.PRO TWO.PRO", Names(drives.Root('A')));

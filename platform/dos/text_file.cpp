@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/last_error.h"
 #include "platform/dos/readable_file.h"
 #include "platform/dos/safe_save.h"
 
@@ -30,6 +31,12 @@ namespace {
 
 constexpr int CtrlZ = 0x1A;
 constexpr size_t ReadBlockSize = 16384;
+
+// TALVO shows why a save failed ("Cannot write this file," and the reason), so a file
+// being written keeps the reason of its failure as the last error text.
+void KeepReason(const std::string& err) {
+  SetLastErrorText(err.c_str());
+}
 
 // Reads the next block of a file open for reading. Returns false at its end.
 bool ReadBlock(TextFile::Impl* impl) {
@@ -68,19 +75,27 @@ std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path) {
   return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
 }
 
-std::unique_ptr<TextFile> TextFile::WritingThrough(std::unique_ptr<SafeSave> save) {
-  if (!save) return nullptr;
+std::unique_ptr<TextFile> TextFile::WritingThrough(std::unique_ptr<SafeSave> save,
+                                                   const std::string& err) {
+  if (!save) {
+    KeepReason(err);
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->save = std::move(save);
   return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
 }
 
 std::unique_ptr<TextFile> TextFile::CreateUserFile(const char* path) {
-  return WritingThrough(SafeSave::UserFile(path));
+  std::string err;
+  std::unique_ptr<SafeSave> save = SafeSave::UserFile(path, &err);
+  return WritingThrough(std::move(save), err);
 }
 
 std::unique_ptr<TextFile> TextFile::CreateGeneratedFile(const char* path) {
-  return WritingThrough(SafeSave::GeneratedFile(path));
+  std::string err;
+  std::unique_ptr<SafeSave> save = SafeSave::GeneratedFile(path, &err);
+  return WritingThrough(std::move(save), err);
 }
 
 namespace {
@@ -138,7 +153,11 @@ int TextFile::Write(const char* text) {
     if (*c == '\n') bytes += '\r';
     bytes += *c;
   }
-  if (!impl_->save->Write(bytes.data(), bytes.size())) impl_->failed = true;
+  std::string err;
+  if (!impl_->failed && !impl_->save->Write(bytes.data(), bytes.size(), &err)) {
+    impl_->failed = true;
+    KeepReason(err);
+  }
   return impl_->failed ? 0 : 1;
 }
 
@@ -150,7 +169,10 @@ int TextFile::Close() {
   }
   if (!impl_->save) return 0;
   std::unique_ptr<SafeSave> save = std::move(impl_->save);
-  return save->Commit();
+  std::string err;
+  if (save->Commit(&err)) return 1;
+  KeepReason(err);
+  return 0;
 }
 
 }  // namespace dos

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace dos {
 
@@ -29,7 +30,8 @@ class TextFile {
   // least one byte was read, 0 at the end of the file.
   int ReadLine(char* buffer, int size);
 
-  // Writes text, each LF as CR LF. Returns 1, or 0 when the write failed.
+  // Writes text, each LF as CR LF. Returns 1, or 0 when the write failed, LastErrorText()
+  // telling why.
   int Write(const char* text);
 
   // Closes the file. Returns 1 when every write and the close succeeded, else 0: a file
@@ -41,8 +43,10 @@ class TextFile {
 
  private:
   explicit TextFile(std::unique_ptr<Impl> impl);
-  // A file for writing through save; nullptr when save is (the save could not begin).
-  static std::unique_ptr<TextFile> WritingThrough(std::unique_ptr<SafeSave> save);
+  // A file for writing through save; nullptr when save is (the save could not begin,
+  // err telling why).
+  static std::unique_ptr<TextFile> WritingThrough(std::unique_ptr<SafeSave> save,
+                                                  const std::string& err);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/dos/last_error.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 
@@ -112,10 +113,25 @@ TEST(TextFile, CreateRefusesReadOnlyFilesFoldersAndAbsentDrives) {
   drives.WriteFile("A:\\LOCKED.PRO", "keep");
   chmod(drives.Host("A:\\LOCKED.PRO").c_str(), 0444);
   drives.MakeFolder("A:\\WORK");
-  const char* cases[] = {"LOCKED.PRO", "WORK", "C:\\X.PRO", "A:\\NOPE\\X.PRO", ""};
-  for (const char* path : cases) {
-    EXPECT_FALSE(dos::TextFile::CreateGeneratedFile(path)) << path;
-    EXPECT_FALSE(dos::TextFile::CreateUserFile(path)) << path;
+  // The reason is kept as the last error text, which TALVO shows after a failed save.
+  struct Case {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"LOCKED.PRO", "Permission denied"},
+      {"WORK", "Is a directory"},
+      {"C:\\X.PRO", "Invalid drive specification"},
+      {"A:\\NOPE\\X.PRO", "No such file or directory"},
+      {"", "Invalid drive specification"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    dos::SetLastErrorText("");
+    EXPECT_FALSE(dos::TextFile::CreateGeneratedFile(c.path));
+    EXPECT_STREQ(c.reason, dos::LastErrorText());
+    dos::SetLastErrorText("");
+    EXPECT_FALSE(dos::TextFile::CreateUserFile(c.path));
+    EXPECT_STREQ(c.reason, dos::LastErrorText());
   }
   EXPECT_EQ("keep", drives.ReadFile("A:\\LOCKED.PRO"));
   EXPECT_EQ(2, EntriesIn(drives.Root('A'))) << "no temporary file is left";

@@ -12,7 +12,8 @@ int LzhArchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* 
   std::string host = dos::HostPathOf(path);
   if (host.empty()) return 0;
   Archive archive;
-  if (archive.Load(host) == 0) return 0;
+  std::string err;  // Repair's caller knows only whole or not
+  if (!archive.Load(host, &err)) return 0;
   if (memberNames != nullptr) {
     for (const Member& member : archive.members())
       if (!member.folder) memberNames->push_back(member.name);

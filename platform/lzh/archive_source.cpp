@@ -34,16 +34,21 @@ const LHAInputStreamType streamType = {StreamRead, StreamSkip, nullptr};
 
 }  // namespace
 
-std::string ArchiveSource::Open(const std::string& hostPath) {
+bool ArchiveSource::Open(const std::string& hostPath, std::string* err) {
   fd_ = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return std::strerror(errno);
   struct stat st;
-  if (fstat(fd_, &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return "is a folder";
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  size_ = static_cast<uint64_t>(st.st_size);
-  changed_ = ChangedAt(st);
-  return "";
+  if (fd_ < 0 || fstat(fd_, &st) != 0) {
+    *err = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    *err = "is a folder";
+  } else if (!S_ISREG(st.st_mode)) {
+    *err = "not a regular file";
+  } else {
+    size_ = static_cast<uint64_t>(st.st_size);
+    changed_ = ChangedAt(st);
+    return true;
+  }
+  return false;
 }
 
 void ArchiveSource::Take(std::string bytes) {

@@ -14,8 +14,8 @@ namespace lzh {
 
 class ArchiveSource {
  public:
-  // Opens the regular file at hostPath. Returns "" or the reason.
-  std::string Open(const std::string& hostPath);
+  // Opens the regular file at hostPath. Returns false and sets *err on failure.
+  bool Open(const std::string& hostPath, std::string* err);
   // Takes bytes already in memory.
   void Take(std::string bytes);
   ~ArchiveSource();

@@ -26,6 +26,12 @@ constexpr size_t SpillAt = 512 * 1024;
 constexpr uint64_t MaxMemberSize = 0xFFFFFFFF;  // the sizes of a header are 32 bits wide
 const char TooLarge[] = "too large for an LZH archive";
 
+// Sets *err to why; returns false, for a caller to return.
+bool Fail(const std::string& why, std::string* err) {
+  *err = why;
+  return false;
+}
+
 ssize_t ReadSome(int fd, unsigned char* buffer, size_t size) {
   for (;;) {
     ssize_t n = read(fd, buffer, size);
@@ -99,32 +105,32 @@ NewFile::~NewFile() {
   if (!temp_.empty()) unlink(temp_.c_str());
 }
 
-std::string NewFile::Open(const std::string& hostPath, const Replacing& how) {
+bool NewFile::Open(const std::string& hostPath, const Replacing& how, std::string* err) {
   hostPath_ = hostPath;
   how_ = how;
   if (how.newInPlace) fd_ = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd_ >= 0) {
     temp_ = hostPath;
-    return "";
+    return true;
   }
   struct stat old;
   exists_ = lstat(hostPath.c_str(), &old) == 0;
-  if (exists_ && S_ISDIR(old.st_mode)) return "a folder is in the way";
+  if (exists_ && S_ISDIR(old.st_mode)) return Fail("a folder is in the way", err);
   fd_ = OpenTemporary(hostPath, &temp_);
   if (fd_ < 0) {
     temp_.clear();
-    return std::strerror(errno);
+    return Fail(std::strerror(errno), err);
   }
   if (exists_ && how.keepMode && S_ISREG(old.st_mode)) fchmod(fd_, old.st_mode & 07777);
-  return "";
+  return true;
 }
 
-std::string NewFile::Write(const void* data, size_t size) {
+bool NewFile::Write(const void* data, size_t size, std::string* err) {
   int error = WriteAll(fd_, static_cast<const unsigned char*>(data), size);
-  return error == 0 ? "" : std::strerror(error);
+  return error == 0 || Fail(std::strerror(error), err);
 }
 
-std::string NewFile::Finish() {
+bool NewFile::Finish(std::string* err) {
   if (how_.modified >= 0) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(how_.modified), 0}};
     futimens(fd_, times);
@@ -132,34 +138,34 @@ std::string NewFile::Finish() {
   int error = close(fd_) == 0 ? 0 : errno;
   fd_ = -1;
   if (error == 0 && temp_ != hostPath_) error = MoveIntoPlace(temp_, hostPath_, exists_);
-  if (error != 0) return std::strerror(error);
+  if (error != 0) return Fail(std::strerror(error), err);
   temp_.clear();
-  return "";
+  return true;
 }
 
-std::string CopyRange(int from, uint64_t offset, uint64_t length, int to) {
+bool CopyRange(int from, uint64_t offset, uint64_t length, int to, std::string* err) {
   loff_t at = static_cast<loff_t>(offset);
   while (length > 0) {
     ssize_t n = copy_file_range(from, &at, to, nullptr, length, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
       break;  // not between these files: copied through a buffer below
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) return "the file was cut short";
+    if (n < 0) return Fail(std::strerror(errno), err);
+    if (n == 0) return Fail("the file was cut short", err);
     length -= static_cast<uint64_t>(n);
   }
   std::vector<unsigned char> buffer(length > 0 ? CopySize : 0);
   while (length > 0) {
     ssize_t n = pread(from, buffer.data(), std::min<uint64_t>(length, buffer.size()), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) return "the file was cut short";
+    if (n < 0) return Fail(std::strerror(errno), err);
+    if (n == 0) return Fail("the file was cut short", err);
     int error = WriteAll(to, buffer.data(), static_cast<size_t>(n));
-    if (error != 0) return std::strerror(error);
+    if (error != 0) return Fail(std::strerror(error), err);
     at += n;
     length -= static_cast<uint64_t>(n);
   }
-  return "";
+  return true;
 }
 
 SpillBuffer::~SpillBuffer() {
@@ -181,10 +187,7 @@ bool SpillBuffer::Append(const unsigned char* data, size_t size, std::string* er
   } else {
     if (file_ < 0) file_ = OpenUnnamed(folder_);
     int error = file_ < 0 ? errno : WriteAll(file_, data, size);
-    if (error != 0) {
-      *err = std::strerror(error);
-      return false;
-    }
+    if (error != 0) return Fail(std::strerror(error), err);
   }
   size_ += size;
   return true;
@@ -192,13 +195,8 @@ bool SpillBuffer::Append(const unsigned char* data, size_t size, std::string* er
 
 bool SpillBuffer::CopyTo(int fd, std::string* err) const {
   int error = WriteAll(fd, memory_.data(), memory_.size());
-  if (error != 0) {
-    *err = std::strerror(error);
-    return false;
-  }
-  if (file_ < 0) return true;
-  *err = CopyRange(file_, 0, size_ - memory_.size(), fd);
-  return err->empty();
+  if (error != 0) return Fail(std::strerror(error), err);
+  return file_ < 0 || CopyRange(file_, 0, size_ - memory_.size(), fd, err);
 }
 
 namespace {
@@ -209,62 +207,61 @@ struct FileData {
 };
 
 // Reads once more from the start of the file open at fd into member's data, as it is.
-std::string Store(int fd, std::vector<unsigned char>& buffer, PackedMember* member,
-                  FileData* read) {
+// Returns false and sets *err on failure.
+bool Store(int fd, std::vector<unsigned char>& buffer, PackedMember* member, FileData* read,
+           std::string* err) {
   member->data.Clear();
   *read = FileData();
-  if (lseek(fd, 0, SEEK_SET) != 0) return std::strerror(errno);
-  std::string why;
+  if (lseek(fd, 0, SEEK_SET) != 0) return Fail(std::strerror(errno), err);
   for (;;) {
     ssize_t n = ReadSome(fd, buffer.data(), buffer.size());
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) return "";
+    if (n < 0) return Fail(std::strerror(errno), err);
+    if (n == 0) return true;
     read->size += static_cast<uint64_t>(n);
-    if (read->size > MaxMemberSize) return TooLarge;
+    if (read->size > MaxMemberSize) return Fail(TooLarge, err);
     read->crc = Crc16(buffer.data(), static_cast<size_t>(n), read->crc);
-    if (!member->data.Append(buffer.data(), static_cast<size_t>(n), &why)) return why;
+    if (!member->data.Append(buffer.data(), static_cast<size_t>(n), err)) return false;
   }
 }
 
 // Packs the file open at fd into member's data; *store is set when it is to be stored
 // instead: its first blocks do not get smaller, or its packed data, once it reaches the
-// file's length, cannot.
-std::string Pack(int fd, uint64_t sizeHint, std::vector<unsigned char>& buffer,
-                 PackedMember* member, FileData* read, bool* store) {
+// file's length, cannot. Returns false and sets *err on failure.
+bool Pack(int fd, uint64_t sizeHint, std::vector<unsigned char>& buffer, PackedMember* member,
+          FileData* read, bool* store, std::string* err) {
   Lh5Encoder encoder(sizeHint);
-  std::string why;
   bool tried = false;
   for (;;) {
     ssize_t n = ReadSome(fd, buffer.data(), buffer.size());
-    if (n < 0) return std::strerror(errno);
+    if (n < 0) return Fail(std::strerror(errno), err);
     if (n == 0) break;
     read->size += static_cast<uint64_t>(n);
-    if (read->size > MaxMemberSize) return TooLarge;
+    if (read->size > MaxMemberSize) return Fail(TooLarge, err);
     read->crc = Crc16(buffer.data(), static_cast<size_t>(n), read->crc);
     encoder.Write(buffer.data(), static_cast<size_t>(n));
     std::vector<unsigned char>& out = encoder.out();
     if (!tried && encoder.coded() > 0) {
       tried = true;
       *store = out.size() >= encoder.coded();
-      if (*store) return "";
+      if (*store) return true;
     }
-    if (!member->data.Append(out.data(), out.size(), &why)) return why;
+    if (!member->data.Append(out.data(), out.size(), err)) return false;
     out.clear();
     *store = member->data.size() >= sizeHint;
-    if (*store) return "";
+    if (*store) return true;
   }
   encoder.Finish();
-  if (!member->data.Append(encoder.out().data(), encoder.out().size(), &why)) return why;
+  if (!member->data.Append(encoder.out().data(), encoder.out().size(), err)) return false;
   *store = member->data.size() >= read->size;
-  return "";
+  return true;
 }
 
 }  // namespace
 
-std::string PackFile(const std::string& hostPath, const std::string& name, uint32_t modified,
-                     PackedMember* member) {
+bool PackFile(const std::string& hostPath, const std::string& name, uint32_t modified,
+              PackedMember* member, std::string* err) {
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return Fail(std::strerror(errno), err);
   struct stat st;
   uint64_t sizeHint = fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
   // A small file gets a small buffer: clearing a large one for each would cost more than
@@ -272,10 +269,10 @@ std::string PackFile(const std::string& hostPath, const std::string& name, uint3
   std::vector<unsigned char> buffer(std::min<uint64_t>(ReadSize, sizeHint + 1));
   FileData read;
   bool store = true;
-  std::string why = sizeHint == 0 ? "" : Pack(fd, sizeHint, buffer, member, &read, &store);
-  if (why.empty() && store) why = Store(fd, buffer, member, &read);
+  bool done = sizeHint == 0 || Pack(fd, sizeHint, buffer, member, &read, &store, err);
+  done = done && (!store || Store(fd, buffer, member, &read, err));
   close(fd);
-  if (!why.empty()) return why;
+  if (!done) return false;
   HeaderFields fields;
   fields.method = store ? "-lh0-" : "-lh5-";
   fields.packedSize = member->data.size();
@@ -284,7 +281,7 @@ std::string PackFile(const std::string& hostPath, const std::string& name, uint3
   fields.crc = read.crc;
   fields.name = name;
   member->header = Level2Header(fields);
-  return "";
+  return true;
 }
 
 std::vector<unsigned char> PackMember(const std::string& name, const std::string& bytes,

@@ -23,6 +23,7 @@ class SpillBuffer {
   SpillBuffer(const SpillBuffer&) = delete;
   SpillBuffer& operator=(const SpillBuffer&) = delete;
 
+  // Returns false and sets *err when the temporary file cannot take them.
   bool Append(const unsigned char* data, size_t size, std::string* err);
   // Drops every byte, and the temporary file.
   void Clear();
@@ -30,7 +31,7 @@ class SpillBuffer {
   // The bytes held in memory: all of them unless spilled.
   const std::vector<unsigned char>& memory() const { return memory_; }
   bool spilled() const { return file_ >= 0; }
-  // Appends every byte to the file open at fd.
+  // Appends every byte to the file open at fd. Returns false and sets *err on failure.
   bool CopyTo(int fd, std::string* err) const;
 
  private:
@@ -51,9 +52,9 @@ struct PackedMember {
 // coding it block by block. Whether it is stored is decided from its first block: when
 // that block packs to no fewer bytes than it spells, the whole file is stored; otherwise
 // it is packed, and stored after all when the packed data came out no smaller than the
-// file. Returns "" or the reason; a file of 4 GiB or more is refused.
-std::string PackFile(const std::string& hostPath, const std::string& name, uint32_t modified,
-                     PackedMember* member);
+// file. Returns false and sets *err on failure; a file of 4 GiB or more is refused.
+bool PackFile(const std::string& hostPath, const std::string& name, uint32_t modified,
+              PackedMember* member, std::string* err);
 
 struct Replacing {
   bool keepMode = false;    // the permissions of the file it replaces
@@ -73,13 +74,14 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  // Returns "" or the reason.
-  std::string Open(const std::string& hostPath, const Replacing& how);
+  // Returns false and sets *err on failure.
+  bool Open(const std::string& hostPath, const Replacing& how, std::string* err);
   int fd() const { return fd_; }
-  // Appends size bytes at data; returns "" or the reason.
-  std::string Write(const void* data, size_t size);
-  // Gives the file its time, closes it and puts it in place. Returns "" or the reason.
-  std::string Finish();
+  // Appends size bytes at data. Returns false and sets *err on failure.
+  bool Write(const void* data, size_t size, std::string* err);
+  // Gives the file its time, closes it and puts it in place. Returns false and sets *err
+  // on failure.
+  bool Finish(std::string* err);
 
  private:
   std::string hostPath_, temp_;
@@ -89,7 +91,7 @@ class NewFile {
 };
 
 // Appends length bytes of the file open at from, starting at offset, to the file open at
-// to. Returns "" or the reason.
-std::string CopyRange(int from, uint64_t offset, uint64_t length, int to);
+// to. Returns false and sets *err on failure.
+bool CopyRange(int from, uint64_t offset, uint64_t length, int to, std::string* err);
 
 }  // namespace lzh

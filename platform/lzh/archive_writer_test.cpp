@@ -99,9 +99,10 @@ std::string OnlyMember(const std::string& image, Archive* archive) {
     void End(const std::string& why) override { ends += why; }
     std::string bytes, ends;
   } collect;
-  EXPECT_EQ(archive->Check(image), 1) << archive->reason();
+  std::string err;
+  EXPECT_TRUE(archive->Check(image, &err)) << err;
   EXPECT_EQ(archive->members().size(), 1u);
-  EXPECT_EQ(archive->ReadData(&collect), "");
+  EXPECT_TRUE(archive->ReadData(&collect, &err)) << err;
   EXPECT_EQ(collect.ends, "");
   return collect.bytes;
 }
@@ -174,12 +175,14 @@ TEST(PackFile, StoredOrPackedAsTheFirstBlockDecidesAndNeverLarger) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PackedMember member(folder.path());
-    ASSERT_EQ(PackFile(folder.Write("FILE.BIN", c.bytes), "SUB/FILE.BIN", 1700000000, &member), "");
+    std::string why;
+    ASSERT_TRUE(
+        PackFile(folder.Write("FILE.BIN", c.bytes), "SUB/FILE.BIN", 1700000000, &member, &why))
+        << why;
     int image = memfd_create("image", 0);
     ASSERT_GE(image, 0);
     ASSERT_EQ(write(image, member.header.data(), member.header.size()),
               static_cast<ssize_t>(member.header.size()));
-    std::string why;
     ASSERT_TRUE(member.data.CopyTo(image, &why)) << why;
     ASSERT_EQ(write(image, "", 1), 1);
     std::string bytes(lseek(image, 0, SEEK_CUR), '\0');
@@ -200,18 +203,19 @@ TEST(PackFile, StoredOrPackedAsTheFirstBlockDecidesAndNeverLarger) {
 TEST(NewFile, OnlyAFinishedFileTakesThePlaceOfTheOld) {
   Folder folder;
   std::string path = folder.Write("A.LZH", "old");
+  std::string err;
   {
     NewFile file;
-    ASSERT_EQ(file.Open(path, Replacing()), "");
-    ASSERT_EQ(file.Write("half", 4), "");
+    ASSERT_TRUE(file.Open(path, Replacing(), &err)) << err;
+    ASSERT_TRUE(file.Write("half", 4, &err)) << err;
   }
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"A.LZH"});
   NewFile file;
-  ASSERT_EQ(file.Open(path, Replacing()), "");
-  ASSERT_EQ(file.Write("new", 3), "");
-  ASSERT_EQ(file.Finish(), "");
+  ASSERT_TRUE(file.Open(path, Replacing(), &err)) << err;
+  ASSERT_TRUE(file.Write("new", 3, &err)) << err;
+  ASSERT_TRUE(file.Finish(&err)) << err;
   std::string bytes;
-  ASSERT_EQ(ReadWholeFile(path, &bytes), "");
+  ASSERT_TRUE(ReadWholeFile(path, &bytes, &err)) << err;
   EXPECT_EQ(bytes, "new");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"A.LZH"});
 }

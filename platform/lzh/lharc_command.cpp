@@ -74,7 +74,8 @@ std::string ArchiveToRead(const std::string& name, std::string* shown) {
 int LoadArchive(const Context& c, const std::string& name, Archive* archive, std::string* shown) {
   std::string host = ArchiveToRead(name, shown);
   if (host.empty()) return Failure(c, *shown, "no such drive or folder");
-  if (!archive->Load(host)) return Failure(c, *shown, archive->reason());
+  std::string why;
+  if (!archive->Load(host, &why)) return Failure(c, *shown, why);
   return 0;
 }
 
@@ -84,18 +85,25 @@ struct FileToAdd {
   uint32_t modified = 0;
 };
 
-// Finds the file arg names. Returns "" or why it cannot be added.
-std::string FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileToAdd* file) {
+// Finds the file arg names. Returns false and sets *err when it cannot be added.
+bool FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileToAdd* file,
+                   std::string* err) {
   file->host = FindHostPath(arg);
   struct stat st;
-  if (file->host.empty() || stat(file->host.c_str(), &st) != 0) return "no such file";
-  if (S_ISDIR(st.st_mode)) return "is a folder";
-  if (file->host == archiveHost) return "is the archive itself";
-  // The sizes of a header are 32 bits wide.
-  if (st.st_size > 0xFFFFFFFFLL) return "too large for an LZH archive";
-  file->name = MemberNameOf(file->host);
-  file->modified = static_cast<uint32_t>(st.st_mtime);
-  return "";
+  if (file->host.empty() || stat(file->host.c_str(), &st) != 0) {
+    *err = "no such file";
+  } else if (S_ISDIR(st.st_mode)) {
+    *err = "is a folder";
+  } else if (file->host == archiveHost) {
+    *err = "is the archive itself";
+  } else if (st.st_size > 0xFFFFFFFFLL) {  // the sizes of a header are 32 bits wide
+    *err = "too large for an LZH archive";
+  } else {
+    file->name = MemberNameOf(file->host);
+    file->modified = static_cast<uint32_t>(st.st_mtime);
+    return true;
+  }
+  return false;
 }
 
 // The files args name, in order; a member name given twice counts once, the later file.
@@ -105,8 +113,8 @@ std::vector<FileToAdd> FindFilesToAdd(const Context& c, const std::vector<std::s
   std::vector<FileToAdd> files;
   for (const std::string& arg : args) {
     FileToAdd file;
-    std::string why = FindFileToAdd(arg, archiveHost, &file);
-    if (!why.empty()) {
+    std::string why;
+    if (!FindFileToAdd(arg, archiveHost, &file, &why)) {
       *status = Failure(c, arg, why);
       continue;
     }
@@ -144,50 +152,57 @@ std::vector<Piece> PlanArchive(const Archive& old, const std::vector<FileToAdd>&
 
 // The new archive as it is written: members of the old one copied from its file, packed
 // ones appended, small ones gathered and written together (a backup has many). The
-// first failure is kept and every later step skipped.
+// first failure is kept (why()) and every later step skipped.
 class ArchiveOutput {
  public:
   ArchiveOutput(const std::string& host, const Archive& old) : old_(old) {
     Replacing how;
     how.keepMode = true;
-    why_ = out_.Open(host, how);
-    if (why_.empty() && !old.members().empty()) {
+    failed_ = !out_.Open(host, how, &why_);
+    if (!failed_ && !old.members().empty()) {
       oldFd_ = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-      if (oldFd_ < 0) why_ = std::strerror(errno);
+      if (oldFd_ < 0) Fail(std::strerror(errno));
     }
   }
   ~ArchiveOutput() {
     if (oldFd_ >= 0) close(oldFd_);
   }
+  bool failed() const { return failed_; }
   const std::string& why() const { return why_; }
 
   void CopyOld(int m) {
     const MemberSpan& span = old_.members()[m].span;
     Flush();
-    if (why_.empty()) why_ = CopyRange(oldFd_, span.offset, span.length, out_.fd());
+    if (!failed_) failed_ = !CopyRange(oldFd_, span.offset, span.length, out_.fd(), &why_);
   }
   void Add(const PackedMember& member) {
     gathered_.insert(gathered_.end(), member.header.begin(), member.header.end());
     if (member.data.spilled()) {
       Flush();
-      if (why_.empty()) member.data.CopyTo(out_.fd(), &why_);
+      if (!failed_) failed_ = !member.data.CopyTo(out_.fd(), &why_);
       return;
     }
     const std::vector<unsigned char>& bytes = member.data.memory();
     gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
     if (gathered_.size() >= GatherAtMost) Flush();
   }
-  // Writes the end mark and puts the archive in its place. Returns "" or the reason.
-  std::string Finish() {
+  // Writes the end mark and puts the archive in its place. Returns false and sets *err
+  // (to the first failure) on failure.
+  bool Finish(std::string* err) {
     gathered_.push_back(0);
     Flush();
-    if (why_.empty()) why_ = out_.Finish();
-    return why_;
+    if (!failed_) failed_ = !out_.Finish(&why_);
+    if (failed_) *err = why_;
+    return !failed_;
   }
 
  private:
+  void Fail(const std::string& why) {
+    failed_ = true;
+    why_ = why;
+  }
   void Flush() {
-    if (why_.empty()) why_ = out_.Write(gathered_.data(), gathered_.size());
+    if (!failed_) failed_ = !out_.Write(gathered_.data(), gathered_.size(), &why_);
     gathered_.clear();
   }
 
@@ -195,30 +210,35 @@ class ArchiveOutput {
   NewFile out_;
   int oldFd_ = -1;
   std::vector<unsigned char> gathered_;
-  std::string why_;
+  bool failed_ = false;
+  std::string why_;  // the first failure
 };
 
 // Writes the new archive at host: the files packed on a few threads, each member written
-// as soon as those before it are. Returns "" or the reason; a file that cannot be read
-// is told about, sets *status to 1 and is left out (the member it replaces stays).
-std::string WriteArchive(const Context& c, const std::string& host, const Archive& old,
-                         const std::vector<FileToAdd>& files, int* status) {
+// as soon as those before it are. Returns false and sets *err on failure; a file that
+// cannot be read is told about, sets *status to 1 and is left out (the member it
+// replaces stays).
+bool WriteArchive(const Context& c, const std::string& host, const Archive& old,
+                  const std::vector<FileToAdd>& files, int* status, std::string* err) {
   std::vector<Piece> pieces = PlanArchive(old, files);
   std::vector<size_t> filePieces;  // the pieces that are files, in order
   for (size_t p = 0; p < pieces.size(); ++p)
     if (pieces[p].file >= 0) filePieces.push_back(p);
   ArchiveOutput out(host, old);
-  if (!out.why().empty()) return out.why();
+  if (out.failed()) {
+    *err = out.why();
+    return false;
+  }
   std::string folder = host.substr(0, host.rfind('/') + 1) + ".";
   std::vector<std::unique_ptr<PackedMember>> packed(filePieces.size());
-  std::vector<std::string> failures(filePieces.size());
+  std::vector<std::string> failures(filePieces.size());  // why a file was not packed, or ""
   std::atomic<bool> givenUp{false};
   size_t written = 0;  // the pieces written so far
   auto pack = [&](size_t k) {
     if (givenUp) return;
     const FileToAdd& f = files[pieces[filePieces[k]].file];
     packed[k] = std::make_unique<PackedMember>(folder);
-    failures[k] = PackFile(f.host, f.name, f.modified, packed[k].get());
+    PackFile(f.host, f.name, f.modified, packed[k].get(), &failures[k]);  // sets it on failure
   };
   auto finish = [&](size_t k) {
     for (; written < filePieces[k]; ++written) out.CopyOld(pieces[written].oldMember);
@@ -231,11 +251,11 @@ std::string WriteArchive(const Context& c, const std::string& host, const Archiv
       out.Add(*packed[k]);
     }
     packed[k].reset();
-    givenUp = !out.why().empty();
+    givenUp = out.failed();
   };
   RunInOrder(filePieces.size(), MembersAhead, pack, finish);
   for (; written < pieces.size(); ++written) out.CopyOld(pieces[written].oldMember);
-  return out.Finish();
+  return out.Finish(err);
 }
 
 int Add(const Context& c, const std::string& archiveName, const std::vector<std::string>& args) {
@@ -245,12 +265,12 @@ int Add(const Context& c, const std::string& archiveName, const std::vector<std:
   Archive old;
   struct stat st;
   bool exists = lstat(host.c_str(), &st) == 0;
-  if (exists && !old.Load(host)) return Failure(c, nameToWrite, old.reason());
+  std::string why;
+  if (exists && !old.Load(host, &why)) return Failure(c, nameToWrite, why);
   int status = 0;
   std::vector<FileToAdd> files = FindFilesToAdd(c, args, host, &status);
   if (files.empty()) return Failure(c, nameToWrite, "no file to add");
-  std::string why = WriteArchive(c, host, old, files, &status);
-  if (!why.empty()) return Failure(c, nameToWrite, why);
+  if (!WriteArchive(c, host, old, files, &status, &why)) return Failure(c, nameToWrite, why);
   return status;
 }
 
@@ -325,9 +345,9 @@ int Extract(const Context& c, const std::string& archiveName,
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   Extraction extraction;
-  std::string why = extraction.Open(FindHostPath("."));
-  if (why.empty()) why = extraction.Plan(archive, chosen);
-  if (!why.empty()) return Failure(c, shown, why);
+  std::string why;
+  if (!extraction.Open(FindHostPath("."), &why) || !extraction.Plan(archive, chosen, &why))
+    return Failure(c, shown, why);
   std::vector<std::string> failures;
   int status = extraction.Write(archive, &failures);
   for (const std::string& failure : failures) std::fprintf(c.err, "lharc: %s\n", failure.c_str());

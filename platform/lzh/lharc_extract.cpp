@@ -50,6 +50,12 @@ std::string OpenError(const std::string& path) {
                                             : std::string(std::strerror(errno));
 }
 
+// Sets *err to why; returns false, for a caller to return.
+bool Fail(const std::string& why, std::string* err) {
+  *err = why;
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> NameParts(const std::string& name) {
@@ -86,10 +92,10 @@ Extraction::~Extraction() {
   if (root_ >= 0) close(root_);
 }
 
-std::string Extraction::Open(const std::string& hostPath) {
-  if (hostPath.empty()) return "no current folder";
+bool Extraction::Open(const std::string& hostPath, std::string* err) {
+  if (hostPath.empty()) return Fail("no current folder", err);
   root_ = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return root_ < 0 ? std::strerror(errno) : "";
+  return root_ >= 0 || Fail(std::strerror(errno), err);
 }
 
 Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
@@ -101,7 +107,7 @@ Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
   return *folder;
 }
 
-std::string Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen) {
+bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen, std::string* err) {
   // Two members whose names differ only in case at some part are twins: that part is
   // then found exactly only, so each keeps its own file.
   std::map<std::string, std::string> firstExact;
@@ -109,7 +115,8 @@ std::string Extraction::Plan(const Archive& archive, const std::vector<size_t>& 
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
     parts.push_back(NameParts(m.name));
-    if (parts.back().empty()) return (m.name.empty() ? "(no name)" : m.name) + ": unsafe name";
+    if (parts.back().empty())
+      return Fail((m.name.empty() ? "(no name)" : m.name) + ": unsafe name", err);
     std::string exact, folded;
     for (const std::string& part : parts.back()) {
       exact += "/" + part;
@@ -121,23 +128,22 @@ std::string Extraction::Plan(const Archive& archive, const std::vector<size_t>& 
   for (size_t k = 0; k < chosen.size(); ++k) {
     const Member& m = archive.members()[chosen[k]];
     std::vector<std::string> place;
-    std::string why = PlanMember(m, parts[k], &place);
-    if (!why.empty()) return m.name + ": " + why;
+    std::string why;
+    if (!PlanMember(m, parts[k], &place, &why)) return Fail(m.name + ": " + why, err);
     places_[chosen[k]] = place;
   }
-  return "";
+  return true;
 }
 
-std::string Extraction::PlanMember(const Member& m, const std::vector<std::string>& parts,
-                                   std::vector<std::string>* place) {
+bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& parts,
+                            std::vector<std::string>* place, std::string* err) {
   Folder* folder = &FolderAt("", true);
   int fd = root_, own = -1;
   std::string folded, why;
   for (size_t k = 0; k < parts.size() && why.empty(); ++k) {
     folded += "/" + Folded(parts[k]);
     Entry e;
-    why = Resolve(*folder, fd, parts[k], twinned_.count(folded) > 0, &e);
-    if (!why.empty()) break;
+    Resolve(*folder, fd, parts[k], twinned_.count(folded) > 0, &e);
     place->push_back(e.name);
     std::string path = Joined(*place, place->size());
     if (k + 1 == parts.size()) {
@@ -159,11 +165,11 @@ std::string Extraction::PlanMember(const Member& m, const std::vector<std::strin
     folder = &FolderAt(path, next >= 0);
   }
   if (own >= 0) close(own);
-  return why;
+  return why.empty() || Fail(why, err);
 }
 
-std::string Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool twinned,
-                                Entry* entry) {
+void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool twinned,
+                         Entry* entry) {
   struct stat st;
   entry->name = part;
   if (fd >= 0 && fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -174,9 +180,9 @@ std::string Extraction::Resolve(Folder& folder, int fd, const std::string& part,
   if (planned != folder.planned.end()) {
     if (planned->second != MemberKind::Folder || entry->what != What::Folder)
       entry->what = WhatOf(planned->second);
-    return "";
+    return;
   }
-  if (entry->onDisk || twinned || fd < 0) return "";
+  if (entry->onDisk || twinned || fd < 0) return;
   if (!folder.listed) {
     folder.listed = true;
     int copy = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -196,9 +202,8 @@ std::string Extraction::Resolve(Folder& folder, int fd, const std::string& part,
     entry->onDisk = true;
     auto twin = folder.planned.find(name);
     if (twin != folder.planned.end()) entry->what = WhatOf(twin->second);
-    return "";
+    return;
   }
-  return "";
 }
 
 std::string Extraction::PlaceOf(size_t i) const {
@@ -246,11 +251,12 @@ class Extraction::Writer : public MemberSink {
     member_ = &archive_.members()[i];
     std::vector<std::string> folders(place->second.begin(), place->second.end() - 1);
     name_ = place->second.back();
-    std::string why = EnterFolder(folders);
-    if (why.empty() && member_->kind == MemberKind::Folder) why = MakeFolder();
-    if (why.empty() && member_->kind == MemberKind::Link) why = MakeLink();
-    if (why.empty() && member_->kind == MemberKind::File) why = OpenFile();
-    if (!why.empty()) return Failed(why);
+    std::string why;
+    bool made = EnterFolder(folders, &why);
+    if (made && member_->kind == MemberKind::Folder) made = MakeFolder(&why);
+    if (made && member_->kind == MemberKind::Link) made = MakeLink(&why);
+    if (made && member_->kind == MemberKind::File) made = OpenFile(&why);
+    if (!made) return Failed(why);
     return member_->kind == MemberKind::File;
   }
 
@@ -268,7 +274,7 @@ class Extraction::Writer : public MemberSink {
     }
     if (close(file_) != 0 && reason.empty()) reason = std::strerror(errno);
     file_ = -1;
-    if (reason.empty() && temp_ != name_) reason = MoveIntoPlace();
+    if (reason.empty() && temp_ != name_) MoveIntoPlace(&reason);
     if (!reason.empty()) {
       unlinkat(folder_, temp_.c_str(), 0);
       Failed(reason);
@@ -285,9 +291,10 @@ class Extraction::Writer : public MemberSink {
   }
 
   // Opens (and makes where missing) the folders of a place, never through a link; the
-  // last one stays open for the members after it.
-  std::string EnterFolder(const std::vector<std::string>& folders) {
-    if (folder_ >= 0 && folders == folders_) return "";
+  // last one stays open for the members after it. Returns false and sets *err on failure,
+  // as the four below do.
+  bool EnterFolder(const std::vector<std::string>& folders, std::string* err) {
+    if (folder_ >= 0 && folders == folders_) return true;
     if (folder_ >= 0) close(folder_);
     folders_ = folders;
     folder_ = openat(x_.root_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -301,41 +308,42 @@ class Extraction::Writer : public MemberSink {
       folder_ = next;
       if (next < 0) {
         folders_.clear();
-        return OpenError(path);
+        return Fail(OpenError(path), err);
       }
     }
-    return "";
+    return true;
   }
 
-  std::string MakeFolder() {
-    if (mkdirat(folder_, name_.c_str(), 0777) == 0) return "";
+  bool MakeFolder(std::string* err) {
+    if (mkdirat(folder_, name_.c_str(), 0777) == 0) return true;
     struct stat st;
     if (errno == EEXIST && fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISDIR(st.st_mode))
-      return "";
-    return errno == EEXIST ? "something else is in its place" : std::strerror(errno);
+      return true;
+    return Fail(errno == EEXIST ? "something else is in its place" : std::strerror(errno), err);
   }
 
   // A link is made as stored; one in the way is replaced, never followed.
-  std::string MakeLink() {
+  bool MakeLink(std::string* err) {
     const std::string& target = member_->linkTarget;
     temp_ = name_;
     if (symlinkat(target.c_str(), folder_, name_.c_str()) != 0) {
-      if (errno != EEXIST) return std::strerror(errno);
+      if (errno != EEXIST) return Fail(std::strerror(errno), err);
       temp_ = TemporaryName(name_);
-      if (symlinkat(target.c_str(), folder_, temp_.c_str()) != 0) return std::strerror(errno);
+      if (symlinkat(target.c_str(), folder_, temp_.c_str()) != 0)
+        return Fail(std::strerror(errno), err);
       if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
         int error = errno;
         unlinkat(folder_, temp_.c_str(), 0);
-        return std::strerror(error);
+        return Fail(std::strerror(error), err);
       }
     }
-    return "";
+    return true;
   }
 
   // Where nothing is yet the member is written under its own name; an existing file is
   // replaced by one written beside it.
-  std::string OpenFile() {
+  bool OpenFile(std::string* err) {
     error_ = 0;
     temp_ = name_;
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -344,21 +352,22 @@ class Extraction::Writer : public MemberSink {
       temp_ = TemporaryName(name_);
       file_ = openat(folder_, temp_.c_str(), flags, 0666);
     }
-    return file_ < 0 ? std::strerror(errno) : "";
+    return file_ >= 0 || Fail(std::strerror(errno), err);
   }
 
   // Swaps the written file with the old one in one step, then removes the old one.
   // Renaming over an existing file instead makes the file system write the new one
   // out at once, a wait for every member extracted over an old file.
-  std::string MoveIntoPlace() {
+  bool MoveIntoPlace(std::string* err) {
     if (renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE) == 0) {
-      if (unlinkat(folder_, temp_.c_str(), 0) == 0) return "";
+      if (unlinkat(folder_, temp_.c_str(), 0) == 0) return true;
       // A folder came into its place meanwhile: it goes back.
       renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE);
-      return "a folder is in its place";
+      return Fail("a folder is in its place", err);
     }
-    if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) return std::strerror(errno);
-    return "";
+    if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0)
+      return Fail(std::strerror(errno), err);
+    return true;
   }
 
   Extraction& x_;
@@ -372,8 +381,8 @@ class Extraction::Writer : public MemberSink {
 
 int Extraction::Write(const Archive& archive, std::vector<std::string>* failures) {
   Writer writer(*this, archive, failures);
-  std::string why = archive.ReadData(&writer);
-  if (!why.empty()) {
+  std::string why;
+  if (!archive.ReadData(&writer, &why)) {
     failures->push_back(why);
     return 1;
   }

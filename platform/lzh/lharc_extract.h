@@ -15,16 +15,18 @@ namespace lzh {
 
 class Extraction {
  public:
-  // Opens the folder at hostPath, which members extract into. Returns "" or why.
-  std::string Open(const std::string& hostPath);
+  // Opens the folder at hostPath, which members extract into. Returns false and sets
+  // *err on failure.
+  bool Open(const std::string& hostPath, std::string* err);
   Extraction();
   ~Extraction();
 
   // Finds the place of each member of archive whose index is in chosen (ascending),
-  // reading the folders without changing anything. Returns "" or "NAME: reason" for
-  // the first member that cannot be extracted (a name that could leave the folder, a
-  // link on its way, a file where a folder must be, a folder where a file must be).
-  std::string Plan(const Archive& archive, const std::vector<size_t>& chosen);
+  // reading the folders without changing anything. Returns false and sets *err to
+  // "NAME: reason" for the first member that cannot be extracted (a name that could
+  // leave the folder, a link on its way, a file where a folder must be, a folder where a
+  // file must be).
+  bool Plan(const Archive& archive, const std::vector<size_t>& chosen, std::string* err);
 
   // Writes the planned members, each decoded straight into a temporary file beside its
   // place. failures get each member that could not be written ("NAME: reason").
@@ -39,9 +41,12 @@ class Extraction {
   struct Entry;
   struct Folder;
   class Writer;
-  std::string PlanMember(const Member& m, const std::vector<std::string>& parts,
-                         std::vector<std::string>* place);
-  std::string Resolve(Folder& folder, int fd, const std::string& part, bool twinned, Entry* entry);
+  // Finds the place of member m, whose name has parts. Returns false and sets *err on
+  // failure.
+  bool PlanMember(const Member& m, const std::vector<std::string>& parts,
+                  std::vector<std::string>* place, std::string* err);
+  // What part is in folder (open at fd, -1 when it is not on disk yet), as found there.
+  void Resolve(Folder& folder, int fd, const std::string& part, bool twinned, Entry* entry);
   Folder& FolderAt(const std::string& path, bool exists);
 
   int root_ = -1;

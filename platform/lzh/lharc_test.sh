@@ -101,7 +101,10 @@ for cut in 10 1000 $((size / 2)) $((size - 2)) $((size - 1)); do
   check_broken "cut at $cut of $size"
 done
 cp ALL.LZH "$broken"
-printf '\377' | dd of="$broken" bs=1 seek=$((size / 3)) conv=notrunc 2>/dev/null
+# The byte's bits are all turned over, so it differs whatever it held.
+byte=$(od -An -tu1 -j $((size / 3)) -N1 "$broken" | tr -d ' ')
+printf "\\$(printf '%03o' $((255 - byte)))" | dd of="$broken" bs=1 seek=$((size / 3)) conv=notrunc 2>/dev/null
+cmp -s ALL.LZH "$broken" && fail "the flipped byte is the same as before"
 check_broken "a flipped byte"
 printf 'no archive\r\n' > "$broken"
 check_broken "junk"

@@ -52,63 +52,69 @@ bool Decode(LHAReader* reader, MemberSink* sink, uint64_t* size, uint16_t* crc) 
   }
 }
 
+// Sets *err to why; returns false, for a caller to return.
+bool Fail(const std::string& why, std::string* err) {
+  *err = why;
+  return false;
+}
+
 }  // namespace
 
-std::string ReadWholeFile(const std::string& hostPath, std::string* bytes) {
+bool ReadWholeFile(const std::string& hostPath, std::string* bytes, std::string* err) {
   bytes->clear();
   ArchiveSource source;
-  std::string why = source.Open(hostPath);
-  if (!why.empty()) return why;
+  if (!source.Open(hostPath, err)) return false;
   bytes->resize(static_cast<size_t>(source.size()));
-  if (source.ReadAt(0, bytes->data(), bytes->size()) != bytes->size()) return "changed while read";
-  return "";
+  if (source.ReadAt(0, bytes->data(), bytes->size()) == bytes->size()) return true;
+  *err = "changed while read";
+  return false;
 }
 
-int Archive::Load(const std::string& hostPath) {
+bool Archive::Load(const std::string& hostPath, std::string* err) {
   source_ = std::make_unique<ArchiveSource>();
-  std::string why = source_->Open(hostPath);
-  if (!why.empty()) return Fail(why);
-  return CheckSource();
+  std::string why;
+  if (!source_->Open(hostPath, &why)) return Refuse(why, err);
+  return CheckSource(err);
 }
 
-int Archive::Check(std::string image) {
+bool Archive::Check(std::string image, std::string* err) {
   source_ = std::make_unique<ArchiveSource>();
   source_->Take(std::move(image));
-  return CheckSource();
+  return CheckSource(err);
 }
 
-int Archive::CheckSource() {
+bool Archive::CheckSource(std::string* err) {
   members_.clear();
-  reason_.clear();
   uint64_t size = source_->size();
-  if (size == 0) return Fail("empty file");
+  if (size == 0) return Refuse("empty file", err);
   SourceReader reader(*source_, 0);
-  if (reader.reader() == nullptr) return Fail("out of memory");
+  if (reader.reader() == nullptr) return Refuse("out of memory", err);
   for (uint64_t at = 0;;) {
     unsigned char first = 0;
-    if (source_->ReadAt(at, &first, 1) == 0) return Fail("truncated: no end mark");
-    if (first == 0) return members_.empty() ? Fail("no members") : 1;
+    if (source_->ReadAt(at, &first, 1) == 0) return Refuse("truncated: no end mark", err);
+    if (first == 0) return members_.empty() ? Refuse("no members", err) : true;
     LHAFileHeader* h = lha_reader_next_file(reader.reader());
     if (h == nullptr) {
-      if (size - at < ShortestHeader) return Fail("truncated header");
-      return Fail(members_.empty() ? "not an LZH archive" : "bad header");
+      if (size - at < ShortestHeader) return Refuse("truncated header", err);
+      return Refuse(members_.empty() ? "not an LZH archive" : "bad header", err);
     }
-    std::string why = ReadMember(reader, *h, &at);
-    if (!why.empty()) return Fail(why);
+    std::string why;
+    if (!ReadMember(reader, *h, &at, &why)) return Refuse(why, err);
   }
 }
 
-std::string Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t* at) {
+bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t* at,
+                         std::string* err) {
   if (!HeaderLiesAt(*source_, *at, h))
-    return members_.empty() ? "not an LZH archive" : "bad header";
+    return Fail(members_.empty() ? "not an LZH archive" : "bad header", err);
   uint64_t dataAt = *at + h.raw_data_len;
-  if (h.compressed_length > source_->size() - dataAt) return "truncated";
+  if (h.compressed_length > source_->size() - dataAt) return Fail("truncated", err);
   Member m;
   m.kind = KindOf(h);
   m.folder = m.kind == MemberKind::Folder;
   StoredName stored;
   if (!ReadStoredName(h.raw_data, h.raw_data_len, m.kind == MemberKind::Link, &stored))
-    return "bad header";
+    return Fail("bad header", err);
   m.name = stored.name;
   m.linkTarget = stored.target;
   m.span.offset = static_cast<size_t>(*at);
@@ -124,35 +130,34 @@ std::string Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, ui
   if (m.kind == MemberKind::File) {
     std::string method = h.compress_method;
     if (lha_decoder_for_name(method.data()) == nullptr)
-      return m.name + ": unknown method " + method;
-    if (!lha_reader_check(reader.reader(), nullptr, nullptr)) return m.name + ": CRC error";
-    if (m.macBinary) {
-      std::string why = Unwrapped(&m);
-      if (!why.empty()) return why;
-    }
+      return Fail(m.name + ": unknown method " + method, err);
+    if (!lha_reader_check(reader.reader(), nullptr, nullptr))
+      return Fail(m.name + ": CRC error", err);
+    if (m.macBinary && !Unwrapped(&m, err)) return false;
   }
   *at = dataAt + h.compressed_length;
   members_.push_back(std::move(m));
-  return "";
+  return true;
 }
 
-std::string Archive::Unwrapped(Member* m) const {
+bool Archive::Unwrapped(Member* m, std::string* err) const {
   // The header's CRC is that of the wrapped bytes, which liblhasa checked; what
   // extracting gives is counted here, so that it can be checked again then.
   SourceReader reader(*source_, m->span.offset);
   if (reader.reader() == nullptr || lha_reader_next_file(reader.reader()) == nullptr)
-    return m->name + ": bad header";
+    return Fail(m->name + ": bad header", err);
   Decode(reader.reader(), nullptr, &m->size, &m->crc);
-  return "";
+  return true;
 }
 
-std::string Archive::ReadData(MemberSink* sink) const {
-  if (!source_->Unchanged()) return "changed since it was checked";
+bool Archive::ReadData(MemberSink* sink, std::string* err) const {
+  constexpr char Changed[] = "changed since it was checked";
+  if (!source_->Unchanged()) return Fail(Changed, err);
   SourceReader reader(*source_, 0);
-  if (reader.reader() == nullptr) return "out of memory";
+  if (reader.reader() == nullptr) return Fail("out of memory", err);
   for (size_t i = 0; i < members_.size(); ++i) {
     const Member& m = members_[i];
-    if (lha_reader_next_file(reader.reader()) == nullptr) return "changed since it was checked";
+    if (lha_reader_next_file(reader.reader()) == nullptr) return Fail(Changed, err);
     if (!sink->Begin(i) || m.kind != MemberKind::File) continue;
     uint64_t size = 0;
     uint16_t crc = 0;
@@ -160,15 +165,14 @@ std::string Archive::ReadData(MemberSink* sink) const {
       sink->End("not written");
       continue;
     }
-    sink->End(size == m.size && crc == m.crc ? "" : "changed since it was checked");
+    sink->End(size == m.size && crc == m.crc ? "" : Changed);
   }
-  return "";
+  return true;
 }
 
-int Archive::Fail(const std::string& why) {
-  reason_ = why;
+bool Archive::Refuse(const std::string& why, std::string* err) {
   members_.clear();
-  return 0;
+  return Fail(why, err);
 }
 
 }  // namespace lzh

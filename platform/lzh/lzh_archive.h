@@ -43,36 +43,37 @@ class MemberSink {
 
 class Archive {
  public:
-  // Opens the file at hostPath and checks it. Returns 1 when it is a whole LZH archive
-  // with at least one member; else 0, and reason() says why ("truncated", "not an LZH
-  // archive", "MAIN.C: CRC error").
-  int Load(const std::string& hostPath);
+  // Opens the file at hostPath and checks it: true when it is a whole LZH archive with at
+  // least one member. Returns false and sets *err ("truncated", "not an LZH archive",
+  // "MAIN.C: CRC error") otherwise, with no members.
+  bool Load(const std::string& hostPath, std::string* err);
 
   // The same for an archive image in memory.
-  int Check(std::string image);
+  bool Check(std::string image, std::string* err);
 
-  // Decodes the members again, from the same file, into sink. Returns "" or the reason
-  // the archive could not be read again.
-  std::string ReadData(MemberSink* sink) const;
+  // Decodes the members again, from the same file, into sink. Returns false and sets
+  // *err when the archive could not be read again.
+  bool ReadData(MemberSink* sink, std::string* err) const;
 
-  const std::string& reason() const { return reason_; }
   const std::vector<Member>& members() const { return members_; }
 
  private:
-  int CheckSource();
-  int Fail(const std::string& why);
+  bool CheckSource(std::string* err);
+  // Drops the members, sets *err to why and returns false.
+  bool Refuse(const std::string& why, std::string* err);
   // Checks the member whose header h the reader just gave, at offset *at, and moves
-  // *at past it. Returns "" or why.
-  std::string ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t* at);
-  // The bytes and CRC a MacLHA member gives once unwrapped.
-  std::string Unwrapped(Member* m) const;
+  // *at past it. Returns false and sets *err on failure.
+  bool ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t* at, std::string* err);
+  // The bytes and CRC a MacLHA member gives once unwrapped. Returns false and sets *err
+  // on failure.
+  bool Unwrapped(Member* m, std::string* err) const;
 
   std::unique_ptr<ArchiveSource> source_;
   std::vector<Member> members_;
-  std::string reason_;
 };
 
-// The bytes of the regular file at hostPath into *bytes. Returns "" or the reason.
-std::string ReadWholeFile(const std::string& hostPath, std::string* bytes);
+// The bytes of the regular file at hostPath into *bytes. Returns false and sets *err on
+// failure.
+bool ReadWholeFile(const std::string& hostPath, std::string* bytes, std::string* err);
 
 }  // namespace lzh

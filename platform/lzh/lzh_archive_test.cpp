@@ -104,10 +104,11 @@ TEST(LzhArchive, MembersComeBackByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Archive archive;
-    ASSERT_EQ(archive.Check(ImageOf(c.contents)), 1) << archive.reason();
+    std::string err;
+    ASSERT_TRUE(archive.Check(ImageOf(c.contents), &err)) << err;
     ASSERT_EQ(archive.members().size(), c.contents.size());
     Collect collect;
-    ASSERT_EQ(archive.ReadData(&collect), "");
+    ASSERT_TRUE(archive.ReadData(&collect, &err)) << err;
     for (size_t i = 0; i < c.contents.size(); ++i) {
       const Member& m = archive.members()[i];
       EXPECT_EQ(m.name, c.contents[i].name);
@@ -127,7 +128,8 @@ TEST(LzhArchive, HeaderSizesThatEndInAZeroByteArePadded) {
     std::string name(length, 'N');
     Archive archive;
     std::string image = ImageOf({{name, "data"}});
-    ASSERT_EQ(archive.Check(image), 1) << length << ": " << archive.reason();
+    std::string err;
+    ASSERT_TRUE(archive.Check(image, &err)) << length << ": " << err;
     EXPECT_NE(image[0], '\0') << length;
     EXPECT_EQ(archive.members()[0].name, name);
   }
@@ -138,7 +140,8 @@ TEST(LzhArchive, BrokenArchivesAreNotWhole) {
   size_t second = 0;
   {
     Archive archive;
-    ASSERT_EQ(archive.Check(whole), 1);
+    std::string err;
+    ASSERT_TRUE(archive.Check(whole, &err)) << err;
     second = archive.members()[1].span.offset;
   }
   std::string flipped = whole;
@@ -165,8 +168,9 @@ TEST(LzhArchive, BrokenArchivesAreNotWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Archive archive;
-    EXPECT_EQ(archive.Check(c.image), 0);
-    EXPECT_FALSE(archive.reason().empty());
+    std::string err;
+    EXPECT_FALSE(archive.Check(c.image, &err));
+    EXPECT_FALSE(err.empty());
     EXPECT_TRUE(archive.members().empty());
   }
 }

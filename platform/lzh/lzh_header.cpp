@@ -24,14 +24,6 @@ void Set16(std::vector<unsigned char>& out, size_t at, unsigned value) {
   out[at + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
 }
 
-unsigned Get16(const unsigned char* p) {
-  return p[0] | (p[1] << 8);
-}
-
-uint32_t Get32(const unsigned char* p) {
-  return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16);
-}
-
 }  // namespace
 
 std::vector<unsigned char> Level2Header(const HeaderFields& fields) {
@@ -71,49 +63,6 @@ std::vector<unsigned char> Level2Header(const HeaderFields& fields) {
   Set16(h, 0, static_cast<unsigned>(h.size()));
   Set16(h, crcAt, Crc16(h.data(), h.size()));
   return h;
-}
-
-std::string WalkMembers(const unsigned char* image, size_t size, std::vector<MemberSpan>* spans) {
-  spans->clear();
-  size_t at = 0;
-  for (;;) {
-    if (at >= size) return "truncated: no end mark";
-    if (image[at] == 0) return spans->empty() ? "no members" : "";
-    if (size - at < 24) return "truncated header";
-    const unsigned char* h = image + at;
-    MemberSpan span;
-    span.offset = at;
-    span.fields.method.assign(reinterpret_cast<const char*>(h + 2), 5);
-    span.fields.packedSize = Get32(h + 7);
-    span.fields.originalSize = Get32(h + 11);
-    span.fields.modified = Get32(h + 15);
-    uint64_t headerSize;
-    switch (h[20]) {
-      case 0:
-      case 1:  // the size byte leaves out itself and the checksum; the CRC follows the name
-        headerSize = h[0] + 2u;
-        if (headerSize < 24u + h[21]) return "bad header";
-        span.fields.crc = static_cast<uint16_t>(Get16(h + 22 + h[21]));
-        break;
-      case 2:
-        headerSize = Get16(h);
-        span.fields.crc = static_cast<uint16_t>(Get16(h + 21));
-        break;
-      case 3:
-        if (size - at < 28) return "truncated header";
-        headerSize = Get32(h + 24);
-        span.fields.crc = static_cast<uint16_t>(Get16(h + 21));
-        break;
-      default:
-        return "unknown header level";
-    }
-    if (headerSize < 24) return "bad header";
-    uint64_t length = headerSize + span.fields.packedSize;
-    if (length > size - at) return "truncated";
-    span.length = static_cast<size_t>(length);
-    spans->push_back(span);
-    at += span.length;
-  }
 }
 
 }  // namespace lzh

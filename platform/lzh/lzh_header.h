@@ -1,5 +1,4 @@
-// Member headers of LZH archives: writing level-2 headers, and walking the members of an
-// archive image from one header to the next.
+// Member headers of LZH archives: what a header says, and writing level-2 headers.
 #pragma once
 
 #include <cstddef>
@@ -31,10 +30,5 @@ struct MemberSpan {
   size_t length = 0;
   HeaderFields fields;  // every field but the name
 };
-
-// Walks the members of an archive image of levels 0 to 3, header to header. Returns ""
-// when every member lies inside the image and the end mark (a 0 byte) follows the last
-// one; spans then lists them in order. Otherwise the reason, such as "truncated".
-std::string WalkMembers(const unsigned char* image, size_t size, std::vector<MemberSpan>* spans);
 
 }  // namespace lzh
