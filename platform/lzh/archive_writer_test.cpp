@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ class Folder {
     char name[] = "/tmp/archive_writer_test.XXXXXX";
     path_ = mkdtemp(name);
   }
-  ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ~Folder() {
+    std::error_code ignored;  // what cannot be removed stays in /tmp
+    std::filesystem::remove_all(path_, ignored);
+  }
   std::string Write(const std::string& name, const std::string& bytes) const {
     std::string path = path_ + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
