@@ -4,7 +4,10 @@
 // copying them, and its peak memory against cat reading them (a) and lhasa (x).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,12 +125,17 @@ void Peak(benchmark::State& state, std::vector<std::string> command, std::string
 }
 
 // The rows on files of 100 MB: adding them, extracting them, and the peak memory of both.
-void RegisterLarge(const std::string& lharc) {
+// false when their files cannot be made.
+bool RegisterLarge(const std::string& lharc) {
   const size_t size = 100 * 1000 * 1000;
   WriteLarge(work + "/TEXT.TXT", size, false);
   WriteLarge(work + "/RANDOM.BIN", size, true);
-  link((work + "/TEXT.TXT").c_str(), (work + "/TEXT2.TXT").c_str());
-  link((work + "/RANDOM.BIN").c_str(), (work + "/RANDOM2.BIN").c_str());
+  // The four files are two, each under a second name: 200 MB of disk, not 400.
+  if (link((work + "/TEXT.TXT").c_str(), (work + "/TEXT2.TXT").c_str()) != 0 ||
+      link((work + "/RANDOM.BIN").c_str(), (work + "/RANDOM2.BIN").c_str()) != 0) {
+    fprintf(stderr, "bench_lharc: cannot link the 100 MB files: %s\n", strerror(errno));
+    return false;
+  }
   const std::vector<std::string> four = {"TEXT.TXT", "RANDOM.BIN", "TEXT2.TXT", "RANDOM2.BIN"};
   struct Input {
     const char* what;
@@ -170,6 +178,7 @@ void RegisterLarge(const std::string& lharc) {
     peak("lharc x peak memory in KB," + row + " (lhasa x)/path", extract, "", out);
     peak("lharc x peak memory in KB," + row + " (lhasa x)/floor", lhasa, "", out);
   }
+  return true;
 }
 
 }  // namespace
@@ -209,8 +218,7 @@ int main(int argc, char** argv) {
   bench::Register("lharc archive size in KB (jlha)/path", Size, std::string("SIZE1.LZH"));
   bench::Register("lharc archive size in KB (jlha)/floor", Size, std::string("SIZE2.LZH"));
   mkdir((work + "/OUT").c_str(), 0755);
-  RegisterLarge(lharc);
-  int status = bench::RunWithRatios(argc, argv);
+  int status = RegisterLarge(lharc) ? bench::RunWithRatios(argc, argv) : 1;
   bench::RunAndWait({"rm", "-rf", work}, "/");
   return status;
 }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 extern char** environ;
 
 namespace bench {
@@ -67,6 +69,17 @@ int RunAndWait(const std::vector<std::string>& words, const std::string& folder)
   }
   posix_spawn_file_actions_destroy(&actions);
   return status;
+}
+
+void WaitForChildren() {
+  // The main thread's children: the programs the rows start are started from it.
+  std::string list = "/proc/self/task/" + std::to_string(getpid()) + "/children";
+  for (;;) {
+    std::ifstream children(list);
+    std::string child;
+    if (!(children >> child)) return;
+    usleep(1000);
+  }
 }
 
 }  // namespace bench

@@ -24,4 +24,8 @@ std::string ReadText(const std::string& host);
 // /dev/null, and waits for it. Returns its exit status, -1 when it did not start.
 int RunAndWait(const std::vector<std::string>& words, const std::string& folder);
 
+// Waits until this process has no child left, running or not yet reaped (another thread
+// reaps them), looking once a millisecond.
+void WaitForChildren();
+
 }  // namespace bench

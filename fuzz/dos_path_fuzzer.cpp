@@ -338,9 +338,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return -1;
   sandbox->Reset();
   std::string a = sandbox->Root('A');
-  symlink((a + "/WORK").c_str(), (a + "/IN").c_str());
-  symlink(sandbox->Outside().c_str(), (a + "/OUT").c_str());
-  symlink((a + "/GONE").c_str(), (a + "/BROKEN").c_str());
+  fuzz::LinkHost(a + "/WORK", a + "/IN");
+  fuzz::LinkHost(sandbox->Outside(), a + "/OUT");
+  fuzz::LinkHost(a + "/GONE", a + "/BROKEN");
   chmod((a + "/LOCKED").c_str(), 0);  // the owner may not enter it (root still may)
   std::string input(reinterpret_cast<const char*>(data), size);
   size_t pos = 0;

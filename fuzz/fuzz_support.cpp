@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdarg.h>
@@ -125,6 +126,11 @@ void WriteHostFile(const std::string& path, const std::string& bytes) {
   if (!file) Fail("cannot write %s", path.c_str());
   fwrite(bytes.data(), 1, bytes.size(), file);
   fclose(file);
+}
+
+void LinkHost(const std::string& target, const std::string& path) {
+  if (symlink(target.c_str(), path.c_str()) != 0)
+    Fail("cannot link %s to %s: %s", path.c_str(), target.c_str(), strerror(errno));
 }
 
 namespace {

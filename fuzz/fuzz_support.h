@@ -43,6 +43,10 @@ std::string Printable(const std::string& bytes);
 std::string ReadHostFile(const std::string& path);
 void WriteHostFile(const std::string& path, const std::string& bytes);
 
+// Makes the host path a symbolic link to target; one that cannot be made fails loudly
+// (the sandbox was not as the target expects).
+void LinkHost(const std::string& target, const std::string& path);
+
 // Sends standard output to /dev/null for its lifetime (the programs' own messages).
 class QuietOutput {
  public:

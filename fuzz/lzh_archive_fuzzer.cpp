@@ -124,8 +124,8 @@ void AnyBytes(const std::string& image) {
   if (whole) RequireWholeMeansWhole(archive, image);
   sandbox->Reset();
   std::string a = sandbox->Root('A');
-  symlink(sandbox->Outside().c_str(), (a + "/SUB").c_str());
-  symlink(sandbox->Outside().c_str(), (a + "/link").c_str());
+  fuzz::LinkHost(sandbox->Outside(), a + "/SUB");
+  fuzz::LinkHost(sandbox->Outside(), a + "/link");
   fuzz::WriteHostFile(a + "/ANY.LZH", image);
   std::FILE* quiet = std::fopen("/dev/null", "w");
   int tested = lzh::RunLharc({"t", "ANY.LZH"}, quiet, quiet);

@@ -113,7 +113,11 @@ TEST_F(BackupCommandsTest, BackUpIntoAMissingBackupFolderReportsAndStartsNothing
     SetText(launcherState.project.field(GeneralField::backupFolder), folder);
     boxes.boxes.clear();
     dos::SelectDrive(1);
+    testing::internal::CaptureStderr();
     OnBackUp(window);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ToldOnStderr(std::string("cannot start '_B_A_C_K.BAT': backup folder ") + folder +
+                           " not found"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Execute Error[3]");
     EXPECT_TRUE(starter.starts.empty());
@@ -159,12 +163,18 @@ TEST_F(BackupCommandsTest, ARotationThatCannotFreeGenerationZeroStartsNothing) {
     }
     boxes.boxes.clear();
     starter.starts.clear();
+    testing::internal::CaptureStderr();
     OnBackUp(window);
+    std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(starter.starts.size(), c.starts ? 1u : 0u);
     if (c.starts) {
       EXPECT_TRUE(boxes.boxes.empty());
+      EXPECT_EQ(told, "");
       EXPECT_EQ(ContentsOf("B:\\BACKUP", 0), "");
     } else {
+      EXPECT_EQ(told, ToldOnStderr(
+                          "cannot start '_B_A_C_K.BAT': B:\\BACKUP\\SAMPLE00.LZH is still there: "
+                          "a generation could not be moved up"));
       ASSERT_EQ(boxes.boxes.size(), 1u);
       EXPECT_EQ(boxes.boxes[0].text, "Execute Error[5]");
       EXPECT_EQ(ContentsOf("B:\\BACKUP", 0), "g0");

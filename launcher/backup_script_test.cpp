@@ -175,7 +175,9 @@ TEST_F(BackupScriptTest, AScriptThatCannotBeCreatedGivesZero) {
 TEST_F(BackupScriptTest, AScriptNameThatIsALinkIsReplacedNotWrittenThrough) {
   Project("LHARC A", "P", "B:\\BK", {"A.C"});
   drives_.WriteFile("B:\\BASHRC", "keep");
-  symlink(drives_.Host("B:\\BASHRC").c_str(), drives_.Host("A:\\WORK\\_b_a_c_k.bat").c_str());
+  ASSERT_EQ(
+      symlink(drives_.Host("B:\\BASHRC").c_str(), drives_.Host("A:\\WORK\\_b_a_c_k.bat").c_str()),
+      0);
   EXPECT_EQ(WriteBackupScript(), 1);
   EXPECT_EQ(drives_.ReadFile("B:\\BASHRC"), "keep");
   EXPECT_EQ(drives_.ReadFile("A:\\WORK\\_b_a_c_k.bat"),

@@ -1,5 +1,7 @@
 #include "launcher/launcher_doubles.h"
 
+#include <errno.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -77,6 +79,10 @@ void SetProjectLoaded(const std::vector<std::string>& targetNames) {
   launcherState.targetCount = static_cast<short>(count);
   launcherState.projectLoaded = 1;
   EnterWorkFolder();
+}
+
+std::string ToldOnStderr(const std::string& text) {
+  return std::string(program_invocation_short_name) + ": " + text + "\n";
 }
 
 }  // namespace launcher

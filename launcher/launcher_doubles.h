@@ -106,4 +106,7 @@ void SetText(char* field, const char* text);
 // and enters its work folder, as a successful Read Project leaves it.
 void SetProjectLoaded(const std::vector<std::string>& targetNames);
 
+// A line on standard error as this program writes it: its name, ": ", text, a line feed.
+std::string ToldOnStderr(const std::string& text);
+
 }  // namespace launcher

@@ -121,7 +121,11 @@ TEST_F(ReadProjectTest, ASecondLoadRebuildsAndRewritesTheScriptInTheNewFolder) {
 TEST_F(ReadProjectTest, AFileThatDoesNotOpenIsReportedAndTheEarlierProjectStays) {
   Read(1, "A:\\SAMPLE.PRO", "SAMPLE.PRO");
   size_t controls = frame.controls.size();
+  // The box keeps its number; standard error gives the reason in words.
+  testing::internal::CaptureStderr();
   Read(1, "A:\\NOSUCH.txt", "NOSUCH.txt");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            ToldOnStderr("cannot open 'A:\\NOSUCH.txt': No such file or directory"));
   EXPECT_EQ(OnlyBox(), "File Open Error: Opening NOSUCH.txt returned a 0x2.");
   EXPECT_STREQ(launcherState.projectPath, "A:\\NOSUCH.txt");
   EXPECT_STREQ(launcherState.project.field(project::GeneralField::projectName), "SAMPLE");
@@ -130,7 +134,10 @@ TEST_F(ReadProjectTest, AFileThatDoesNotOpenIsReportedAndTheEarlierProjectStays)
   EXPECT_EQ(CurrentFolder(), "A:\\WORK");
 
   std::string longPath = "A:\\" + std::string(130, 'X') + ".PRO";  // does not fit 127
+  testing::internal::CaptureStderr();
   Read(1, longPath, "LONG.PRO");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            ToldOnStderr("cannot open '" + longPath + "': File name too long"));
   EXPECT_EQ(OnlyBox(), "File Open Error: Opening LONG.PRO returned a 0x24.");
   EXPECT_STREQ(launcherState.projectPath, "");
   EXPECT_STREQ(launcherState.project.field(project::GeneralField::projectName), "SAMPLE");
@@ -165,9 +172,23 @@ TEST_F(ReadProjectTest, AWorkFolderThatCannotBeEnteredStartsAndWritesNothing) {
   EXPECT_EQ(frame.title, "Kilnmark [GONE]");
   EXPECT_EQ(drives_.ReadFile("A:\\_B_A_C_K.BAT"), "someone else's") << "no script in the root";
 
-  for (int command : {IDC_BUILD, IDM_BACKUP, IDM_REPAIR, IDM_EDITPROJECT}) {
-    SCOPED_TRACE(command);
-    DispatchCommand(window, command);
+  // Each refusal names on standard error what would have started, and the folder.
+  const struct {
+    int command;
+    const char* line;
+  } refused[] = {
+      {IDC_BUILD, "MAKE"},
+      {IDM_BACKUP, "_B_A_C_K.BAT"},
+      {IDM_REPAIR, "LHARC X"},
+      {IDM_EDITPROJECT, "TALVO.PIF"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.line);
+    testing::internal::CaptureStderr();
+    DispatchCommand(window, r.command);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ToldOnStderr(std::string("cannot start '") + r.line +
+                           "': work folder A:\\NO_SUCH not found"));
     EXPECT_EQ(OnlyBox(), "Error: Execute Error[3]");
   }
   EXPECT_TRUE(starter.starts.empty());

@@ -98,6 +98,9 @@ done
 (cd "$work/c" && exec "$vorlan" 'C:\NOSUCH.PRO') >>"$work/vorlan.log" 2>&1 &
 pid=$!
 error=$(wait_window "^File Open Error$") || fail "vorlan C:\NOSUCH.PRO showed no error"
+# The box gives the error's number; standard error gives the reason in words.
+grep -qF "vorlan: cannot open 'C:\NOSUCH.PRO': No such file or directory" "$work/vorlan.log" ||
+  fail "no reason on standard error for C:\NOSUCH.PRO: $(tail -3 "$work/vorlan.log")"
 [ -n "$error" ] && xdotool key Return && wait_gone "$error"
 window=$(wait_window '^Microsoft C/C\+\+ Kilnmark$') || fail "no window after the error box"
 xdotool windowfocus "$window" 2>/dev/null

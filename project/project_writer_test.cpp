@@ -174,8 +174,9 @@ TEST_F(ProjectWriter, SaveThatRunsOutOfRoomKeepsTheOldFile) {
 
 TEST_F(ProjectWriter, SaveWritesTheFileTheNameLeadsTo) {
   drives_.WriteFile("A:\\REAL\\SAMPLE.PRO", SampleFile);
-  symlink("REAL/SAMPLE.PRO", drives_.Host("A:\\LINK.PRO").c_str());
-  link(drives_.Host("A:\\REAL\\SAMPLE.PRO").c_str(), drives_.Host("A:\\HARD.PRO").c_str());
+  ASSERT_EQ(symlink("REAL/SAMPLE.PRO", drives_.Host("A:\\LINK.PRO").c_str()), 0);
+  ASSERT_EQ(
+      link(drives_.Host("A:\\REAL\\SAMPLE.PRO").c_str(), drives_.Host("A:\\HARD.PRO").c_str()), 0);
   for (const char* path : {"A:\\LINK.PRO", "A:\\HARD.PRO"}) {
     SCOPED_TRACE(path);
     ProjectDefinition record = Cleared();
@@ -223,8 +224,10 @@ TEST_F(ProjectWriter, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   drives_.WriteFile("A:\\RO\\SAMPLE.PRO", SampleFile);
   drives_.WriteFile("A:\\RW\\SAMPLE.PRO", SampleFile);
   // Nobody's own files: what stops the save is the folder alone.
-  chown(drives_.Host("A:\\RO\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser);
-  chown(drives_.Host("A:\\RW\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser);
+  ASSERT_EQ(chown(drives_.Host("A:\\RO\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser),
+            0);
+  ASSERT_EQ(chown(drives_.Host("A:\\RW\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser),
+            0);
   chmod(drives_.Host("A:\\RO").c_str(), 0555);
   chmod(drives_.Host("A:\\RW").c_str(), 0777);
 

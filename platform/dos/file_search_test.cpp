@@ -43,7 +43,7 @@ class FileSearchTest : public testing::Test {
     chmod(drives.Host("A:\\WORK\\long-program").c_str(), 0755);
     chmod(drives.Host("A:\\WORK\\RO.TXT").c_str(), 0444);
     chmod(drives.Host("A:\\WORK\\Locked").c_str(), 0555);
-    symlink("nowhere", drives.Host("A:\\WORK\\BROKEN").c_str());
+    ASSERT_EQ(symlink("nowhere", drives.Host("A:\\WORK\\BROKEN").c_str()), 0);
   }
   dos::TempDrives drives{"AB"};
 };

@@ -65,11 +65,12 @@ TEST(SafeSave, UserFileIsWrittenWhereItsNameLeads) {
   drives.WriteFile("A:\\REAL\\SAMPLE.PRO", "old");
   drives.WriteFile("A:\\SHARED.PRO", "old");
   chmod(drives.Host("A:\\SHARED.PRO").c_str(), 0640);
-  link(drives.Host("A:\\SHARED.PRO").c_str(), drives.Host("A:\\OTHER.PRO").c_str());
-  symlink("REAL/SAMPLE.PRO", drives.Host("A:\\REL.PRO").c_str());
-  symlink(drives.Host("A:\\REAL\\SAMPLE.PRO").c_str(), drives.Host("A:\\ABS.PRO").c_str());
-  symlink("REL.PRO", drives.Host("A:\\CHAIN.PRO").c_str());
-  symlink("REAL/NEW.PRO", drives.Host("A:\\DANGLING.PRO").c_str());
+  ASSERT_EQ(link(drives.Host("A:\\SHARED.PRO").c_str(), drives.Host("A:\\OTHER.PRO").c_str()), 0);
+  ASSERT_EQ(symlink("REAL/SAMPLE.PRO", drives.Host("A:\\REL.PRO").c_str()), 0);
+  ASSERT_EQ(
+      symlink(drives.Host("A:\\REAL\\SAMPLE.PRO").c_str(), drives.Host("A:\\ABS.PRO").c_str()), 0);
+  ASSERT_EQ(symlink("REL.PRO", drives.Host("A:\\CHAIN.PRO").c_str()), 0);
+  ASSERT_EQ(symlink("REAL/NEW.PRO", drives.Host("A:\\DANGLING.PRO").c_str()), 0);
   struct Case {
     const char* path;   // saved through this name
     const char* lands;  // the file that gets the bytes
@@ -97,10 +98,10 @@ TEST(SafeSave, GeneratedFileReplacesTheEntryAndNeverWritesThroughALink) {
   dos::TempDrives drives("AB");
   drives.WriteFile("B:\\BASHRC", "keep");
   drives.WriteFile("A:\\HARD.BAT", "keep");
-  symlink(drives.Host("B:\\BASHRC").c_str(), drives.Host("A:\\_b_a_c_k.bat").c_str());
-  symlink(drives.Host("B:\\").c_str(), drives.Host("A:\\FOLDER.INI").c_str());
-  symlink("NOWHERE", drives.Host("A:\\DANGLING.INI").c_str());
-  link(drives.Host("A:\\HARD.BAT").c_str(), drives.Host("B:\\HARD.BAT").c_str());
+  ASSERT_EQ(symlink(drives.Host("B:\\BASHRC").c_str(), drives.Host("A:\\_b_a_c_k.bat").c_str()), 0);
+  ASSERT_EQ(symlink(drives.Host("B:\\").c_str(), drives.Host("A:\\FOLDER.INI").c_str()), 0);
+  ASSERT_EQ(symlink("NOWHERE", drives.Host("A:\\DANGLING.INI").c_str()), 0);
+  ASSERT_EQ(link(drives.Host("A:\\HARD.BAT").c_str(), drives.Host("B:\\HARD.BAT").c_str()), 0);
   for (const char* path : {"_B_A_C_K.BAT", "FOLDER.INI", "DANGLING.INI", "HARD.BAT"}) {
     SCOPED_TRACE(path);
     std::string err;
@@ -153,7 +154,7 @@ TEST(SafeSave, RefusedSavesSayWhyAndTouchNothing) {
   chmod(drives.Host("A:\\LOCKED.PRO").c_str(), 0444);
   drives.MakeFolder("A:\\WORK");
   mkfifo(drives.Host("A:\\PIPE.PRO").c_str(), 0666);
-  symlink("LOOP.PRO", drives.Host("A:\\LOOP.PRO").c_str());
+  ASSERT_EQ(symlink("LOOP.PRO", drives.Host("A:\\LOOP.PRO").c_str()), 0);
   struct Case {
     const char* path;
     const char* user;       // the reason a user file's save gives
@@ -201,7 +202,9 @@ TEST(SafeSave, FileSizeLimitFailsTheSaveCleanly) {
     std::string old(c.oldSize, 'o');
     drives.WriteFile(path.c_str(), old);
     std::string other = std::string("A:\\") + c.other;
-    if (c.other[0]) link(drives.Host(path.c_str()).c_str(), drives.Host(other.c_str()).c_str());
+    if (c.other[0]) {
+      ASSERT_EQ(link(drives.Host(path.c_str()).c_str(), drives.Host(other.c_str()).c_str()), 0);
+    }
     std::string expected = Names(drives.Root('A'));
     int result = InChildWithFileSizeLimit(1000, [&] {
       std::string err;
@@ -229,7 +232,7 @@ TEST(SafeSave, AbandonedOrFailedSavesLeaveTheOldFile) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\ONE.PRO", "old");
   drives.WriteFile("A:\\TWO.PRO", "old");
-  link(drives.Host("A:\\TWO.PRO").c_str(), drives.Host("A:\\TWIN.PRO").c_str());
+  ASSERT_EQ(link(drives.Host("A:\\TWO.PRO").c_str(), drives.Host("A:\\TWIN.PRO").c_str()), 0);
   for (const char* path : {"ONE.PRO", "TWO.PRO"}) {
     SCOPED_TRACE(path);
     std::string err;

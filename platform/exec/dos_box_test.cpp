@@ -38,7 +38,7 @@ class DosBoxTerminal : public testing::Test {
 
   void Link(const std::string& name, const std::string& to) {
     unlink((folder_ + "/" + name).c_str());
-    symlink(to.c_str(), (folder_ + "/" + name).c_str());
+    ASSERT_EQ(symlink(to.c_str(), (folder_ + "/" + name).c_str()), 0) << name;
   }
 
   // The words for a box titled "MAKE.PIF -k", joined by "|", the program's folder

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/lzh/crc16.h"
+#include "platform/lzh/file_io.h"
 #include "platform/lzh/lh5_encoder.h"
 #include "platform/lzh/lzh_header.h"
 
@@ -30,24 +31,6 @@ const char TooLarge[] = "too large for an LZH archive";
 bool Fail(const std::string& why, std::string* err) {
   *err = why;
   return false;
-}
-
-ssize_t ReadSome(int fd, unsigned char* buffer, size_t size) {
-  for (;;) {
-    ssize_t n = read(fd, buffer, size);
-    if (n >= 0 || errno != EINTR) return n;
-  }
-}
-
-int WriteAll(int fd, const unsigned char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
 }
 
 // Opens a new hidden file beside hostPath, named after it, this process and a count;

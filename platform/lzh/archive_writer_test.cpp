@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,35 +18,10 @@
 #include "platform/lzh/lzh_archive.h"
 #include "platform/lzh/lzh_header.h"
 #include "platform/lzh/parallel_jobs.h"
+#include "platform/lzh/test_data.h"
 
 namespace lzh {
 namespace {
-
-std::string RandomBytes(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
-
-// Lines of C-like words, so it packs as source text does.
-std::string SourceText(size_t size, unsigned seed) {
-  const char* words[] = {"int",   "return", "if", "(",      ")",      "{",      "}",
-                         "count", "name",   "=",  "==",     ";",      "static", "void",
-                         "for",   "while",  "0",  "sizeof", "struct", "const",  "->"};
-  std::mt19937 random(seed);
-  std::string text;
-  while (text.size() < size) {
-    text.append(random() % 4 * 2, ' ');
-    for (int n = 2 + random() % 8; n > 0; --n) {
-      text += words[random() % (sizeof words / sizeof words[0])];
-      text += ' ';
-    }
-    text += "\r\n";
-  }
-  text.resize(size);
-  return text;
-}
 
 std::string Repeated(const std::string& piece, size_t size) {
   std::string bytes;
@@ -60,7 +36,10 @@ class Folder {
     char name[] = "/tmp/archive_writer_test.XXXXXX";
     path_ = mkdtemp(name);
   }
-  ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ~Folder() {
+    std::error_code ignored;  // what cannot be removed stays in /tmp
+    std::filesystem::remove_all(path_, ignored);
+  }
   std::string Write(const std::string& name, const std::string& bytes) const {
     std::string path = path_ + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/lzh/file_io.h"
 #include "platform/lzh/lharc_names.h"
 
 namespace lzh {
@@ -215,17 +216,6 @@ std::string Extraction::PlaceOf(size_t i) const {
 
 namespace lzh {
 namespace {
-
-int WriteAll(int fd, const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
 
 // A hidden name beside name in its folder, for this process.
 std::string TemporaryName(const std::string& name) {

@@ -9,6 +9,7 @@
 
 #include "platform/lzh/archive_writer.h"
 #include "platform/lzh/crc16.h"
+#include "platform/lzh/test_data.h"
 
 namespace lzh {
 namespace {
@@ -17,33 +18,6 @@ struct Content {
   std::string name;
   std::string bytes;
 };
-
-std::string RandomBytes(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
-}
-
-// C-like source text: lines drawn from a small vocabulary, so it packs as source does.
-std::string SourceText(size_t size, unsigned seed) {
-  const char* words[] = {"int",    "return", "if",     "(",      ")",      "{",  "}",
-                         "count",  "name",   "buffer", "=",      "==",     "+",  ";",
-                         "static", "void",   "char*",  "for",    "while",  "0",  "1",
-                         "sizeof", "struct", "const",  "record", "length", "->", "[i]"};
-  std::mt19937 random(seed);
-  std::string text;
-  while (text.size() < size) {
-    text.append(random() % 4 * 2, ' ');
-    for (int n = 2 + random() % 8; n > 0; --n) {
-      text += words[random() % (sizeof words / sizeof words[0])];
-      text += ' ';
-    }
-    text += "\r\n";
-  }
-  text.resize(size);
-  return text;
-}
 
 std::string ImageOf(const std::vector<Content>& contents) {
   std::string image;
