@@ -141,6 +141,14 @@ TEST_F(ReadProjectTest, AFileThatDoesNotOpenIsReportedAndTheEarlierProjectStays)
   EXPECT_EQ(OnlyBox(), "File Open Error: Opening LONG.PRO returned a 0x24.");
   EXPECT_STREQ(launcherState.projectPath, "");
   EXPECT_STREQ(launcherState.project.field(project::GeneralField::projectName), "SAMPLE");
+
+  // A folder chosen as the project file is told as a folder, not as a missing file.
+  testing::internal::CaptureStderr();
+  Read(1, "A:\\OTHER", "OTHER");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            ToldOnStderr("cannot open 'A:\\OTHER': Is a directory"));
+  EXPECT_EQ(OnlyBox(), "File Open Error: Opening OTHER returned a 0x15.");
+  EXPECT_STREQ(launcherState.project.field(project::GeneralField::projectName), "SAMPLE");
 }
 
 TEST_F(ReadProjectTest, InformationShowsNineLines) {

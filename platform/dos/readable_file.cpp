@@ -13,17 +13,19 @@ namespace dos {
 
 int OpenRegularFile(const std::string& host, std::string* err) {
   std::string why;
+  int code = 0;  // errno as it stands when the call returns: the open's, or the refusal's
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, and some
   // devices wait for a line. O_NOCTTY: a terminal never becomes this process's own.
   int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat info;
-  if (fd < 0) {
-    why = std::strerror(errno);
-  } else if (fstat(fd, &info) != 0) {
-    why = std::strerror(errno);
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    code = errno;
+    why = std::strerror(code);
   } else if (S_ISDIR(info.st_mode)) {
+    code = EISDIR;
     why = std::strerror(EISDIR);
   } else if (!S_ISREG(info.st_mode)) {
+    code = EINVAL;
     why = "Not a regular file";
   } else {
     int flags = fcntl(fd, F_GETFL);
@@ -32,6 +34,7 @@ int OpenRegularFile(const std::string& host, std::string* err) {
   }
   if (fd >= 0) close(fd);
   if (err) *err = why;
+  errno = code;
   return -1;
 }
 
