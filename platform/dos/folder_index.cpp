@@ -310,10 +310,20 @@ Folders& KnownFolders() {
   return folders;
 }
 
+// The case forms this process has tried in each large folder it has not read: once they
+// add up to what a read of the folder costs, the folder is read and kept instead, so
+// lookups that keep coming to one folder (every start of a program from it) pay for one
+// read at most twice over, and a few lookups (a new file's name) never read it.
+std::unordered_map<std::string, off_t>& FormsTried() {
+  static std::unordered_map<std::string, off_t> tried;
+  return tried;
+}
+
 // In a large folder not known yet: every form of name that differs only in the case of A
 // to Z, one lstat each, as the disk stands now. 1 and in *found the first in byte order
 // that exists ("" for none); 0 when the folder is small or name has too many letters
-// for its size (reading it costs less), or a form could not be looked at.
+// for its size, or the forms tried there so far would reach the cost of reading it
+// (reading it costs less), or a form could not be looked at.
 int TryCaseForms(const std::string& folder, const std::string& name, std::string* found) {
   struct stat info;
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
@@ -324,10 +334,11 @@ int TryCaseForms(const std::string& folder, const std::string& name, std::string
   for (size_t i = 0; i < name.size(); ++i) {
     if (IsAsciiLetter(name[i])) letters.push_back(i);
   }
-  if (letters.size() > MostTriedLetters ||
-      (off_t{1} << letters.size()) * FolderBytesPerForm > info.st_size) {
-    return 0;
-  }
+  if (letters.size() > MostTriedLetters) return 0;
+  off_t& tried = FormsTried()[folder];
+  off_t forms = off_t{1} << letters.size();
+  if ((tried + forms) * FolderBytesPerForm > info.st_size) return 0;
+  tried += forms;
   std::string prefix = folder == "/" ? "/" : folder + "/";
   std::string path = prefix + name;
   std::string first;
