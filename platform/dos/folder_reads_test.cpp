@@ -103,6 +103,26 @@ TEST(FolderReads, ExactNameInALargeFolder) {
   EXPECT_LE(stats, 20) << "F123?.TXT: a stat of each of the ten names it matches";
 }
 
+// Lookups that keep coming to one large folder not read yet (a program started from a
+// work folder of 10,000 files, every time) try case forms only until they have cost what
+// a read does; then the folder is read once and kept, and later lookups cost no lstat.
+TEST(FolderReads, ManyLookupsInALargeFolderReadItOnce) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\BIG");
+  for (int i = 0; i < 10000; ++i)
+    drives.WriteFile(("A:\\BIG\\F" + std::to_string(i) + ".TXT").c_str(), "");
+  std::string big = drives.Host("A:\\BIG");
+  folderReads.clear();
+  int lastStats = 0;
+  for (int i = 0; i < 200; ++i) {
+    stats = 0;
+    EXPECT_EQ(0, dos::FileExists("A:\\BIG\\TOOL.EXE")) << "lookup " << i;
+    lastStats = stats;
+  }
+  EXPECT_EQ(1, folderReads[big]) << "the folder is read once, after some lookups";
+  EXPECT_LE(lastStats, 8) << "a lookup after the read tries no case form";
+}
+
 // Runs change in a child process and waits for it: a change another program makes.
 void InAnotherProcess(const std::function<void()>& change) {
   pid_t child = fork();
