@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -91,6 +92,41 @@ Bytes Lz5Literals(const Bytes& text) {
     out += static_cast<char>(0xFF);
     out += text.substr(i, 8);
   }
+  return out;
+}
+
+// PMarc's -pm2-, literals only. A byte is sent as its place in a list of all 256 values
+// that puts the latest byte first; the place is a 3-bit code choosing a range, then its
+// offset in that range. The stream opens with a code tree of those eight codes, each 3 bits.
+Bytes Pm2Literals(const Bytes& text) {
+  Bytes out;
+  unsigned bits = 0;
+  int count = 0;
+  auto put = [&](unsigned value, int n) {
+    while (n-- > 0) {
+      bits = bits << 1 | (value >> n & 1);
+      if (++count == 8) out += static_cast<char>(bits), bits = 0, count = 0;
+    }
+  };
+  // A bit the decoder skips; 8 codes; shortest 3 bits; 1 bit a length; each length 3.
+  put(0, 1), put(8, 5), put(3, 3), put(1, 3), put(0xFF, 8);
+  std::vector<unsigned char> order;
+  for (int from : {0x20, 0x00, 0xA0, 0x80, 0xE0}) {
+    int to = from == 0x20 ? 0x80 : from == 0xA0 ? 0xE0 : from + 0x20;
+    for (int c = from; c < to; ++c) order.push_back(static_cast<unsigned char>(c));
+  }
+  const unsigned start[] = {0, 8, 16, 32, 64, 96, 128, 192};
+  const int width[] = {3, 3, 4, 5, 5, 5, 6, 6};
+  for (unsigned char c : text) {
+    auto at = std::find(order.begin(), order.end(), c);
+    unsigned place = static_cast<unsigned>(at - order.begin());
+    unsigned code = 7;
+    while (start[code] > place) --code;
+    put(code, 3), put(place - start[code], width[code]);
+    order.erase(at);
+    order.insert(order.begin(), c);
+  }
+  put(0, (8 - count) % 8);
   return out;
 }
 
@@ -197,6 +233,9 @@ TEST(LharcExtract, ArchivesOfOtherToolsComeBackByteForByte) {
        "OLD.TXT", text, ""},
       {"-lz5- of LArc", Level0("-lz5-", "LARC.TXT", Lz5Literals(text), text) + '\0', "LARC.TXT",
        text, ""},
+      {"-pm2- of PMarc", Level0("-pm2-", "PMARC.TXT", Pm2Literals(text), text) + '\0', "PMARC.TXT",
+       text, ""},
+      {"-pm0- of PMarc", Level0("-pm0-", "PM0.TXT", text, text) + '\0', "PM0.TXT", text, ""},
       {"-lh0- in a folder at level 0", Level0("-lh0-", "SUB\\IN.TXT", text, text) + '\0',
        "SUB/IN.TXT", text, ""},
       {"a level-0 folder entry", Level0("-lhd-", "EMPTY\\", "", "") + '\0', "", "", "EMPTY"},
