@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "platform/dos/drives.h"
 
 namespace dos {
@@ -60,6 +62,17 @@ std::string ProgramFolder() {
           "VORLAN_BIN is not set: run this test with ctest, or set VORLAN_BIN to the "
           "build's bin folder (build/bin)\n");
   exit(2);
+}
+
+std::string StatusLine(int pid, const std::string& key) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(file, line);) {
+    if (line.compare(0, key.size(), key) == 0) {
+      size_t value = line.find_first_not_of(" \t", key.size());
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+  }
+  return "";
 }
 
 }  // namespace dos

@@ -46,4 +46,7 @@ int EntriesIn(const std::string& hostFolder);
 // it stops at once with a message that says so.
 std::string ProgramFolder();
 
+// The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
+std::string StatusLine(int pid, const std::string& key);
+
 }  // namespace dos

@@ -19,20 +19,9 @@
 #include <vector>
 
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
-
-// The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
-std::string StatusLine(pid_t pid, const std::string& key) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(file, line);) {
-    if (line.compare(0, key.size(), key) == 0) {
-      size_t value = line.find_first_not_of(" \t", key.size());
-      return value == std::string::npos ? "" : line.substr(value);
-    }
-  }
-  return "";
-}
 
 std::vector<std::string> Descriptors(pid_t pid) {
   std::vector<std::string> names;
@@ -163,8 +152,8 @@ TEST(StartProgram, ProgramGetsNoneOfTheCallersSignalsOrDescriptors) {
   unsetenv("RECORDER_LOG");
   ASSERT_FALSE(pid.empty()) << "the recorder did not write " << log;
   pid_t program = static_cast<pid_t>(atol(pid.c_str()));
-  EXPECT_EQ(StatusLine(program, "SigIgn:"), "0000000000000000");
-  EXPECT_EQ(StatusLine(program, "SigBlk:"), "0000000000000000");
+  EXPECT_EQ(dos::StatusLine(program, "SigIgn:"), "0000000000000000");
+  EXPECT_EQ(dos::StatusLine(program, "SigBlk:"), "0000000000000000");
   EXPECT_EQ(Descriptors(program), (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_EQ(getsid(program), getsid(0)) << "on the caller's console, in its session";
   kill(program, SIGKILL);

@@ -59,18 +59,6 @@ bool IsRunning(pid_t pid) {
   return line.substr(line.rfind(')') + 2, 1) != "Z";
 }
 
-// The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
-std::string StatusLine(pid_t pid, const std::string& key) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(file, line);) {
-    if (line.compare(0, key.size(), key) == 0) {
-      size_t value = line.find_first_not_of(" \t", key.size());
-      return value == std::string::npos ? "" : line.substr(value);
-    }
-  }
-  return "";
-}
-
 class WinExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -285,8 +273,8 @@ TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
   EXPECT_TRUE(IsRunning(record.pid)) << "the slow program should still run";
   // Signals 32 and 33 are the C library's own, which posix_spawn leaves ignored.
   const unsigned long long ownSignals = 3ULL << 31;
-  EXPECT_EQ(std::stoull(StatusLine(record.pid, "SigIgn:"), nullptr, 16) & ~ownSignals, 0u);
-  EXPECT_EQ(std::stoull(StatusLine(record.pid, "SigBlk:"), nullptr, 16), 0u);
+  EXPECT_EQ(std::stoull(dos::StatusLine(record.pid, "SigIgn:"), nullptr, 16) & ~ownSignals, 0u);
+  EXPECT_EQ(std::stoull(dos::StatusLine(record.pid, "SigBlk:"), nullptr, 16), 0u);
   EXPECT_NE(getsid(record.pid), getsid(0)) << "a started program has its own session";
   char input[PATH_MAX] = {};
   std::string fd0 = "/proc/" + std::to_string(record.pid) + "/fd/0";
