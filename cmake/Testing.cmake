@@ -4,6 +4,9 @@
 #   A test of a real program as a user meets it (tmux, Xvfb, a real archiver), labelled "system".
 # PROGRAMS names the programs the test starts, from any folder: they are built before a
 # unit test, and CTest refuses to run either kind while one of them is missing.
+# unit_tests_target(), called once after every folder has been added: the target
+#   unit_tests builds every unit test, the programs they start and TALVO (for the
+#   monkey), and nothing else: all the sanitizer build needs.
 # pin_test_environment(NAME)
 #   What both give their test, for a test added with add_test: a known environment.
 
@@ -72,6 +75,7 @@ function(add_unit_test name)
     add_dependencies(${name} ${ARG_PROGRAMS})
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  set_property(GLOBAL APPEND PROPERTY VORLAN_UNIT_TESTS ${name})
   set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 120)
   pin_test_environment(${name})
   require_programs(${name} ${ARG_PROGRAMS})
@@ -89,4 +93,9 @@ function(add_system_test name)
   set_tests_properties(${name} PROPERTIES LABELS system TIMEOUT ${ARG_TIMEOUT})
   pin_test_environment(${name})
   require_programs(${name} ${ARG_PROGRAMS})
+endfunction()
+
+function(unit_tests_target)
+  get_property(tests GLOBAL PROPERTY VORLAN_UNIT_TESTS)
+  add_custom_target(unit_tests DEPENDS ${tests} talvo)
 endfunction()
