@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
   project::WriteProjectFile("A:\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\BIG\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\SMALL\\LARGEST.PRO", LargestProject());
+  bench::WaitUntilSettled(
+      {temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"), temp.Host("A:\\LIST")});
 
   bench::Register("FileExists, 10,000 files (same in 10 files)/path", FileExistsPath,
                   "A:\\BIG\\F5000.TXT");

@@ -221,6 +221,8 @@ int main(int argc, char** argv) {
   SetUpBatchFolder("A:\\BIG");
   SetUpBatchFolder("A:\\SMALL");
   SetUpStarts();
+  bench::WaitUntilSettled(
+      {temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"), temp.Host("A:\\BIN")});
 
   Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
   Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",

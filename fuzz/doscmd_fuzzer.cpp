@@ -52,6 +52,10 @@ unsigned StartErrorCode(int) {
   return 2;
 }
 
+uint64_t ChangedSignals() {
+  return 0;
+}
+
 }  // namespace win
 
 namespace {

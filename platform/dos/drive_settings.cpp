@@ -1,14 +1,29 @@
 #include "platform/dos/drive_settings.h"
 
 #include <stdlib.h>
-
-#include <fstream>
+#include <unistd.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/readable_file.h"
 
 namespace dos {
 
 namespace {
+
+// The bytes of host file host, "" when it cannot be read. Read with the system's calls,
+// not a stream, which would set up the C++ locale in every program start (doscmd's
+// among them) for this one small file.
+std::string ContentsOf(const std::string& host) {
+  std::string contents;
+  int fd = OpenRegularFile(host, nullptr);
+  if (fd < 0) return contents;
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    contents.append(buffer, static_cast<size_t>(got));
+  close(fd);
+  return contents;
+}
 
 std::string Trimmed(const std::string& text) {
   size_t begin = text.find_first_not_of(" \t\r");
@@ -29,10 +44,13 @@ std::string ConfigurationFolder() {
 
 std::vector<std::string> DriveSettings() {
   std::vector<std::string> entries;
-  std::ifstream in(ConfigurationFolder() + "/VORLAN.INI", std::ios::binary);
+  std::string contents = ContentsOf(ConfigurationFolder() + "/VORLAN.INI");
   bool inSection = false;
-  for (std::string line; std::getline(in, line);) {
-    std::string text = Trimmed(line);
+  for (size_t at = 0; at < contents.size();) {
+    size_t end = contents.find('\n', at);
+    if (end == std::string::npos) end = contents.size();
+    std::string text = Trimmed(contents.substr(at, end - at));
+    at = end + 1;
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
       inSection = SameIgnoringCase(Trimmed(text.substr(1, text.size() - 2)), "DRIVES");
     } else if (inSection && !text.empty() && text[0] != ';') {

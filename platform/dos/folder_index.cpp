@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dos/ascii_case.h"
@@ -20,12 +22,18 @@ namespace {
 constexpr time_t UnsureSeconds = 2;
 constexpr size_t MostFolders = 64;
 // A folder this large (its size in bytes grows by some 20 to 32 bytes a name on ext4 and
-// tmpfs) takes longer to read than trying every case form of a short name in it.
+// tmpfs) is watched when it is read.
 constexpr off_t LargeFolderBytes = 64 * 1024;
+// A folder smaller than this (one or two blocks of ext4, up to some 300 names) is read
+// for any name: it costs about what a hundred lstats do, and its names serve every later
+// name.
+constexpr off_t ReadFolderBytes = 8 * 1024;
 // A folder this small (some 500 names) costs less to read again than a watch.
 constexpr off_t WatchedFolderBytes = 16 * 1024;
 constexpr size_t MostTriedLetters = 11;  // an 8.3 name: 2048 forms at most
-constexpr off_t FolderBytesPerForm = 128;
+// One lstat of a case form costs about what reading 55 to 85 bytes of a folder does
+// (ext4 with hashed folders, 1.4 us against 1 ms for the 45 KB of /usr/bin).
+constexpr off_t FolderBytesPerForm = 64;
 constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -39,11 +47,26 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Whether info was taken well after the last change it shows.
+bool Settled(const struct stat& info) {
+  timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - info.st_mtim.tv_sec > UnsureSeconds &&
+         now.tv_sec - info.st_ctim.tv_sec > UnsureSeconds;
+}
+
 }  // namespace
 
+// The names of a folder: all of them (whole), or, for a folder not read, those found by
+// trying every case form of the names in tried.
 struct FolderNames {
   std::unordered_map<std::string, std::string> byUpperName;  // the first in byte order
   std::unordered_multimap<std::string, std::string> others;  // the rest of the same letters
+  bool whole = true;
+  std::unordered_set<std::string> tried;  // upper-case names; only when not whole
+
+  // Whether the names tell if name is there.
+  bool Knows(const std::string& name) const { return whole || tried.count(UpperName(name)) > 0; }
 
   // Takes a name in; one already known is kept once.
   void Add(const std::string& name) {
@@ -134,31 +157,27 @@ class Folders {
     if (notify_ >= 0) close(notify_);
   }
 
+  // Each method takes the folder as a stat of it showed it (info), taken before it is
+  // read: a change after that stat is seen by the next lookup.
+
   // The names of folder when they are known and still hold, without reading it;
-  // nullptr otherwise. takeEvents as for Names.
-  std::shared_ptr<const FolderNames> Known(const std::string& folder, bool takeEvents) {
-    if (takeEvents) TakeEvents();
+  // nullptr otherwise.
+  std::shared_ptr<const FolderNames> Known(const std::string& folder, const struct stat& info) {
     auto place = known_.find(folder);
-    struct stat info;
-    if (place == known_.end() || !place->second.names || stat(folder.c_str(), &info) != 0) {
-      return nullptr;
-    }
+    if (place == known_.end() || !place->second.names) return nullptr;
     return Current(&place->second, info) ? place->second.names : nullptr;
   }
 
-  // The names of folder as they are now; takeEvents: first apply the changes reported
-  // since the last lookup (once a lookup is enough).
-  std::shared_ptr<const FolderNames> Names(const std::string& folder, bool takeEvents) {
-    if (takeEvents) TakeEvents();
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+  // The names of folder as they are now, all of them.
+  std::shared_ptr<const FolderNames> Names(const std::string& folder, const struct stat& info) {
+    if (!S_ISDIR(info.st_mode)) return nullptr;
     auto place = known_.find(folder);
     if (place == known_.end()) {
       if (known_.size() >= MostFolders) Forget();
       place = known_.emplace(folder, KnownFolder{}).first;
     }
     KnownFolder& known = place->second;
-    if (known.names && Current(&known, info)) return known.names;
+    if (known.names && known.names->whole && Current(&known, info)) return known.names;
     bool readBefore = known.inode != 0;
     if (readBefore && known.watch >= 0 &&
         (info.st_dev != known.device || info.st_ino != known.inode)) {
@@ -176,7 +195,108 @@ class Folders {
     return known.names;
   }
 
+  // In a folder not read (or changed since), a name and the case forms of the names the
+  // caller may look for after it (formsAhead): 1 and in *found the first in byte order
+  // of the forms of name that exist ("" for none), each form tried with one lstat as
+  // the disk stands now, or known from such a try while the folder stays as it was; 0
+  // when reading the folder costs less (it is small, name has too many letters, or the
+  // forms tried there so far would reach the cost of a read), or a form could not be
+  // looked at.
+  int FindByForms(const std::string& folder, const struct stat& info, const std::string& name,
+                  size_t formsAhead, std::string* found) {
+    if (!S_ISDIR(info.st_mode) || info.st_size < ReadFolderBytes) return 0;
+    if (const FolderNames* tried = TriedBefore(info, name)) {
+      *found = tried->AsDosFinds(name);
+      return 1;
+    }
+    size_t forms = CaseFormCount(name);
+    off_t& spent = FormsTried()[{info.st_dev, info.st_ino}];
+    if (forms == 0 ||
+        (spent + static_cast<off_t>(forms + formsAhead)) * FolderBytesPerForm > info.st_size) {
+      return 0;
+    }
+    spent += static_cast<off_t>(forms);
+    std::vector<std::string> there;
+    if (!TryEachForm(folder, name, &there)) return 0;
+    *found = "";
+    for (const std::string& form : there) {
+      if (found->empty() || form < *found) *found = form;
+    }
+    // Kept only when the folder's times will tell of a later change (its last change
+    // well before the forms were tried).
+    if (Settled(info)) KeepForms(folder, info, name, there);
+    return 1;
+  }
+
  private:
+  // The case forms this process has tried in each folder it has not read: once they add
+  // up to what a read of the folder costs, the folder is read and kept instead, so
+  // lookups that keep coming to one folder with new names pay for one read at most twice
+  // over, and a few lookups (a new file's name) never read it.
+  static std::map<std::pair<dev_t, ino_t>, off_t>& FormsTried() {
+    static std::map<std::pair<dev_t, ino_t>, off_t> tried;  // by folder (under any path)
+    return tried;
+  }
+
+  // The names found by an earlier try of every form of name in folder (under this path or
+  // another of the same folder) while it stays as it was; nullptr when there is none.
+  const FolderNames* TriedBefore(const struct stat& info, const std::string& name) {
+    for (auto& [path, known] : known_) {
+      if (known.names && !known.names->whole && known.names->Knows(name) && known.SameTimes(info) &&
+          known.settled) {
+        return known.names.get();
+      }
+    }
+    return nullptr;
+  }
+
+  // Every form of name in folder that differs only in the case of A to Z, one lstat
+  // each: true and in *there those that exist; false when one could not be looked at.
+  static bool TryEachForm(const std::string& folder, const std::string& name,
+                          std::vector<std::string>* there) {
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (IsAsciiLetter(name[i])) letters.push_back(i);
+    }
+    std::string prefix = folder == "/" ? "/" : folder + "/";
+    std::string path = prefix + name;
+    for (unsigned form = 0; form < (1u << letters.size()); ++form) {
+      for (size_t bit = 0; bit < letters.size(); ++bit) {
+        char upper = UpperAscii(name[letters[bit]]);
+        path[prefix.size() + letters[bit]] =
+            (form >> bit) & 1 ? static_cast<char>(upper - 'A' + 'a') : upper;
+      }
+      struct stat entry;
+      if (lstat(path.c_str(), &entry) == 0) {
+        there->push_back(path.substr(prefix.size()));
+      } else if (errno != ENOENT) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Keeps what trying the forms of name found, as names of folder not read whole, while
+  // the folder keeps the times of info.
+  void KeepForms(const std::string& folder, const struct stat& info, const std::string& name,
+                 const std::vector<std::string>& there) {
+    auto place = known_.find(folder);
+    if (place == known_.end()) {
+      if (known_.size() >= MostFolders) Forget();
+      place = known_.emplace(folder, KnownFolder{}).first;
+    }
+    KnownFolder& known = place->second;
+    if (!known.names || known.names->whole || !known.SameTimes(info) || !known.settled) {
+      if (known.names && known.names->whole && Current(&known, info)) return;
+      known.names = std::make_shared<FolderNames>();
+      known.names->whole = false;
+      known.TakeTimes(info);
+      known.settled = true;
+    }
+    for (const std::string& form : there) known.names->Add(form);
+    known.names->tried.insert(UpperName(name));
+  }
+
   // Whether the names known still hold, by the times of info.
   static bool Current(KnownFolder* known, const struct stat& info) {
     if (known->watch >= 0 && known->changedSinceTimes && info.st_dev == known->device &&
@@ -200,19 +320,11 @@ class Folders {
   // still hold, nullptr when there are none.
   std::shared_ptr<FolderNames> SameFolderRead(const std::string& folder, const struct stat& info) {
     for (auto& [path, other] : known_) {
-      if (path != folder && other.names && other.SameTimes(info) &&
-          (other.watch >= 0 || other.settled)) {
+      if (path != folder && other.names && other.names->whole && Current(&other, info)) {
         return other.names;
       }
     }
     return nullptr;
-  }
-
-  static bool Settled(const struct stat& info) {
-    timespec now = {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - info.st_mtim.tv_sec > UnsureSeconds &&
-           now.tv_sec - info.st_ctim.tv_sec > UnsureSeconds;
   }
 
   static std::shared_ptr<FolderNames> Read(const std::string& folder) {
@@ -255,7 +367,9 @@ class Folders {
     notify_ = -2;
   }
 
-  // Brings the names known up to date with the changes the kernel reported.
+  // Brings the names known up to date with the changes the kernel reported (once a
+  // lookup, before its first stat).
+ public:
   void TakeEvents() {
     if (notify_ < 0) return;
     alignas(inotify_event) char buffer[16384];
@@ -271,6 +385,7 @@ class Folders {
     }
   }
 
+ private:
   void Take(const inotify_event& event) {
     if (event.mask & IN_Q_OVERFLOW) {
       for (auto& [folder, known] : known_) known.names = nullptr;
@@ -310,54 +425,14 @@ Folders& KnownFolders() {
   return folders;
 }
 
-// The case forms this process has tried in each large folder it has not read: once they
-// add up to what a read of the folder costs, the folder is read and kept instead, so
-// lookups that keep coming to one folder (every start of a program from it) pay for one
-// read at most twice over, and a few lookups (a new file's name) never read it.
-std::unordered_map<std::string, off_t>& FormsTried() {
-  static std::unordered_map<std::string, off_t> tried;
-  return tried;
-}
-
-// In a large folder not known yet: every form of name that differs only in the case of A
-// to Z, one lstat each, as the disk stands now. 1 and in *found the first in byte order
-// that exists ("" for none); 0 when the folder is small or name has too many letters
-// for its size, or the forms tried there so far would reach the cost of reading it
-// (reading it costs less), or a form could not be looked at.
-int TryCaseForms(const std::string& folder, const std::string& name, std::string* found) {
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-      info.st_size < LargeFolderBytes) {
-    return 0;
-  }
-  std::vector<size_t> letters;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (IsAsciiLetter(name[i])) letters.push_back(i);
-  }
-  if (letters.size() > MostTriedLetters) return 0;
-  off_t& tried = FormsTried()[folder];
-  off_t forms = off_t{1} << letters.size();
-  if ((tried + forms) * FolderBytesPerForm > info.st_size) return 0;
-  tried += forms;
-  std::string prefix = folder == "/" ? "/" : folder + "/";
-  std::string path = prefix + name;
-  std::string first;
-  for (unsigned form = 0; form < (1u << letters.size()); ++form) {
-    for (size_t bit = 0; bit < letters.size(); ++bit) {
-      char upper = UpperAscii(name[letters[bit]]);
-      path[prefix.size() + letters[bit]] =
-          (form >> bit) & 1 ? static_cast<char>(upper - 'A' + 'a') : upper;
-    }
-    struct stat entry;
-    if (lstat(path.c_str(), &entry) == 0) {
-      std::string candidate = path.substr(prefix.size());
-      if (first.empty() || candidate < first) first = candidate;
-    } else if (errno != ENOENT) {
-      return 0;
-    }
-  }
-  *found = first;
-  return 1;
+void StampFrom(const struct stat& info, EntryStamp* stamp) {
+  stamp->device = info.st_dev;
+  stamp->inode = info.st_ino;
+  stamp->mode = info.st_mode;
+  stamp->size = info.st_size;
+  stamp->modified = info.st_mtim;
+  stamp->changed = info.st_ctim;
+  stamp->settled = Settled(info);
 }
 
 }  // namespace
@@ -365,41 +440,82 @@ int TryCaseForms(const std::string& folder, const std::string& name, std::string
 FolderLookup::FolderLookup() = default;
 FolderLookup::~FolderLookup() = default;
 
-const FolderNames* FolderLookup::NamesOf(const std::string& folder) {
-  auto known = read_.find(folder);
-  if (known == read_.end()) {
-    known = read_.emplace(folder, KnownFolders().Names(folder, read_.empty())).first;
+bool StampEntry(const std::string& path, EntryStamp* stamp) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return false;
+  StampFrom(info, stamp);
+  return true;
+}
+
+bool StillAsStamped(const std::string& path, const EntryStamp& stamp) {
+  struct stat info;
+  return stamp.settled && stat(path.c_str(), &info) == 0 && info.st_dev == stamp.device &&
+         info.st_ino == stamp.inode && info.st_mode == stamp.mode && info.st_size == stamp.size &&
+         SameTime(info.st_mtim, stamp.modified) && SameTime(info.st_ctim, stamp.changed);
+}
+
+size_t CaseFormCount(const std::string& name) {
+  size_t letters = 0;
+  for (char c : name) letters += IsAsciiLetter(c) ? 1 : 0;
+  return letters > MostTriedLetters ? 0 : size_t{1} << letters;
+}
+
+const struct stat* FolderLookup::InfoOf(const std::string& folder) {
+  auto seen = seen_.find(folder);
+  if (seen == seen_.end()) {
+    if (seen_.empty()) KnownFolders().TakeEvents();
+    Seen looked;
+    looked.exists = stat(folder.c_str(), &looked.info) == 0;
+    seen = seen_.emplace(folder, looked).first;
   }
-  return known->second.get();
+  return seen->second.exists ? &seen->second.info : nullptr;
+}
+
+const FolderNames* FolderLookup::KnownNames(const std::string& folder) {
+  const struct stat* info = InfoOf(folder);
+  Seen& seen = seen_[folder];
+  if (!seen.names && info) seen.names = KnownFolders().Known(folder, *info);
+  return seen.names.get();
+}
+
+const FolderNames* FolderLookup::NamesOf(const std::string& folder) {
+  const struct stat* info = InfoOf(folder);
+  Seen& seen = seen_[folder];
+  if (info && !seen.read && (!seen.names || !seen.names->whole)) {
+    seen.names = KnownFolders().Names(folder, *info);
+    seen.read = true;
+  }
+  return seen.names && seen.names->whole ? seen.names.get() : nullptr;
 }
 
 int FolderLookup::FindIfKnown(const std::string& folder, const std::string& name,
                               std::string* found) {
-  auto known = read_.find(folder);
-  if (known == read_.end()) {
-    std::shared_ptr<const FolderNames> names = KnownFolders().Known(folder, read_.empty());
-    if (!names) return 0;
-    known = read_.emplace(folder, names).first;
-  }
-  if (!known->second) return 0;
-  *found = known->second->AsDosFinds(name);
+  const FolderNames* names = KnownNames(folder);
+  if (!names || !names->Knows(name)) return 0;
+  *found = names->AsDosFinds(name);
   return 1;
 }
 
-std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name) {
-  if (read_.find(folder) == read_.end()) {
-    std::shared_ptr<const FolderNames> known = KnownFolders().Known(folder, read_.empty());
+std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name,
+                                           size_t formsAhead) {
+  const FolderNames* known = KnownNames(folder);
+  const struct stat* info = InfoOf(folder);
+  if (!info) return "";
+  if (!known || !known->whole) {
     std::string found;
-    if (known) {
-      read_.emplace(folder, known);
-    } else if (TryCaseForms(folder, name, &found)) {
-      return found;
-    }
+    if (KnownFolders().FindByForms(folder, *info, name, formsAhead, &found)) return found;
   }
   const FolderNames* names = NamesOf(folder);
   if (!names) return "";
   auto found = names->byUpperName.find(UpperName(name));
   return found == names->byUpperName.end() ? "" : found->second;
+}
+
+bool FolderLookup::StampOf(const std::string& folder, EntryStamp* stamp) {
+  const struct stat* info = InfoOf(folder);
+  if (!info) return false;
+  StampFrom(*info, stamp);
+  return true;
 }
 
 }  // namespace dos

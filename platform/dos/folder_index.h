@@ -4,11 +4,34 @@
 // a folder is read once while it does not change, however large it is.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+
 #include <map>
 #include <memory>
 #include <string>
 
 namespace dos {
+
+// A file or folder as it stood when it was looked at (stat, through links). What was
+// learnt of it then still holds while its identity and times stay, provided it was
+// looked at well after its last change: a change within the same tick of a coarse
+// clock would not show in its times.
+struct EntryStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t mode = 0;
+  off_t size = 0;
+  timespec modified = {}, changed = {};
+  bool settled = false;  // looked at more than two seconds after its last change
+};
+
+// The stamp of path as it stands now; false when it cannot be looked at.
+bool StampEntry(const std::string& path, EntryStamp* stamp);
+
+// true when stamp was settled and path still stands as it says (one stat).
+bool StillAsStamped(const std::string& path, const EntryStamp& stamp);
 
 struct FolderNames;
 
@@ -23,6 +46,10 @@ struct FolderNames;
 // last change: one that changed less than two seconds before it was read is read again
 // by the next lookup (a change within the same tick of a coarse clock would not show).
 // Lookups come from one thread.
+// How many names differ from name only in the case of A to Z: 2 to the number of its
+// letters; 0 when that is too many to try one by one (more than 11 letters).
+size_t CaseFormCount(const std::string& name);
+
 class FolderLookup {
  public:
   FolderLookup();
@@ -32,20 +59,40 @@ class FolderLookup {
 
   // The first name in byte order in host folder that equals name but for the case of A
   // to Z, as FindOnDisk finds it; "" when there is none or the folder cannot be read.
-  // A large folder not known yet is not read for a short name: each of its case forms
-  // is looked for (one lstat each, 16 for "N0.TXT"), which costs less.
-  std::string FindIgnoringCase(const std::string& folder, const std::string& name);
+  // A folder of some size not known yet is not read for a short name: each of its case
+  // forms is looked for (one lstat each, 16 for "N0.TXT"), which costs less, and what
+  // they found is kept while the folder stays as it was. formsAhead: the case forms of
+  // the names the caller may look for in folder after this one (GO.COM, GO.EXE and
+  // GO.BAT after GO), so that a folder they would cost more than is read at once.
+  std::string FindIgnoringCase(const std::string& folder, const std::string& name,
+                               size_t formsAhead = 0);
 
-  // When the names of folder are known from an earlier read and still hold: 1, and in
+  // When the names of folder are known from an earlier read (or name from an earlier
+  // try of its case forms) and still hold: 1, and in
   // *found the entry named name as a DOS path finds it (the exact name, else
   // FindIgnoringCase's, "" for none), without touching the disk but for one stat of the
   // folder. 0 when they are not known; nothing is read then.
   int FindIfKnown(const std::string& folder, const std::string& name, std::string* found);
 
- private:
-  const FolderNames* NamesOf(const std::string& folder);
+  // The stamp of host folder as this lookup saw it (its first look at the folder); false
+  // when it could not be looked at.
+  bool StampOf(const std::string& folder, EntryStamp* stamp);
 
-  std::map<std::string, std::shared_ptr<const FolderNames>> read_;  // by this lookup
+ private:
+  // What this lookup saw of a folder: one stat, taken the first time it comes to it, and
+  // the names known or read.
+  struct Seen {
+    bool exists = false;
+    struct stat info = {};
+    std::shared_ptr<const FolderNames> names;
+    bool read = false;  // Names was asked for (names may still be nullptr)
+  };
+
+  const struct stat* InfoOf(const std::string& folder);  // nullptr: cannot be looked at
+  const FolderNames* KnownNames(const std::string& folder);
+  const FolderNames* NamesOf(const std::string& folder);  // all of them, read when needed
+
+  std::map<std::string, Seen> seen_;
 };
 
 }  // namespace dos

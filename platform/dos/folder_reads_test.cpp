@@ -165,8 +165,10 @@ TEST(FolderReads, NewNamesReadTheFolderOnceAndSeeEveryChange) {
     InAnotherProcess([&] { unlink((big + "/moved.txt").c_str()); });
     EXPECT_EQ(0, dos::FileExists((folder + "MOVED.TXT").c_str()));
   }
-  EXPECT_EQ(1, folderReads[big]);
-  EXPECT_EQ(0, folderReads[big.substr(0, big.size() - 3) + "LINK"]) << "the same folder";
+  // Its case forms are tried until they reach the cost of a read, on whichever path
+  // that happens.
+  EXPECT_EQ(1, folderReads[big] + folderReads[big.substr(0, big.size() - 3) + "LINK"])
+      << "the same folder, read once";
 }
 
 // A folder that another takes the place of (the one above it renamed, a new one made) is
@@ -185,20 +187,33 @@ TEST(FolderReads, AFolderReplacedIsReadAgain) {
   EXPECT_EQ(1, dos::FileExists("A:\\P\\SUB\\NEW.TXT"));
 }
 
-// A small folder, or one that stays as it was (those of PATH), is kept by its times,
-// without the watch that would cost the process its end: a change another process makes
-// later is seen all the same.
-TEST(FolderReads, ASmallFolderIsKeptByItsTimesAndSeesLaterChanges) {
-  dos::TempDrives drives("A");
-  drives.MakeFolder("A:\\OLD");
-  std::string old = drives.Host("A:\\OLD");
+// Waits until the last change of host folder is well past (what is learnt of a folder
+// is kept only then); about three seconds.
+void WaitUntilSettled(const std::string& host) {
   struct stat info;
-  ASSERT_EQ(0, stat(old.c_str(), &info));
-  // Until its last change is well past (its times are kept only then); about three seconds.
+  ASSERT_EQ(0, stat(host.c_str(), &info));
   while (time(nullptr) - std::max(info.st_mtime, info.st_ctime) <= 2) {
     struct timespec pause = {0, 50 * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
+}
+
+// A small folder, or one that stays as it was (those of PATH), is kept by its times,
+// without the watch that would cost the process its end: a change another process makes
+// later is seen all the same. In a folder of some size that stays as it was (/usr/bin),
+// the case forms of a name are tried once, and what they found is kept the same way.
+TEST(FolderReads, FoldersThatStayAsTheyWereAreKeptByTheirTimesAndSeeLaterChanges) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\OLD");
+  drives.MakeFolder("A:\\MID");
+  for (int i = 0; i < 1000; ++i)
+    drives.WriteFile(("A:\\MID\\F" + std::to_string(i) + ".TXT").c_str(), "");
+  std::string old = drives.Host("A:\\OLD");
+  std::string mid = drives.Host("A:\\MID");
+  ASSERT_EQ(0, symlink(mid.c_str(), drives.Host("A:\\LINK").c_str()));
+  WaitUntilSettled(drives.Root('A'));
+  WaitUntilSettled(mid);
+  WaitUntilSettled(old);
   folderReads.clear();
   watches.clear();
   EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));
@@ -211,6 +226,24 @@ TEST(FolderReads, ASmallFolderIsKeptByItsTimesAndSeesLaterChanges) {
   EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));
   EXPECT_EQ(3, folderReads[old]) << "read again after each change";
   EXPECT_EQ(0, watches[old]);
+
+  stats = 0;
+  EXPECT_EQ(0, dos::FileExists("A:\\MID\\NEW.TXT"));
+  EXPECT_GE(stats, 64) << "each case form of NEW.TXT tried";
+  for (const char* again : {"A:\\MID\\NEW.TXT", "A:\\LINK\\NEW.TXT"}) {
+    stats = 0;
+    EXPECT_EQ(0, dos::FileExists(again));
+    EXPECT_LE(stats, 8) << again << ": the forms are known, under either path";
+  }
+  InAnotherProcess([&] { Touch(mid + "/New.txt"); });
+  EXPECT_EQ(1, dos::FileExists("A:\\MID\\NEW.TXT"));
+  dos::ResolvedPath place;
+  ASSERT_EQ(1, dos::ResolvePath("A:\\LINK\\NEW.TXT", &place));
+  EXPECT_EQ(drives.Host("A:\\LINK") + "/New.txt", place.host);
+  InAnotherProcess([&] { unlink((mid + "/New.txt").c_str()); });
+  EXPECT_EQ(0, dos::FileExists("A:\\MID\\NEW.TXT"));
+  EXPECT_EQ(0, folderReads[mid]) << "a few names never read it";
+  EXPECT_EQ(0, watches[mid]);
 }
 
 }  // namespace

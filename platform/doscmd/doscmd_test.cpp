@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -523,6 +524,23 @@ TEST(Doscmd, BatchFileIsReadALineAtATime) {
   drives.WriteFile("A:\\T.BAT", copy + "@ECHO old\r\n");
   drives.WriteFile("A:\\C.C", "@REM" + std::string(copy.size() - 6, '-') + "\r\n@ECHO new\r\n");
   EXPECT_EQ(RunDoscmd({"/C", "A:\\T.BAT"}, "").output, "        1 file(s) copied\nnew\n");
+}
+
+// A program doscmd runs gets default handling of every signal, at each start, whatever
+// doscmd itself was started with (ignored signals are inherited through exec).
+TEST(Doscmd, EveryProgramStartsWithDefaultSignals) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\SIGNALS", "#!/bin/sh\ngrep SigIgn: /proc/$$/status >> \"$1\"\n");
+  chmod(drives.Host("A:\\SIGNALS").c_str(), 0755);
+  drives.WriteFile("A:\\T.BAT", "@SIGNALS A:\\OUT.TXT\r\n@SIGNALS A:\\OUT.TXT\r\n");
+  auto oldHangUp = signal(SIGHUP, SIG_IGN);
+  auto oldInterrupt = signal(SIGINT, SIG_IGN);
+  DoscmdRun run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
+  signal(SIGHUP, oldHangUp);
+  signal(SIGINT, oldInterrupt);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(drives.ReadFile("A:\\OUT.TXT"),
+            "SigIgn:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
 }  // namespace

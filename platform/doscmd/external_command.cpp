@@ -62,6 +62,18 @@ int RunInDosbox(const win::ProgramFile& program, const std::vector<std::string>&
   return 1;
 }
 
+// What every program doscmd runs gets. doscmd changes no signal's handling between its
+// starts (SIGXFSZ is ignored only while a COPY writes), so the signals the program must
+// get back by default are read once, at the first start, not at each.
+const win::ChildSetup& ProgramSetup() {
+  static const win::ChildSetup setup = [] {
+    win::ChildSetup first;
+    first.changedSignals = win::ChangedSignals();
+    return first;
+  }();
+  return setup;
+}
+
 }  // namespace
 
 std::string ProgramName(const std::string& path) {
@@ -92,7 +104,7 @@ int RunExternalCommand(const std::vector<std::string>& words, BatchState* state)
   for (size_t i = 1; i < words.size(); ++i) argv.push_back(win::HostArgument(words[i]));
   fflush(stdout);
   win::ProgramEnd end;
-  int error = win::RunProgram(argv, &end);
+  int error = win::RunProgram(argv, &end, ProgramSetup());
   if (error != 0) {
     return NotStarted(words, win::StartErrorCode(error),
                       ProgramName(program.host) + ": " + strerrordesc_np(error), state);

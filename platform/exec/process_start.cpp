@@ -31,24 +31,6 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
   return pointers;
 }
 
-// The signals whose handling is not the default in this process (bit n - 1 for signal
-// n), as the kernel reports them in one read: ignored or caught, whoever set them and
-// when. All but SIGKILL and SIGSTOP when the kernel does not tell.
-uint64_t ChangedSignals() {
-  uint64_t all = ~((uint64_t{1} << (SIGKILL - 1)) | (uint64_t{1} << (SIGSTOP - 1)));
-  int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return all;
-  char text[4096];
-  ssize_t got = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (got <= 0) return all;
-  text[got] = '\0';
-  const char* ignored = strstr(text, "\nSigIgn:");
-  const char* caught = strstr(text, "\nSigCgt:");
-  if (!ignored || !caught) return all;
-  return (strtoull(ignored + 8, nullptr, 16) | strtoull(caught + 8, nullptr, 16)) & all;
-}
-
 // What the started program's process does between its start and its exec.
 struct ChildPlan {
   const char* path = nullptr;
@@ -147,7 +129,7 @@ int Spawn(const std::vector<std::string>& argv, bool detached, const ChildSetup&
   plan.environment = environment.empty() ? environ : environment.data();
   plan.detached = detached;
   plan.descriptor3 = setup.descriptor3;
-  plan.changedSignals = ChangedSignals();
+  plan.changedSignals = setup.changedSignals ? *setup.changedSignals : ChangedSignals();
   alignas(64) char stack[32 * 1024];
   // Every signal blocked, the C library's own too, until the new process has set its
   // handling back: none may run a handler of the caller on the caller's memory there.
@@ -249,6 +231,21 @@ void ReapWhenItEnds(pid_t child) {
 }
 
 }  // namespace
+
+uint64_t ChangedSignals() {
+  uint64_t all = ~((uint64_t{1} << (SIGKILL - 1)) | (uint64_t{1} << (SIGSTOP - 1)));
+  int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return all;
+  char text[4096];
+  ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0) return all;
+  text[got] = '\0';
+  const char* ignored = strstr(text, "\nSigIgn:");
+  const char* caught = strstr(text, "\nSigCgt:");
+  if (!ignored || !caught) return all;
+  return (strtoull(ignored + 8, nullptr, 16) | strtoull(caught + 8, nullptr, 16)) & all;
+}
 
 int StartProgram(const std::vector<std::string>& argv, StartMode mode, const ChildSetup& setup) {
   pid_t child = 0;

@@ -1,6 +1,9 @@
 // Starting a host program from an argument vector, with an honest report of failure.
 #pragma once
 
+#include <stdint.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,19 @@ enum class StartMode {
 
 // What a program gets beyond the caller's settings: a descriptor handed on as its
 // descriptor 3 (-1 for none), and variables NAME=VALUE set in its environment.
+// changedSignals: the signals whose handling the caller has changed, as ChangedSignals
+// tells, when the caller knows them (it took them once and changes no handling between
+// its starts); otherwise they are read from the kernel at each start.
 struct ChildSetup {
   int descriptor3 = -1;
   std::vector<std::string> environment;
+  std::optional<uint64_t> changedSignals;
 };
+
+// The signals whose handling is not the default in this process (bit n - 1 for signal
+// n), ignored or caught, whoever set them and when, as the kernel reports them (one
+// read of /proc/self/status). All but SIGKILL and SIGSTOP when the kernel does not tell.
+uint64_t ChangedSignals();
 
 // Starts argv[0] (a host path) with argv and does not wait for it; it is reaped when it
 // ends, so it never stays the caller's zombie. Returns 0 once the program is running

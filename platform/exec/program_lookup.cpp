@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
@@ -151,11 +152,11 @@ std::vector<std::string> PathFolders() {
   return folders;
 }
 
-// The host folders a bare name is looked for in: the current folder, the folder of the
-// running program, then those of PATH, each once (a folder named again can hold nothing
-// that was not found there before).
-std::vector<std::string> SearchFolders() {
-  std::vector<std::string> folders{dos::HostPathOf(".")};
+// The host folders a bare name is looked for in: the current folder (current), the
+// folder of the running program, then those of PATH, each once (a folder named again can
+// hold nothing that was not found there before).
+std::vector<std::string> SearchFolders(const std::string& current) {
+  std::vector<std::string> folders{current};
   std::string beside = RunningProgramFolder();
   if (!beside.empty()) folders.push_back(beside);
   for (const std::string& folder : PathFolders()) {
@@ -180,11 +181,12 @@ int TakeFile(const std::string& path, std::string* host) {
 
 // Looks for a file named name in host folder, as a DOS path finds it: from the folder's
 // names when an earlier lookup read them, else one lstat when it exists as written, else
-// the names of the folder without regard to case, read once for every name tried there
-// (and kept while the folder is unchanged). Returns 1 and *host
-// when found; 0 otherwise, with *reason 5 when the folder may not be searched.
-int TryInFolder(const std::string& folder, const std::string& name, dos::FolderLookup* names,
-                std::string* host, unsigned* reason) {
+// without regard to case (FindIgnoringCase: the folder read once for every name tried
+// there, or the case forms of the names tried, formsAhead those of the names still to
+// come, and kept while the folder is unchanged). Returns 1 and *host when found; 0
+// otherwise, with *reason 5 when the folder may not be searched.
+int TryInFolder(const std::string& folder, const std::string& name, size_t formsAhead,
+                dos::FolderLookup* names, std::string* host, unsigned* reason) {
   // A folder known from an earlier lookup answers for the name as written too.
   std::string known;
   if (names->FindIfKnown(folder, name, &known)) {
@@ -195,8 +197,101 @@ int TryInFolder(const std::string& folder, const std::string& name, dos::FolderL
   if (lstat(exact.c_str(), &st) == 0) return TakeFile(exact, host);
   if (errno == EACCES) *reason = ErrorAccessDenied;
   if (errno != ENOENT) return 0;
-  std::string found = names->FindIgnoringCase(folder, name);
+  std::string found = names->FindIgnoringCase(folder, name, formsAhead);
   return !found.empty() && TakeFile(Below(folder, found), host);
+}
+
+// A bare word found before, with all its lookup depended on: PATH, the current folder,
+// every folder searched up to the one that held it, and the file found. While they all
+// stand as they were, the same lookup would find the same file of the same kind, so a
+// batch that starts a program many times looks it up once, and after that costs a stat
+// of each of those folders and of the file.
+struct FoundBefore {
+  std::string word;
+  std::string pathVariable;
+  std::string current;
+  std::vector<std::pair<std::string, dos::EntryStamp>> searched;
+  dos::EntryStamp file;
+  ProgramFile program;
+};
+
+constexpr size_t MostWordsKept = 32;
+
+std::vector<FoundBefore>& WordsFound() {
+  static std::vector<FoundBefore> found;
+  return found;
+}
+
+std::string PathVariable() {
+  const char* path = getenv("PATH");
+  return path ? path : "";
+}
+
+// What word was found to be the last time, when that still holds; nullptr otherwise.
+const ProgramFile* FoundAgain(const std::string& word, const std::string& current) {
+  for (const FoundBefore& before : WordsFound()) {
+    if (before.word != word || before.current != current || before.pathVariable != PathVariable())
+      continue;
+    for (const auto& [folder, stamp] : before.searched) {
+      if (!dos::StillAsStamped(folder, stamp)) return nullptr;
+    }
+    return dos::StillAsStamped(before.program.host, before.file) ? &before.program : nullptr;
+  }
+  return nullptr;
+}
+
+// Keeps what a lookup of word found in the last of folders, as the lookup saw them
+// (names), when each of them and the file stand settled (their times will tell of any
+// later change).
+void Remember(const std::string& word, const std::string& current,
+              const std::vector<std::string>& folders, dos::FolderLookup* names,
+              const ProgramFile& program) {
+  FoundBefore found{word, PathVariable(), current, {}, {}, program};
+  for (const std::string& folder : folders) {
+    dos::EntryStamp stamp;
+    if (!names->StampOf(folder, &stamp) || !stamp.settled) return;
+    found.searched.emplace_back(folder, stamp);
+  }
+  if (!dos::StampEntry(program.host, &found.file) || !found.file.settled) return;
+  std::vector<FoundBefore>& kept = WordsFound();
+  std::erase_if(kept, [&](const FoundBefore& before) {
+    return before.word == word && before.current == current;
+  });
+  if (kept.size() >= MostWordsKept) kept.erase(kept.begin());
+  kept.push_back(std::move(found));
+}
+
+// Looks for word, a bare name (no drive, no separator; name without its .PIF), in the
+// search folders.
+ProgramFile FindBareName(const std::string& word, const std::string& name, bool pif) {
+  std::string current = dos::HostPathOf(".");
+  if (const ProgramFile* before = FoundAgain(word, current)) return *before;
+  std::vector<std::string> candidates = CandidateNames(name);
+  // The case forms of the candidates after each (GO.COM, GO.EXE, GO.BAT after GO).
+  std::vector<size_t> formsAhead(candidates.size(), 0);
+  for (size_t i = candidates.size(); i > 1; --i) {
+    formsAhead[i - 2] = formsAhead[i - 1] + dos::CaseFormCount(candidates[i - 1]);
+  }
+  dos::FolderLookup names;
+  std::vector<std::string> folders = SearchFolders(current);
+  std::string host;
+  unsigned reason = ErrorFileNotFound;
+  for (size_t f = 0; f < folders.size(); ++f) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      if (!TryInFolder(folders[f], candidates[i], formsAhead[i], &names, &host, &reason)) {
+        continue;
+      }
+      ProgramFile program = Classify(host, pif);
+      if (program.error == 0) {
+        folders.resize(f + 1);
+        Remember(word, current, folders, &names, program);
+      }
+      return program;
+    }
+  }
+  ProgramFile none;
+  none.error = reason;
+  return none;
 }
 
 bool IsExecutableFile(const std::string& host) {
@@ -225,15 +320,7 @@ ProgramFile FindProgram(const char* word) {
     none.error = reason;
     return none;
   }
-  std::vector<std::string> candidates = CandidateNames(name);
-  dos::FolderLookup names;
-  for (const std::string& folder : SearchFolders()) {
-    for (const std::string& candidate : candidates) {
-      if (TryInFolder(folder, candidate, &names, &host, &reason)) return Classify(host, pif);
-    }
-  }
-  none.error = reason;
-  return none;
+  return FindBareName(word, name, pif);
 }
 
 std::string RunningProgramFile() {

@@ -5,9 +5,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
@@ -198,6 +201,49 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
   EXPECT_EQ(win::FindProgram("PATHTOOL").host, pathBin + "/pathtool");
   unlink((pathBin + "/pathtool").c_str());
   EXPECT_EQ(win::FindProgram("PATHTOOL").error, win::ErrorFileNotFound);
+}
+
+// Waits until the last change of each host folder is well past: only then is what a
+// lookup learnt of it kept; about three seconds.
+void WaitUntilSettled(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    struct stat info;
+    ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
+    while (time(nullptr) - std::max(info.st_mtime, info.st_ctime) <= 2) {
+      struct timespec pause = {0, 50 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+}
+
+// A program found once is found again from what that lookup saw (a batch starting it
+// many times), yet any change to PATH, the current folder, a folder searched before it
+// or the file itself gives what a new lookup finds.
+TEST_F(ProgramLookupTest, AProgramFoundBeforeIsFoundAgainUntilSomethingChanges) {
+  drives_.MakeFolder("A:\\WORK");
+  Program("B:\\PATHBIN\\tool");
+  Program("B:\\PATHBIN\\other");
+  ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
+  std::string pathBin = drives_.Root('B') + "/PATHBIN";
+  WaitUntilSettled({drives_.Host("A:\\WORK"), pathBin, drives_.Root('B')});
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(win::FindProgram("tool").host, pathBin + "/tool") << "lookup " << i;
+    EXPECT_EQ(win::FindProgram("other").host, pathBin + "/other") << "lookup " << i;
+  }
+  std::string path = getenv("PATH");
+  setenv("PATH", path_.Saved("PATH").c_str(), 1);
+  EXPECT_EQ(win::FindProgram("tool").error, win::ErrorFileNotFound) << "PATH without PATHBIN";
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(win::FindProgram("tool").host, pathBin + "/tool");
+
+  chmod((pathBin + "/other").c_str(), 0644);
+  EXPECT_EQ(win::FindProgram("other").error, win::ErrorNotAProgram) << "no longer executable";
+  drives_.WriteFile("A:\\WORK\\TOOL.BAT", "ECHO\r\n");
+  win::ProgramFile batch = win::FindProgram("tool");
+  EXPECT_EQ(batch.host, drives_.Host("A:\\WORK") + "/TOOL.BAT") << "the current folder first";
+  EXPECT_EQ(batch.kind, win::ProgramKind::Batch);
+  ASSERT_EQ(dos::ChangeFolder("A:\\"), 1);
+  EXPECT_EQ(win::FindProgram("tool").host, pathBin + "/tool") << "another current folder";
 }
 
 }  // namespace
