@@ -118,18 +118,20 @@ void DoscmdRun(benchmark::State& state, const char* folder, const char* batch) {
 // Ten starts of a program found along PATH: doscmd running a batch file of ten "go"
 // lines, against sh running a script of the same lines (go is /usr/bin/true, in the last
 // folder of PATH, so both search every folder before it; sh has no built-in of that name).
+// They run in a folder of their own, which no other row changes.
 void DoscmdStarts(benchmark::State& state) {
-  std::string host = drives->Host("A:\\SMALL");
+  std::string host = drives->Host("A:\\STARTS");
   for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", "STARTS.BAT"}, host);
 }
 
 void ShStarts(benchmark::State& state) {
-  std::string host = drives->Host("A:\\SMALL");
+  std::string host = drives->Host("A:\\STARTS");
   for (auto _ : state) bench::RunAndWait({"/bin/sh", "STARTS.SH"}, host);
 }
 
 void SetUpStarts() {
   drives->MakeFolder("A:\\BIN");
+  drives->MakeFolder("A:\\STARTS");
   std::string bin = drives->Host("A:\\BIN");
   if (symlink("/usr/bin/true", (bin + "/go").c_str()) != 0) return;
   setenv("PATH", (std::string(getenv("PATH") ? getenv("PATH") : "") + ":" + bin).c_str(), 1);
@@ -138,8 +140,8 @@ void SetUpStarts() {
     batch += "go\r\n";
     script += "go\n";
   }
-  drives->WriteFile("A:\\SMALL\\STARTS.BAT", batch);
-  drives->WriteFile("A:\\SMALL\\STARTS.SH", script);
+  drives->WriteFile("A:\\STARTS\\STARTS.BAT", batch);
+  drives->WriteFile("A:\\STARTS\\STARTS.SH", script);
 }
 
 // TALVO opened on project file in folder on a terminal (a pseudo-terminal of 80 x 25),
@@ -221,8 +223,8 @@ int main(int argc, char** argv) {
   SetUpBatchFolder("A:\\BIG");
   SetUpBatchFolder("A:\\SMALL");
   SetUpStarts();
-  bench::WaitUntilSettled(
-      {temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"), temp.Host("A:\\BIN")});
+  bench::WaitUntilSettled({temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"),
+                           temp.Host("A:\\BIN"), temp.Host("A:\\STARTS")});
 
   Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
   Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",

@@ -164,8 +164,14 @@ class Folders {
   // nullptr otherwise.
   std::shared_ptr<const FolderNames> Known(const std::string& folder, const struct stat& info) {
     auto place = known_.find(folder);
-    if (place == known_.end() || !place->second.names) return nullptr;
-    return Current(&place->second, info) ? place->second.names : nullptr;
+    if (place != known_.end() && place->second.names && Current(&place->second, info)) {
+      return place->second.names;
+    }
+    // The same folder, known under another path (/bin and /usr/bin).
+    for (auto& [path, other] : known_) {
+      if (path != folder && other.names && Current(&other, info)) return other.names;
+    }
+    return nullptr;
   }
 
   // The names of folder as they are now, all of them.

@@ -201,16 +201,46 @@ int TryInFolder(const std::string& folder, const std::string& name, size_t forms
   return !found.empty() && TakeFile(Below(folder, found), host);
 }
 
+// The names tried for a bare word, in order, and the case forms of those after each
+// (GO.COM, GO.EXE and GO.BAT after GO).
+struct Candidates {
+  std::vector<std::string> names;
+  std::vector<size_t> formsAhead;
+};
+
+Candidates CandidatesFor(const std::string& name) {
+  Candidates candidates{CandidateNames(name), {}};
+  candidates.formsAhead.assign(candidates.names.size(), 0);
+  for (size_t i = candidates.names.size(); i > 1; --i) {
+    candidates.formsAhead[i - 2] =
+        candidates.formsAhead[i - 1] + dos::CaseFormCount(candidates.names[i - 1]);
+  }
+  return candidates;
+}
+
+// The first candidate found in host folder, as TryInFolder finds it.
+int FindInFolder(const std::string& folder, const Candidates& candidates, dos::FolderLookup* names,
+                 std::string* host, unsigned* reason) {
+  for (size_t i = 0; i < candidates.names.size(); ++i) {
+    if (TryInFolder(folder, candidates.names[i], candidates.formsAhead[i], names, host, reason))
+      return 1;
+  }
+  return 0;
+}
+
 // A bare word found before, with all its lookup depended on: PATH, the current folder,
-// every folder searched up to the one that held it, and the file found. While they all
-// stand as they were, the same lookup would find the same file of the same kind, so a
-// batch that starts a program many times looks it up once, and after that costs a stat
-// of each of those folders and of the file.
+// every folder searched up to the one that held it, and the file found. The same lookup
+// would find the same file of the same kind while the folder and the file found stand
+// as they were and no folder before it holds a candidate. That is known without a look
+// for a folder that stands as it was, so a batch that starts a program many times looks
+// it up once, and after that costs a stat of each of those folders and of the file; a
+// folder that changed (the current one, as a build writes into it) is looked through
+// again.
 struct FoundBefore {
   std::string word;
   std::string pathVariable;
   std::string current;
-  std::vector<std::pair<std::string, dos::EntryStamp>> searched;
+  std::vector<std::pair<std::string, dos::EntryStamp>> searched;  // the last held it
   dos::EntryStamp file;
   ProgramFile program;
 };
@@ -228,20 +258,32 @@ std::string PathVariable() {
 }
 
 // What word was found to be the last time, when that still holds; nullptr otherwise.
-const ProgramFile* FoundAgain(const std::string& word, const std::string& current) {
+const ProgramFile* FoundAgain(const std::string& word, const std::string& current,
+                              const Candidates& candidates, dos::FolderLookup* names) {
   for (const FoundBefore& before : WordsFound()) {
     if (before.word != word || before.current != current || before.pathVariable != PathVariable())
       continue;
-    for (const auto& [folder, stamp] : before.searched) {
-      if (!dos::StillAsStamped(folder, stamp)) return nullptr;
+    for (size_t f = 0; f + 1 < before.searched.size(); ++f) {
+      const auto& [folder, stamp] = before.searched[f];
+      std::string host;
+      unsigned reason = ErrorFileNotFound;
+      if (!dos::StillAsStamped(folder, stamp) &&
+          (FindInFolder(folder, candidates, names, &host, &reason) ||
+           reason != ErrorFileNotFound)) {
+        return nullptr;
+      }
     }
-    return dos::StillAsStamped(before.program.host, before.file) ? &before.program : nullptr;
+    const auto& [folder, stamp] = before.searched.back();
+    return dos::StillAsStamped(folder, stamp) &&
+                   dos::StillAsStamped(before.program.host, before.file)
+               ? &before.program
+               : nullptr;
   }
   return nullptr;
 }
 
 // Keeps what a lookup of word found in the last of folders, as the lookup saw them
-// (names), when each of them and the file stand settled (their times will tell of any
+// (names), when that folder and the file stand settled (their times will tell of any
 // later change).
 void Remember(const std::string& word, const std::string& current,
               const std::vector<std::string>& folders, dos::FolderLookup* names,
@@ -249,9 +291,10 @@ void Remember(const std::string& word, const std::string& current,
   FoundBefore found{word, PathVariable(), current, {}, {}, program};
   for (const std::string& folder : folders) {
     dos::EntryStamp stamp;
-    if (!names->StampOf(folder, &stamp) || !stamp.settled) return;
+    if (!names->StampOf(folder, &stamp)) return;
     found.searched.emplace_back(folder, stamp);
   }
+  if (found.searched.empty() || !found.searched.back().second.settled) return;
   if (!dos::StampEntry(program.host, &found.file) || !found.file.settled) return;
   std::vector<FoundBefore>& kept = WordsFound();
   std::erase_if(kept, [&](const FoundBefore& before) {
@@ -265,29 +308,20 @@ void Remember(const std::string& word, const std::string& current,
 // search folders.
 ProgramFile FindBareName(const std::string& word, const std::string& name, bool pif) {
   std::string current = dos::HostPathOf(".");
-  if (const ProgramFile* before = FoundAgain(word, current)) return *before;
-  std::vector<std::string> candidates = CandidateNames(name);
-  // The case forms of the candidates after each (GO.COM, GO.EXE, GO.BAT after GO).
-  std::vector<size_t> formsAhead(candidates.size(), 0);
-  for (size_t i = candidates.size(); i > 1; --i) {
-    formsAhead[i - 2] = formsAhead[i - 1] + dos::CaseFormCount(candidates[i - 1]);
-  }
+  Candidates candidates = CandidatesFor(name);
   dos::FolderLookup names;
+  if (const ProgramFile* before = FoundAgain(word, current, candidates, &names)) return *before;
   std::vector<std::string> folders = SearchFolders(current);
   std::string host;
   unsigned reason = ErrorFileNotFound;
   for (size_t f = 0; f < folders.size(); ++f) {
-    for (size_t i = 0; i < candidates.size(); ++i) {
-      if (!TryInFolder(folders[f], candidates[i], formsAhead[i], &names, &host, &reason)) {
-        continue;
-      }
-      ProgramFile program = Classify(host, pif);
-      if (program.error == 0) {
-        folders.resize(f + 1);
-        Remember(word, current, folders, &names, program);
-      }
-      return program;
+    if (!FindInFolder(folders[f], candidates, &names, &host, &reason)) continue;
+    ProgramFile program = Classify(host, pif);
+    if (program.error == 0) {
+      folders.resize(f + 1);
+      Remember(word, current, folders, &names, program);
     }
+    return program;
   }
   ProgramFile none;
   none.error = reason;
