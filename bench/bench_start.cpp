@@ -118,15 +118,24 @@ void DoscmdRun(benchmark::State& state, const char* folder, const char* batch) {
 // Ten starts of a program found along PATH: doscmd running a batch file of ten "go"
 // lines, against sh running a script of the same lines (go is /usr/bin/true, in the last
 // folder of PATH, so both search every folder before it; sh has no built-in of that name).
-// They run in a folder of their own, which no other row changes.
-void DoscmdStarts(benchmark::State& state) {
+// They run in a folder of their own, which no other row changes, with path as PATH
+// (nullptr: this machine's PATH, then A:\BIN).
+std::string debianPath;  // the folders of PATH on a fresh Debian system, then A:\BIN
+
+void RunStarts(benchmark::State& state, const char* path, std::vector<std::string> words) {
   std::string host = drives->Host("A:\\STARTS");
-  for (auto _ : state) bench::RunAndWait({DOSCMD, "/C", "STARTS.BAT"}, host);
+  std::string saved = getenv("PATH") ? getenv("PATH") : "";
+  if (path) setenv("PATH", path, 1);
+  for (auto _ : state) bench::RunAndWait(words, host);
+  setenv("PATH", saved.c_str(), 1);
 }
 
-void ShStarts(benchmark::State& state) {
-  std::string host = drives->Host("A:\\STARTS");
-  for (auto _ : state) bench::RunAndWait({"/bin/sh", "STARTS.SH"}, host);
+void DoscmdStarts(benchmark::State& state, const char* path) {
+  RunStarts(state, path, {DOSCMD, "/C", "STARTS.BAT"});
+}
+
+void ShStarts(benchmark::State& state, const char* path) {
+  RunStarts(state, path, {"/bin/sh", "STARTS.SH"});
 }
 
 void SetUpStarts() {
@@ -135,6 +144,7 @@ void SetUpStarts() {
   std::string bin = drives->Host("A:\\BIN");
   if (symlink("/usr/bin/true", (bin + "/go").c_str()) != 0) return;
   setenv("PATH", (std::string(getenv("PATH") ? getenv("PATH") : "") + ":" + bin).c_str(), 1);
+  debianPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:" + bin;
   std::string batch = "@ECHO OFF\r\n", script;
   for (int i = 0; i < 10; ++i) {
     batch += "go\r\n";
@@ -235,8 +245,15 @@ int main(int argc, char** argv) {
       size_t{200} << 20);
   Row("WinExec of a path (posix_spawn, own session, stdin /dev/null)", WinExecPath,
       DetachedSpawnFloor, "A:\\SMALL", "/usr/bin/true");
-  bench::Register("doscmd, ten program starts (sh)/path", DoscmdStarts)->UseRealTime();
-  bench::Register("doscmd, ten program starts (sh)/floor", ShStarts)->UseRealTime();
+  const char* ownPath = nullptr;
+  bench::Register("doscmd, ten program starts (sh)/path", DoscmdStarts, ownPath)->UseRealTime();
+  bench::Register("doscmd, ten program starts (sh)/floor", ShStarts, ownPath)->UseRealTime();
+  bench::Register("doscmd, ten program starts, Debian's PATH (sh)/path", DoscmdStarts,
+                  debianPath.c_str())
+      ->UseRealTime();
+  bench::Register("doscmd, ten program starts, Debian's PATH (sh)/floor", ShStarts,
+                  debianPath.c_str())
+      ->UseRealTime();
   FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun, "T.BAT");
   FolderRow("doscmd COPY, REN, DEL of 10 new names, 10,000 files (10 files)", DoscmdRun, "N.BAT");
   FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun, "SAMPLE.PRO");
