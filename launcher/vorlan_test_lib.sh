@@ -36,8 +36,9 @@ focus() {
 start_vorlan() {
   (cd "$work/c" && exec "$vorlan" "$@") >>"$work/vorlan.log" 2>&1 &
   pid=$!
-  # Up to 20 seconds: beside every other test of the build VORLAN starts slowly.
-  window=$(window_seconds=20 wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
+  # Up to 40 seconds: beside every other test of the build, and the package's own build
+  # in the install test, VORLAN starts slowly (once more than 20 seconds).
+  window=$(window_seconds=40 wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
     fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log")"
     end_test ""  # nothing after this can pass
   }
