@@ -16,6 +16,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/file_search.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "project/project_definition.h"
 #include "project/project_reader.h"
 #include "project/project_writer.h"
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
   project::WriteProjectFile("A:\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\BIG\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\SMALL\\LARGEST.PRO", LargestProject());
-  bench::WaitUntilSettled(
+  dos::WaitUntilSettled(
       {temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"), temp.Host("A:\\LIST")});
 
   bench::Register("FileExists, 10,000 files (same in 10 files)/path", FileExistsPath,

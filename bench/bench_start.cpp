@@ -20,6 +20,7 @@
 #include "bench/ratio_report.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 #include "platform/exec/win_exec.h"
 
 extern char** environ;
@@ -233,8 +234,8 @@ int main(int argc, char** argv) {
   SetUpBatchFolder("A:\\BIG");
   SetUpBatchFolder("A:\\SMALL");
   SetUpStarts();
-  bench::WaitUntilSettled({temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"),
-                           temp.Host("A:\\BIN"), temp.Host("A:\\STARTS")});
+  dos::WaitUntilSettled({temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"),
+                         temp.Host("A:\\BIN"), temp.Host("A:\\STARTS")});
 
   Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
   Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",

@@ -3,12 +3,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 
 extern char** environ;
@@ -72,21 +69,6 @@ int RunAndWait(const std::vector<std::string>& words, const std::string& folder)
   }
   posix_spawn_file_actions_destroy(&actions);
   return status;
-}
-
-void WaitUntilSettled(const std::vector<std::string>& folders) {
-  for (;;) {
-    time_t latest = 0;
-    for (const std::string& folder : folders) {
-      struct stat info;
-      if (stat(folder.c_str(), &info) != 0) continue;
-      latest = std::max({latest, info.st_mtime, info.st_ctime});
-    }
-    time_t now = time(nullptr);
-    if (now - latest > 2) return;
-    struct timespec pause = {latest + 3 - now, 0};
-    nanosleep(&pause, nullptr);
-  }
 }
 
 void WaitForChildren() {

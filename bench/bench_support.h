@@ -24,12 +24,6 @@ std::string ReadText(const std::string& host);
 // /dev/null, and waits for it. Returns its exit status, -1 when it did not start.
 int RunAndWait(const std::vector<std::string>& words, const std::string& folder);
 
-// Waits until the last change of each of host folders (and of what they hold, as their
-// times show) is more than two seconds old, as a user's folders are when a program
-// starts: the programs keep what they learn of a folder only once its times can tell of
-// a later change, and read again one that changed less than two seconds before.
-void WaitUntilSettled(const std::vector<std::string>& folders);
-
 // Waits until this process has no child left, running or not yet reaped (another thread
 // reaps them), looking once a millisecond.
 void WaitForChildren();

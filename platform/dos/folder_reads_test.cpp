@@ -16,6 +16,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_search.h"
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/test_helpers.h"
 
 namespace {
 
@@ -187,17 +188,6 @@ TEST(FolderReads, AFolderReplacedIsReadAgain) {
   EXPECT_EQ(1, dos::FileExists("A:\\P\\SUB\\NEW.TXT"));
 }
 
-// Waits until the last change of host folder is well past (what is learnt of a folder
-// is kept only then); about three seconds.
-void WaitUntilSettled(const std::string& host) {
-  struct stat info;
-  ASSERT_EQ(0, stat(host.c_str(), &info));
-  while (time(nullptr) - std::max(info.st_mtime, info.st_ctime) <= 2) {
-    struct timespec pause = {0, 50 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
-}
-
 // A small folder, or one that stays as it was (those of PATH), is kept by its times,
 // without the watch that would cost the process its end: a change another process makes
 // later is seen all the same. In a folder of some size that stays as it was (/usr/bin),
@@ -211,9 +201,7 @@ TEST(FolderReads, FoldersThatStayAsTheyWereAreKeptByTheirTimesAndSeeLaterChanges
   std::string old = drives.Host("A:\\OLD");
   std::string mid = drives.Host("A:\\MID");
   ASSERT_EQ(0, symlink(mid.c_str(), drives.Host("A:\\LINK").c_str()));
-  WaitUntilSettled(drives.Root('A'));
-  WaitUntilSettled(mid);
-  WaitUntilSettled(old);
+  ASSERT_TRUE(dos::WaitUntilSettled({drives.Root('A'), mid, old}));
   folderReads.clear();
   watches.clear();
   EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));

@@ -4,8 +4,11 @@
 #include <grp.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/dos/drives.h"
@@ -73,6 +76,25 @@ std::string StatusLine(int pid, const std::string& key) {
     }
   }
   return "";
+}
+
+}  // namespace dos
+
+namespace dos {
+
+bool WaitUntilSettled(const std::vector<std::string>& folders) {
+  for (;;) {
+    time_t latest = 0;
+    for (const std::string& folder : folders) {
+      struct stat info;
+      if (stat(folder.c_str(), &info) != 0) return false;
+      latest = std::max({latest, info.st_mtime, info.st_ctime});
+    }
+    time_t now = time(nullptr);
+    if (now - latest > 2) return true;
+    struct timespec pause = {latest + 3 - now, 0};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 }  // namespace dos

@@ -46,6 +46,11 @@ int EntriesIn(const std::string& hostFolder);
 // it stops at once with a message that says so.
 std::string ProgramFolder();
 
+// Waits until the last change of each of host folders is more than two seconds old, as
+// a user's folders are: what is learnt of a folder is kept only then. Returns false at
+// once when one cannot be looked at.
+bool WaitUntilSettled(const std::vector<std::string>& folders);
+
 // The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
 std::string StatusLine(int pid, const std::string& key);
 

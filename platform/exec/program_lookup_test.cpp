@@ -5,12 +5,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <map>
-#include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
@@ -203,19 +200,6 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
   EXPECT_EQ(win::FindProgram("PATHTOOL").error, win::ErrorFileNotFound);
 }
 
-// Waits until the last change of each host folder is well past: only then is what a
-// lookup learnt of it kept; about three seconds.
-void WaitUntilSettled(const std::vector<std::string>& folders) {
-  for (const std::string& folder : folders) {
-    struct stat info;
-    ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
-    while (time(nullptr) - std::max(info.st_mtime, info.st_ctime) <= 2) {
-      struct timespec pause = {0, 50 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
-    }
-  }
-}
-
 // A program found once is found again from what that lookup saw (a batch starting it
 // many times), yet any change to PATH, the current folder, a folder searched before it
 // or the file itself gives what a new lookup finds.
@@ -225,7 +209,7 @@ TEST_F(ProgramLookupTest, AProgramFoundBeforeIsFoundAgainUntilSomethingChanges) 
   Program("B:\\PATHBIN\\other");
   ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
   std::string pathBin = drives_.Root('B') + "/PATHBIN";
-  WaitUntilSettled({drives_.Host("A:\\WORK"), pathBin, drives_.Root('B')});
+  ASSERT_TRUE(dos::WaitUntilSettled({drives_.Host("A:\\WORK"), pathBin, drives_.Root('B')}));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(win::FindProgram("tool").host, pathBin + "/tool") << "lookup " << i;
     EXPECT_EQ(win::FindProgram("other").host, pathBin + "/other") << "lookup " << i;
