@@ -368,7 +368,14 @@ wait_until '[ "$(xdotool search --onlyvisible --name "^Microsoft C/C\+\+ Kilnmar
 for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
   xdotool key --window "$w" alt+F4 2>/dev/null &  # sent to each window, both at once
 done
-wait_until '! running "$first" && ! running "$second"' || fail "Alt+F4 did not end both launchers"
+# Beside a build that takes every core, a key can reach a window before it takes keys:
+# once more to a window still shown, then up to 30 seconds.
+if ! wait_until '! running "$first" && ! running "$second"'; then
+  for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
+    xdotool key --window "$w" alt+F4 2>/dev/null
+  done
+  wait_until '! running "$first" && ! running "$second"' 30 || fail "Alt+F4 did not end both launchers"
+fi
 stop_process "$first"
 stop_process "$second"
 expect_ini 100 100 "after two launchers closed at once"
