@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
   unsetenv("DISPLAY");
   dos::TempDrives temp("A");
   drives = &temp;
+  // Programs found are kept in a cache of the bench's own, which goes with its drive.
+  temp.MakeFolder("A:\\CACHE");
+  setenv("XDG_CACHE_HOME", temp.Host("A:\\CACHE").c_str(), 1);
   temp.MakeFolder("A:\\WORK");
   temp.WriteFile("A:\\WORK\\MAKE.COM", win::DosTestProgram());
   const char* row = "DOSBox running an MS-DOS program from WinExec (DOSBox running nothing)";

@@ -13,6 +13,7 @@
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/folder_index.h"
+#include "platform/exec/programs_found.h"
 
 namespace win {
 
@@ -228,28 +229,28 @@ int FindInFolder(const std::string& folder, const Candidates& candidates, dos::F
   return 0;
 }
 
-// A bare word found before, with all its lookup depended on: PATH, the current folder,
-// every folder searched up to the one that held it, and the file found. The same lookup
-// would find the same file of the same kind while the folder and the file found stand
-// as they were and no folder before it holds a candidate. That is known without a look
-// for a folder that stands as it was, so a batch that starts a program many times looks
-// it up once, and after that costs a stat of each of those folders and of the file; a
-// folder that changed (the current one, as a build writes into it) is looked through
-// again.
-struct FoundBefore {
-  std::string word;
-  std::string pathVariable;
-  std::string current;
-  std::vector<std::pair<std::string, dos::EntryStamp>> searched;  // the last held it
-  dos::EntryStamp file;
-  ProgramFile program;
-};
-
+// The words found before, by this process or (from the file they are kept in) by an
+// earlier one. That is known without a look for a folder that stands as it was, so a
+// batch that starts a program many times looks it up once, and after that costs a stat
+// of each folder searched and of the file; a folder that changed (the current one, as a
+// build writes into it) is looked through again. A new process reads the file once.
 constexpr size_t MostWordsKept = 32;
 
 std::vector<FoundBefore>& WordsFound() {
-  static std::vector<FoundBefore> found;
+  static std::vector<FoundBefore> found = [] {
+    std::vector<FoundBefore> kept;
+    ReadProgramsFound(ProgramsFoundFile(), &kept);
+    return kept;
+  }();
   return found;
+}
+
+// Takes found in among the words kept, in place of what the same lookup found before,
+// the oldest word going when there are too many.
+void Keep(std::vector<FoundBefore>* kept, FoundBefore found) {
+  std::erase_if(*kept, [&](const FoundBefore& before) { return before.SameLookup(found); });
+  if (kept->size() >= MostWordsKept) kept->erase(kept->begin());
+  kept->push_back(std::move(found));
 }
 
 std::string PathVariable() {
@@ -258,11 +259,10 @@ std::string PathVariable() {
 }
 
 // What word was found to be the last time, when that still holds; nullptr otherwise.
-const ProgramFile* FoundAgain(const std::string& word, const std::string& current,
-                              const Candidates& candidates, dos::FolderLookup* names) {
+const ProgramFile* FoundAgain(const FoundBefore& lookup, const Candidates& candidates,
+                              dos::FolderLookup* names) {
   for (const FoundBefore& before : WordsFound()) {
-    if (before.word != word || before.current != current || before.pathVariable != PathVariable())
-      continue;
+    if (!before.SameLookup(lookup)) continue;
     for (size_t f = 0; f + 1 < before.searched.size(); ++f) {
       const auto& [folder, stamp] = before.searched[f];
       std::string host;
@@ -282,36 +282,39 @@ const ProgramFile* FoundAgain(const std::string& word, const std::string& curren
   return nullptr;
 }
 
-// Keeps what a lookup of word found in the last of folders, as the lookup saw them
-// (names), when that folder and the file stand settled (their times will tell of any
-// later change).
-void Remember(const std::string& word, const std::string& current,
-              const std::vector<std::string>& folders, dos::FolderLookup* names,
+// Keeps what lookup found in the last of folders, as the lookup saw them (names), when
+// that folder and the file stand settled (their times will tell of any later change);
+// and in the file of words found, with what other processes kept there meanwhile.
+void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::FolderLookup* names,
               const ProgramFile& program) {
-  FoundBefore found{word, PathVariable(), current, {}, {}, program};
+  lookup.program = program;
   for (const std::string& folder : folders) {
     dos::EntryStamp stamp;
     if (!names->StampOf(folder, &stamp)) return;
-    found.searched.emplace_back(folder, stamp);
+    lookup.searched.emplace_back(folder, stamp);
   }
-  if (found.searched.empty() || !found.searched.back().second.settled) return;
-  if (!dos::StampEntry(program.host, &found.file) || !found.file.settled) return;
-  std::vector<FoundBefore>& kept = WordsFound();
-  std::erase_if(kept, [&](const FoundBefore& before) {
-    return before.word == word && before.current == current;
-  });
-  if (kept.size() >= MostWordsKept) kept.erase(kept.begin());
-  kept.push_back(std::move(found));
+  if (lookup.searched.empty() || !lookup.searched.back().second.settled) return;
+  if (!dos::StampEntry(program.host, &lookup.file) || !lookup.file.settled) return;
+  Keep(&WordsFound(), lookup);
+  std::string file = ProgramsFoundFile();
+  std::vector<FoundBefore> kept;
+  ReadProgramsFound(file, &kept);
+  Keep(&kept, std::move(lookup));
+  WriteProgramsFound(file, kept);
 }
 
 // Looks for word, a bare name (no drive, no separator; name without its .PIF), in the
 // search folders.
 ProgramFile FindBareName(const std::string& word, const std::string& name, bool pif) {
-  std::string current = dos::HostPathOf(".");
+  FoundBefore lookup;
+  lookup.word = word;
+  lookup.pathVariable = PathVariable();
+  lookup.current = dos::HostPathOf(".");
+  lookup.beside = RunningProgramFolder();
   Candidates candidates = CandidatesFor(name);
   dos::FolderLookup names;
-  if (const ProgramFile* before = FoundAgain(word, current, candidates, &names)) return *before;
-  std::vector<std::string> folders = SearchFolders(current);
+  if (const ProgramFile* before = FoundAgain(lookup, candidates, &names)) return *before;
+  std::vector<std::string> folders = SearchFolders(lookup.current);
   std::string host;
   unsigned reason = ErrorFileNotFound;
   for (size_t f = 0; f < folders.size(); ++f) {
@@ -319,7 +322,7 @@ ProgramFile FindBareName(const std::string& word, const std::string& name, bool 
     ProgramFile program = Classify(host, pif);
     if (program.error == 0) {
       folders.resize(f + 1);
-      Remember(word, current, folders, &names, program);
+      Remember(std::move(lookup), folders, &names, program);
     }
     return program;
   }

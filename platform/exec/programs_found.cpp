@@ -1,0 +1,229 @@
+#include "platform/exec/programs_found.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace win {
+
+namespace {
+
+// The file: a first line naming the format, a line for each word ("F", then its texts,
+// its kind and its file's stamp) followed by a line for each folder searched for it
+// ("S", the folder, its stamp), and a last line with the number of words, so that a file
+// cut short is known. Fields are parted by tabs; a stamp is nine numbers.
+constexpr std::string_view Heading = "vorlan programs found 1";
+constexpr off_t MostFileBytes = 1 << 20;
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::string StampText(const dos::EntryStamp& stamp) {
+  char text[256];
+  snprintf(
+      text, sizeof text, "%llu %llu %llu %lld %lld %ld %lld %ld %d",
+      static_cast<unsigned long long>(stamp.device), static_cast<unsigned long long>(stamp.inode),
+      static_cast<unsigned long long>(stamp.mode), static_cast<long long>(stamp.size),
+      static_cast<long long>(stamp.modified.tv_sec), stamp.modified.tv_nsec,
+      static_cast<long long>(stamp.changed.tv_sec), stamp.changed.tv_nsec, stamp.settled ? 1 : 0);
+  return text;
+}
+
+// Reads the nine numbers of a stamp; false when text is anything else.
+bool ParseStamp(std::string_view text, dos::EntryStamp* stamp) {
+  long long numbers[9];
+  std::string copy(text);
+  const char* at = copy.c_str();
+  for (long long& number : numbers) {
+    char* end = nullptr;
+    errno = 0;
+    number = strtoll(at, &end, 10);
+    if (end == at || errno != 0 || (*end != ' ' && *end != '\0')) return false;
+    at = *end == ' ' ? end + 1 : end;
+  }
+  if (*at != '\0' || numbers[8] < 0 || numbers[8] > 1) return false;
+  stamp->device = static_cast<dev_t>(numbers[0]);
+  stamp->inode = static_cast<ino_t>(numbers[1]);
+  stamp->mode = static_cast<mode_t>(numbers[2]);
+  stamp->size = static_cast<off_t>(numbers[3]);
+  stamp->modified = {static_cast<time_t>(numbers[4]), static_cast<long>(numbers[5])};
+  stamp->changed = {static_cast<time_t>(numbers[6]), static_cast<long>(numbers[7])};
+  stamp->settled = numbers[8] == 1;
+  return true;
+}
+
+bool Plain(const std::string& text) {
+  return text.find_first_of("\t\r\n") == std::string::npos;
+}
+
+bool Writable(const FoundBefore& found) {
+  if (!Plain(found.word) || !Plain(found.pathVariable) || !Plain(found.current) ||
+      !Plain(found.beside) || !Plain(found.program.host) || found.searched.empty()) {
+    return false;
+  }
+  for (const auto& [folder, stamp] : found.searched) {
+    if (!Plain(folder)) return false;
+  }
+  return true;
+}
+
+std::string FileText(const std::vector<FoundBefore>& found) {
+  std::string text(Heading);
+  text += '\n';
+  size_t words = 0;
+  for (const FoundBefore& before : found) {
+    if (!Writable(before)) continue;
+    ++words;
+    text += "F\t" + before.word + '\t' + before.pathVariable + '\t' + before.current + '\t' +
+            before.beside + '\t' + std::to_string(static_cast<int>(before.program.kind)) + '\t' +
+            (before.program.dosBox ? "1" : "0") + '\t' + before.program.host + '\t' +
+            StampText(before.file) + '\n';
+    for (const auto& [folder, stamp] : before.searched) {
+      text += "S\t" + folder + '\t' + StampText(stamp) + '\n';
+    }
+  }
+  return text + "end " + std::to_string(words) + '\n';
+}
+
+// Takes one line of the file into *found; false when it is not a line of the format.
+bool TakeLine(std::string_view line, std::vector<FoundBefore>* found) {
+  std::vector<std::string_view> fields = Fields(line);
+  if (fields[0] == "S" && fields.size() == 3 && !found->empty()) {
+    dos::EntryStamp stamp;
+    if (!ParseStamp(fields[2], &stamp)) return false;
+    found->back().searched.emplace_back(std::string(fields[1]), stamp);
+    return true;
+  }
+  if (fields[0] != "F" || fields.size() != 9 || fields[6].size() != 1) return false;
+  FoundBefore before;
+  before.word = fields[1];
+  before.pathVariable = fields[2];
+  before.current = fields[3];
+  before.beside = fields[4];
+  if (fields[5] == "0") {
+    before.program.kind = ProgramKind::Linux;
+  } else if (fields[5] == "1") {
+    before.program.kind = ProgramKind::Batch;
+  } else if (fields[5] == "2") {
+    before.program.kind = ProgramKind::MsDos;
+  } else {
+    return false;
+  }
+  if (fields[6] != "0" && fields[6] != "1") return false;
+  before.program.dosBox = fields[6] == "1";
+  before.program.host = fields[7];
+  before.program.error = 0;
+  if (before.word.empty() || before.program.host.empty() || !ParseStamp(fields[8], &before.file)) {
+    return false;
+  }
+  found->push_back(std::move(before));
+  return true;
+}
+
+bool Parse(std::string_view text, std::vector<FoundBefore>* found) {
+  if (text.substr(0, Heading.size() + 1) != std::string(Heading) + '\n') return false;
+  text.remove_prefix(Heading.size() + 1);
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;  // cut short
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (line.substr(0, 4) == "end ") {
+      return text.empty() && line.substr(4) == std::to_string(found->size()) &&
+             (found->empty() || !found->back().searched.empty());
+    }
+    if (line.substr(0, 2) == "F\t" && !found->empty() && found->back().searched.empty())
+      return false;
+    if (!TakeLine(line, found)) return false;
+  }
+  return false;
+}
+
+// Whether info is of something of the user's own that nobody else may write.
+bool OwnAndClosed(const struct stat& info) {
+  return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string FolderOf(const std::string& file) {
+  size_t slash = file.rfind('/');
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Makes folder and those above it that are missing, for the user alone.
+bool MakeFolders(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  if (errno != ENOENT) return false;
+  size_t slash = folder.rfind('/');
+  if (slash == 0 || slash == std::string::npos || !MakeFolders(folder.substr(0, slash)))
+    return false;
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ProgramsFoundFile() {
+  const char* cache = getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return std::string(cache) + "/vorlan/programs-found";
+  const char* home = getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache/vorlan/programs-found";
+  return "";
+}
+
+bool ReadProgramsFound(const std::string& file, std::vector<FoundBefore>* found) {
+  if (file.empty()) return false;
+  int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info, folder;
+  std::string text;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && OwnAndClosed(info) &&
+            info.st_size <= MostFileBytes && stat(FolderOf(file).c_str(), &folder) == 0 &&
+            OwnAndClosed(folder);
+  if (ok) {
+    text.resize(static_cast<size_t>(info.st_size));
+    ssize_t got = pread(fd, text.data(), text.size(), 0);
+    ok = got == info.st_size;
+  }
+  close(fd);
+  std::vector<FoundBefore> read;
+  if (!ok || !Parse(text, &read)) return false;
+  *found = std::move(read);
+  return true;
+}
+
+bool WriteProgramsFound(const std::string& file, const std::vector<FoundBefore>& found) {
+  if (file.empty()) return false;
+  std::string folder = FolderOf(file);
+  if (!MakeFolders(folder)) return false;
+  std::string temp = file + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);  // made for the user alone (0600)
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, FileText(found));
+  ok = close(fd) == 0 && ok;
+  if (ok && rename(temp.c_str(), file.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+}  // namespace win
