@@ -571,7 +571,7 @@ TEST(Doscmd, AProgramFoundIsKeptForTheNextBatchUntilAFolderChanges) {
   // Pointed at another program (with that program's stamp), the word kept runs that one:
   // the next doscmd took it from the file without looking.
   std::vector<win::FoundBefore> kept;
-  ASSERT_TRUE(win::ReadProgramsFound(file, &kept));
+  ASSERT_TRUE(win::ReadProgramsFound(file, nullptr, &kept));
   auto tool = std::find_if(kept.begin(), kept.end(),
                            [](const win::FoundBefore& found) { return found.word == "tool"; });
   ASSERT_NE(tool, kept.end());

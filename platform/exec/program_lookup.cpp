@@ -233,15 +233,12 @@ int FindInFolder(const std::string& folder, const Candidates& candidates, dos::F
 // earlier one. That is known without a look for a folder that stands as it was, so a
 // batch that starts a program many times looks it up once, and after that costs a stat
 // of each folder searched and of the file; a folder that changed (the current one, as a
-// build writes into it) is looked through again. A new process reads the file once.
+// build writes into it) is looked through again. A process reads the file for a lookup
+// the first time it makes it.
 constexpr size_t MostWordsKept = 32;
 
 std::vector<FoundBefore>& WordsFound() {
-  static std::vector<FoundBefore> found = [] {
-    std::vector<FoundBefore> kept;
-    ReadProgramsFound(ProgramsFoundFile(), &kept);
-    return kept;
-  }();
+  static std::vector<FoundBefore> found;
   return found;
 }
 
@@ -253,6 +250,24 @@ void Keep(std::vector<FoundBefore>* kept, FoundBefore found) {
   kept->push_back(std::move(found));
 }
 
+// Takes in what the file of words found holds for lookup, the first time this process
+// makes that lookup; what this process found itself stays.
+void TakeFromFile(const FoundBefore& lookup) {
+  static std::vector<FoundBefore> taken;  // the lookups asked of the file
+  for (const FoundBefore& before : taken) {
+    if (before.SameLookup(lookup)) return;
+  }
+  taken.push_back(lookup);
+  std::vector<FoundBefore> kept;
+  std::vector<FoundBefore>& words = WordsFound();
+  if (!ReadProgramsFound(ProgramsFoundFile(), &lookup, &kept) || kept.empty() ||
+      std::any_of(words.begin(), words.end(),
+                  [&](const FoundBefore& before) { return before.SameLookup(lookup); })) {
+    return;
+  }
+  Keep(&words, std::move(kept[0]));
+}
+
 std::string PathVariable() {
   const char* path = getenv("PATH");
   return path ? path : "";
@@ -261,6 +276,7 @@ std::string PathVariable() {
 // What word was found to be the last time, when that still holds; nullptr otherwise.
 const ProgramFile* FoundAgain(const FoundBefore& lookup, const Candidates& candidates,
                               dos::FolderLookup* names) {
+  TakeFromFile(lookup);
   for (const FoundBefore& before : WordsFound()) {
     if (!before.SameLookup(lookup)) continue;
     for (size_t f = 0; f + 1 < before.searched.size(); ++f) {
@@ -298,7 +314,7 @@ void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::
   Keep(&WordsFound(), lookup);
   std::string file = ProgramsFoundFile();
   std::vector<FoundBefore> kept;
-  ReadProgramsFound(file, &kept);
+  ReadProgramsFound(file, nullptr, &kept);
   Keep(&kept, std::move(lookup));
   WriteProgramsFound(file, kept);
 }

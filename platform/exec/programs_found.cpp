@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <string_view>
 
 namespace win {
@@ -19,16 +20,6 @@ namespace {
 // cut short is known. Fields are parted by tabs; a stamp is nine numbers.
 constexpr std::string_view Heading = "vorlan programs found 1";
 constexpr off_t MostFileBytes = 1 << 20;
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (size_t start = 0;;) {
-    size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-    if (tab == std::string_view::npos) return fields;
-    start = tab + 1;
-  }
-}
 
 std::string StampText(const dos::EntryStamp& stamp) {
   char text[256];
@@ -44,16 +35,15 @@ std::string StampText(const dos::EntryStamp& stamp) {
 // Reads the nine numbers of a stamp; false when text is anything else.
 bool ParseStamp(std::string_view text, dos::EntryStamp* stamp) {
   long long numbers[9];
-  std::string copy(text);
-  const char* at = copy.c_str();
-  for (long long& number : numbers) {
-    char* end = nullptr;
-    errno = 0;
-    number = strtoll(at, &end, 10);
-    if (end == at || errno != 0 || (*end != ' ' && *end != '\0')) return false;
-    at = *end == ' ' ? end + 1 : end;
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  for (size_t i = 0; i < 9; ++i) {
+    if (i > 0 && (at == end || *at++ != ' ')) return false;
+    auto [next, error] = std::from_chars(at, end, numbers[i]);
+    if (error != std::errc() || next == at) return false;
+    at = next;
   }
-  if (*at != '\0' || numbers[8] < 0 || numbers[8] > 1) return false;
+  if (at != end || numbers[8] < 0 || numbers[8] > 1) return false;
   stamp->device = static_cast<dev_t>(numbers[0]);
   stamp->inode = static_cast<ino_t>(numbers[1]);
   stamp->mode = static_cast<mode_t>(numbers[2]);
@@ -97,56 +87,72 @@ std::string FileText(const std::vector<FoundBefore>& found) {
   return text + "end " + std::to_string(words) + '\n';
 }
 
-// Takes one line of the file into *found; false when it is not a line of the format.
-bool TakeLine(std::string_view line, std::vector<FoundBefore>* found) {
-  std::vector<std::string_view> fields = Fields(line);
-  if (fields[0] == "S" && fields.size() == 3 && !found->empty()) {
-    dos::EntryStamp stamp;
-    if (!ParseStamp(fields[2], &stamp)) return false;
-    found->back().searched.emplace_back(std::string(fields[1]), stamp);
-    return true;
+// The tab-parted fields of line into fields; false when there are not exactly count.
+template <size_t count>
+bool Split(std::string_view line, std::string_view (&fields)[count]) {
+  for (size_t i = 0; i < count; ++i) {
+    size_t tab = i + 1 < count ? line.find('\t') : line.size();
+    if (tab == std::string_view::npos) return false;
+    fields[i] = line.substr(0, tab);
+    line.remove_prefix(i + 1 < count ? tab + 1 : tab);
   }
-  if (fields[0] != "F" || fields.size() != 9 || fields[6].size() != 1) return false;
-  FoundBefore before;
-  before.word = fields[1];
-  before.pathVariable = fields[2];
-  before.current = fields[3];
-  before.beside = fields[4];
-  if (fields[5] == "0") {
-    before.program.kind = ProgramKind::Linux;
-  } else if (fields[5] == "1") {
-    before.program.kind = ProgramKind::Batch;
-  } else if (fields[5] == "2") {
-    before.program.kind = ProgramKind::MsDos;
-  } else {
-    return false;
-  }
-  if (fields[6] != "0" && fields[6] != "1") return false;
-  before.program.dosBox = fields[6] == "1";
-  before.program.host = fields[7];
-  before.program.error = 0;
-  if (before.word.empty() || before.program.host.empty() || !ParseStamp(fields[8], &before.file)) {
-    return false;
-  }
-  found->push_back(std::move(before));
-  return true;
+  return fields[count - 1].find('\t') == std::string_view::npos;
 }
 
-bool Parse(std::string_view text, std::vector<FoundBefore>* found) {
-  if (text.substr(0, Heading.size() + 1) != std::string(Heading) + '\n') return false;
+// A word's line ("F" and eight fields) into *before; false when it is not one.
+bool ParseWord(std::string_view line, FoundBefore* before) {
+  std::string_view fields[9];
+  if (!Split(line, fields) || fields[0] != "F" || fields[1].empty() || fields[7].empty())
+    return false;
+  if (fields[5] != "0" && fields[5] != "1" && fields[5] != "2") return false;
+  if (fields[6] != "0" && fields[6] != "1") return false;
+  before->word = fields[1];
+  before->pathVariable = fields[2];
+  before->current = fields[3];
+  before->beside = fields[4];
+  before->program.kind = static_cast<ProgramKind>(fields[5][0] - '0');
+  before->program.dosBox = fields[6] == "1";
+  before->program.host = fields[7];
+  before->program.error = 0;
+  return ParseStamp(fields[8], &before->file);
+}
+
+// The words of text, those of the same lookup as like alone unless like is nullptr (the
+// others are only counted, so a look for one lookup costs little more than reading the
+// file); false when text is not a whole file of the format.
+bool Parse(std::string_view text, const FoundBefore* like, std::vector<FoundBefore>* found) {
+  if (text.substr(0, Heading.size()) != Heading || text.substr(Heading.size(), 1) != "\n")
+    return false;
   text.remove_prefix(Heading.size() + 1);
+  size_t words = 0;
+  bool taking = false, folders = true;  // the word before has its folders
+  std::string prefix = like ? "F\t" + like->word + '\t' + like->pathVariable + '\t' +
+                                  like->current + '\t' + like->beside + '\t'
+                            : "";
   while (!text.empty()) {
     size_t end = text.find('\n');
     if (end == std::string_view::npos) return false;  // cut short
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
-    if (line.substr(0, 4) == "end ") {
-      return text.empty() && line.substr(4) == std::to_string(found->size()) &&
-             (found->empty() || !found->back().searched.empty());
+    if (line.substr(0, 2) == "S\t") {
+      if (words == 0) return false;
+      folders = true;
+      if (!taking) continue;
+      std::string_view fields[3];
+      dos::EntryStamp stamp;
+      if (!Split(line, fields) || !ParseStamp(fields[2], &stamp)) return false;
+      found->back().searched.emplace_back(std::string(fields[1]), stamp);
+    } else if (line.substr(0, 2) == "F\t") {
+      if (!folders) return false;
+      ++words;
+      folders = false;
+      taking = line.substr(0, prefix.size()) == prefix;
+      if (!taking) continue;
+      found->emplace_back();
+      if (!ParseWord(line, &found->back())) return false;
+    } else {
+      return line == "end " + std::to_string(words) && text.empty() && folders;
     }
-    if (line.substr(0, 2) == "F\t" && !found->empty() && found->back().searched.empty())
-      return false;
-    if (!TakeLine(line, found)) return false;
   }
   return false;
 }
@@ -191,7 +197,8 @@ std::string ProgramsFoundFile() {
   return "";
 }
 
-bool ReadProgramsFound(const std::string& file, std::vector<FoundBefore>* found) {
+bool ReadProgramsFound(const std::string& file, const FoundBefore* like,
+                       std::vector<FoundBefore>* found) {
   if (file.empty()) return false;
   int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -207,7 +214,7 @@ bool ReadProgramsFound(const std::string& file, std::vector<FoundBefore>* found)
   }
   close(fd);
   std::vector<FoundBefore> read;
-  if (!ok || !Parse(text, &read)) return false;
+  if (!ok || !Parse(text, like, &read)) return false;
   *found = std::move(read);
   return true;
 }

@@ -38,10 +38,12 @@ struct FoundBefore {
 // ~/.cache/vorlan/programs-found; "" when neither tells a place (no absolute folder).
 std::string ProgramsFoundFile();
 
-// Reads the words kept in file into *found. Returns false, and takes nothing, when there
-// is no such file, when it is not the user's own (another owner, or others may write it
-// or its folder) or when it is damaged or cut short.
-bool ReadProgramsFound(const std::string& file, std::vector<FoundBefore>* found);
+// Reads the words kept in file into *found: those found by the same lookup as like (its
+// word, PATH and folders; at most one), or all of them when like is nullptr. Returns false, and
+// takes nothing, when there is no such file, when it is not the user's own (another owner, or
+// others may write it or its folder) or when it is damaged or cut short.
+bool ReadProgramsFound(const std::string& file, const FoundBefore* like,
+                       std::vector<FoundBefore>* found);
 
 // Writes found into file: a new file in its folder (made, for the user alone, when
 // missing), renamed over it, so a reader sees the old file or the new one whole. Words

@@ -93,9 +93,24 @@ TEST_F(ProgramsFoundTest, WordsWrittenAreReadBackWhole) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
   std::vector<win::FoundBefore> read;
-  ASSERT_TRUE(win::ReadProgramsFound(file_, &read));
+  ASSERT_TRUE(win::ReadProgramsFound(file_, nullptr, &read));
   ASSERT_EQ(read.size(), found.size());
   for (size_t i = 0; i < found.size(); ++i) ExpectSame(found[i], read[i]);
+
+  std::vector<win::FoundBefore> one;
+  ASSERT_TRUE(win::ReadProgramsFound(file_, &found[1], &one));
+  ASSERT_EQ(one.size(), 1u) << "the entry of one lookup";
+  ExpectSame(found[1], one[0]);
+  win::FoundBefore other = found[1];
+  for (std::string win::FoundBefore::*text :
+       {&win::FoundBefore::word, &win::FoundBefore::pathVariable, &win::FoundBefore::current,
+        &win::FoundBefore::beside}) {
+    other = found[1];
+    (other.*text).pop_back();  // BUILD.BA is not BUILD.BAT, /usr/bin:/bi not /usr/bin:/bin
+    EXPECT_TRUE(win::ReadProgramsFound(file_, &other, &one));
+    EXPECT_TRUE(one.empty()) << "another lookup: " << other.word << " " << other.pathVariable << " "
+                             << other.current << " " << other.beside;
+  }
 }
 
 TEST_F(ProgramsFoundTest, AWordWithATabOrALineEndIsLeftOut) {
@@ -106,7 +121,7 @@ TEST_F(ProgramsFoundTest, AWordWithATabOrALineEndIsLeftOut) {
   ASSERT_TRUE(win::WriteProgramsFound(
       file_, {tab, Found("ld", "/usr/bin/ld", win::ProgramKind::Linux), lineEnd}));
   std::vector<win::FoundBefore> read;
-  ASSERT_TRUE(win::ReadProgramsFound(file_, &read));
+  ASSERT_TRUE(win::ReadProgramsFound(file_, nullptr, &read));
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].word, "ld");
 }
@@ -163,10 +178,10 @@ TEST_F(ProgramsFoundTest, AFileNotWholeOrNotTheUsersOwnGivesNothing) {
     chmod(file_.c_str(), 0600);
     chmod(folder.c_str(), 0700);
     std::vector<win::FoundBefore> read;
-    ASSERT_TRUE(win::ReadProgramsFound(file_, &read)) << "before: " << c.what;
+    ASSERT_TRUE(win::ReadProgramsFound(file_, nullptr, &read)) << "before: " << c.what;
     c.change();
     std::vector<win::FoundBefore> kept = {Found("ld", "/usr/bin/ld", win::ProgramKind::Linux)};
-    EXPECT_FALSE(win::ReadProgramsFound(file_, &kept)) << c.what;
+    EXPECT_FALSE(win::ReadProgramsFound(file_, nullptr, &kept)) << c.what;
     ASSERT_EQ(kept.size(), 1u) << c.what << ": nothing taken";
     EXPECT_EQ(kept[0].word, "ld") << c.what;
   }
