@@ -31,6 +31,31 @@ focus() {
   wait_until '[ "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]' 5
 }
 
+# Where the processes $@ stand, for a failure's message: each one's state, and for each
+# of its threads the kernel function it waits in and its kernel stack (where readable);
+# then the windows shown. A test that times out tells so what the program waited for.
+where_stuck() {
+  local p t
+  for p in "$@"; do
+    if [ -z "$p" ] || [ ! -d "/proc/$p" ]; then
+      echo "process ${p:-?} has ended;"
+      continue
+    fi
+    echo "process $p ($(cut -d' ' -f3 "/proc/$p/stat")):"
+    for t in "/proc/$p/task/"*; do
+      echo "  thread ${t##*/} $(cut -d' ' -f3 "$t/stat") in $(cat "$t/wchan" 2>/dev/null)," \
+        "system call $(cut -d' ' -f1 "$t/syscall" 2>/dev/null)," \
+        "stack $(head -6 "$t/stack" 2>/dev/null | awk '{printf "%s ", $2}');"
+    done
+  done
+  local id
+  echo "windows named:"
+  for id in $(xdotool search --name . 2>/dev/null); do
+    echo "  $id '$(xdotool getwindowname "$id" 2>/dev/null)'" \
+      "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Map State: //p')"
+  done
+}
+
 # Starts VORLAN in C:\ with arguments $@; $window is its main window, with the focus.
 # Without a window the test ends.
 start_vorlan() {
@@ -39,7 +64,7 @@ start_vorlan() {
   # Up to 40 seconds: beside every other test of the build, and the package's own build
   # in the install test, VORLAN starts slowly (once more than 20 seconds).
   window=$(window_seconds=40 wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
-    fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log")"
+    fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log") $(where_stuck "$pid" ${manager:-})"
     end_test ""  # nothing after this can pass
   }
   focus "$window" || fail "VORLAN's window did not take the focus"
@@ -48,7 +73,7 @@ start_vorlan() {
 # Waits up to 10 seconds for VORLAN to end, and checks its exit status 0.
 wait_ended() {
   local code
-  wait_until '! running "$pid"' 10 || return 1
+  wait_until '! running "$pid"' 10 || { echo "not ended: $(where_stuck "$pid")"; return 1; }
   wait "$pid"
   code=$?
   pid=""

@@ -374,7 +374,8 @@ if ! wait_until '! running "$first" && ! running "$second"'; then
   for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
     xdotool key --window "$w" alt+F4 2>/dev/null
   done
-  wait_until '! running "$first" && ! running "$second"' 30 || fail "Alt+F4 did not end both launchers"
+  wait_until '! running "$first" && ! running "$second"' 30 ||
+    fail "Alt+F4 did not end both launchers: $(where_stuck "$first" "$second")"
 fi
 stop_process "$first"
 stop_process "$second"
