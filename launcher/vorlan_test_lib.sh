@@ -64,7 +64,8 @@ start_vorlan() {
   # Up to 40 seconds: beside every other test of the build, and the package's own build
   # in the install test, VORLAN starts slowly (once more than 20 seconds).
   window=$(window_seconds=40 wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
-    fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log") $(where_stuck "$pid" ${manager:-})"
+    fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log") $(where_stuck "$pid" ${manager:-})
+      $([ -f "$work/openbox.log" ] && echo "openbox said: $(tail -5 "$work/openbox.log")")"
     end_test ""  # nothing after this can pass
   }
   focus "$window" || fail "VORLAN's window did not take the focus"
