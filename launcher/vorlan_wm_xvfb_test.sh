@@ -17,11 +17,14 @@ source "$source/platform/win/xvfb_display.sh"
 source "$source/launcher/vorlan_test_lib.sh"
 
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# openbox runs its start-up command once it has started: a window mapped before that, while
+# it already holds the root's redirection, it may never manage (one start in four here).
+openbox --sm-disable --startup "touch $work/openbox-started" >"$work/openbox.log" 2>&1 &
 manager=$!
 at_exit 'stop_process $manager'
 # Up to 30 seconds: a loaded machine (every test of the build at once) starts it slowly.
-wait_until "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" 30 ||
+wait_until "[ -e '$work/openbox-started' ] &&
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" 30 ||
   { echo "FAIL: openbox did not start"; exit 1; }
 make_drive "$work/c"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
