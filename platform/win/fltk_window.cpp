@@ -153,7 +153,10 @@ Rect TopWindow::ClientScreenRect() {
 }
 
 void TopWindow::show() {
-  if (!shown()) size_range(w(), h(), w(), h());  // a fixed size: nothing to maximize
+  if (!shown()) {
+    size_range(w(), h(), w(), h());  // a fixed size: nothing to maximize
+    drawn_ = false;
+  }
   Fl_Double_Window::show();
   SetMotifHints();
 }
@@ -179,6 +182,7 @@ bool TopWindow::HasMinimizeBox() const {
 }
 
 void TopWindow::draw() {
+  drawn_ = true;
   fl_color(FL_WHITE);
   fl_rectf(0, 0, w(), h());
   if (DrawsOwnFrame()) DrawCaption();
@@ -378,7 +382,12 @@ Rect OwnerClientRect(Window* owner) {
 
 void GiveFocus(TopWindow* window) {
   if (WindowManagerRunning() || !window->shown()) return;
-  window->wait_for_expose();
+  // Until the window is first drawn, or closed meanwhile (a close key typed at once):
+  // Fl_Window::wait_for_expose would then wait for ever, on the closed window's freed
+  // record, at full speed.
+  Fl_Widget_Tracker tracker(window);
+  while (tracker.exists() && window->shown() && !window->Drawn()) Fl::wait();
+  if (!tracker.exists() || !window->shown()) return;
   window->KeepPlace();
   XSetInputFocus(fl_display, fl_xid(window), RevertToPointerRoot, CurrentTime);
 }

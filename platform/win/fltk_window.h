@@ -39,6 +39,8 @@ class TopWindow : public Fl_Double_Window {
   int OuterWidth() const { return outerWidth_; }
   int OuterHeight() const { return outerHeight_; }
   bool DrawsOwnFrame() const { return left_ > 0; }
+  // Whether the window has been drawn since it was last shown.
+  bool Drawn() const { return drawn_; }
 
   // Places the window so that its outer rectangle starts at (left, top).
   void PlaceOuter(int left, int top);
@@ -88,6 +90,7 @@ class TopWindow : public Fl_Double_Window {
   int dragX_ = 0, dragY_ = 0;
   bool dragging_ = false, moving_ = false;
   bool wantedPlace_ = false;
+  bool drawn_ = false;
   int placeChecks_ = 0, stableChecks_ = 0;
   int wantedLeft_ = 0, wantedTop_ = 0;
 };
