@@ -152,6 +152,11 @@ Rect TopWindow::ClientScreenRect() {
           rootY + ClientY() + clientHeight};
 }
 
+void TopWindow::flush() {
+  drawn_ = true;  // an expose comes here, drawn or copied from the back buffer
+  Fl_Double_Window::flush();
+}
+
 void TopWindow::show() {
   if (!shown()) {
     size_range(w(), h(), w(), h());  // a fixed size: nothing to maximize
@@ -182,7 +187,6 @@ bool TopWindow::HasMinimizeBox() const {
 }
 
 void TopWindow::draw() {
-  drawn_ = true;
   fl_color(FL_WHITE);
   fl_rectf(0, 0, w(), h());
   if (DrawsOwnFrame()) DrawCaption();
@@ -386,7 +390,10 @@ void GiveFocus(TopWindow* window) {
   // Fl_Window::wait_for_expose would then wait for ever, on the closed window's freed
   // record, at full speed.
   Fl_Widget_Tracker tracker(window);
-  while (tracker.exists() && window->shown() && !window->Drawn()) Fl::wait();
+  while (tracker.exists() && window->shown() && !window->Drawn()) {
+    Fl::wait();
+    Fl::flush();  // the expose that wait took draws now, not at the start of the next wait
+  }
   if (!tracker.exists() || !window->shown()) return;
   window->KeepPlace();
   XSetInputFocus(fl_display, fl_xid(window), RevertToPointerRoot, CurrentTime);

@@ -39,7 +39,7 @@ class TopWindow : public Fl_Double_Window {
   int OuterWidth() const { return outerWidth_; }
   int OuterHeight() const { return outerHeight_; }
   bool DrawsOwnFrame() const { return left_ > 0; }
-  // Whether the window has been drawn since it was last shown.
+  // Whether the window has been drawn (flushed to the screen) since it was last shown.
   bool Drawn() const { return drawn_; }
 
   // Places the window so that its outer rectangle starts at (left, top).
@@ -59,6 +59,7 @@ class TopWindow : public Fl_Double_Window {
 
   int handle(int event) override;
   void show() override;
+  void flush() override;
 
  protected:
   void draw() override;
