@@ -61,8 +61,7 @@ where_stuck() {
 start_vorlan() {
   (cd "$work/c" && exec "$vorlan" "$@") >>"$work/vorlan.log" 2>&1 &
   pid=$!
-  # Up to 40 seconds: beside every other test of the build, and the package's own build
-  # in the install test, VORLAN starts slowly (once more than 20 seconds).
+  # Up to 40 seconds, for a machine that runs every test of the build at once.
   window=$(window_seconds=40 wait_window '^(Microsoft C/C\+\+ Kilnmark|Kilnmark \[.*\])$') || {
     fail "VORLAN showed no window: $(tail -3 "$work/vorlan.log") $(where_stuck "$pid" ${manager:-})
       $([ -f "$work/openbox.log" ] && echo "openbox said: $(tail -5 "$work/openbox.log")")"

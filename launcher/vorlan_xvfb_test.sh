@@ -368,15 +368,11 @@ wait_until '[ "$(xdotool search --onlyvisible --name "^Microsoft C/C\+\+ Kilnmar
 for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
   xdotool key --window "$w" alt+F4 2>/dev/null &  # sent to each window, both at once
 done
-# Beside a build that takes every core, a key can reach a window before it takes keys:
-# once more to a window still shown, then up to 30 seconds.
-if ! wait_until '! running "$first" && ! running "$second"'; then
-  for w in $(xdotool search --onlyvisible --name '^Microsoft C/C\+\+ Kilnmark$'); do
-    xdotool key --window "$w" alt+F4 2>/dev/null
-  done
-  wait_until '! running "$first" && ! running "$second"' 30 ||
-    fail "Alt+F4 did not end both launchers: $(where_stuck "$first" "$second")"
-fi
+# The keys come the moment the windows are shown, often before they are first drawn: a
+# launcher closed then must end too (it once went on at full speed, waiting for the
+# drawing of a window already closed).
+wait_until '! running "$first" && ! running "$second"' 30 ||
+  fail "Alt+F4 did not end both launchers: $(where_stuck "$first" "$second")"
 stop_process "$first"
 stop_process "$second"
 expect_ini 100 100 "after two launchers closed at once"
