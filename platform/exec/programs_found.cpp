@@ -32,25 +32,44 @@ std::string StampText(const dos::EntryStamp& stamp) {
   return text;
 }
 
-// Reads the nine numbers of a stamp; false when text is anything else.
+// Reads one number of a stamp from *at, after a blank unless it is the first; false
+// when there is none (an unsigned number takes no sign).
+template <typename Number>
+bool TakeNumber(const char** at, const char* end, bool first, Number* number) {
+  if (!first && (*at == end || *(*at)++ != ' ')) return false;
+  auto [next, error] = std::from_chars(*at, end, *number);
+  if (error != std::errc() || next == *at) return false;
+  *at = next;
+  return true;
+}
+
+// Reads the nine numbers of a stamp, as StampText writes them; false when text is
+// anything else.
 bool ParseStamp(std::string_view text, dos::EntryStamp* stamp) {
-  long long numbers[9];
   const char* at = text.data();
   const char* end = text.data() + text.size();
-  for (size_t i = 0; i < 9; ++i) {
-    if (i > 0 && (at == end || *at++ != ' ')) return false;
-    auto [next, error] = std::from_chars(at, end, numbers[i]);
-    if (error != std::errc() || next == at) return false;
-    at = next;
+  unsigned long long device, inode, mode;
+  long long size, modified, modifiedNs, changed, changedNs;
+  int settled;
+  if (!TakeNumber(&at, end, true, &device) || !TakeNumber(&at, end, false, &inode) ||
+      !TakeNumber(&at, end, false, &mode) || !TakeNumber(&at, end, false, &size) ||
+      !TakeNumber(&at, end, false, &modified) || !TakeNumber(&at, end, false, &modifiedNs) ||
+      !TakeNumber(&at, end, false, &changed) || !TakeNumber(&at, end, false, &changedNs) ||
+      !TakeNumber(&at, end, false, &settled) || at != end) {
+    return false;
   }
-  if (at != end || numbers[8] < 0 || numbers[8] > 1) return false;
-  stamp->device = static_cast<dev_t>(numbers[0]);
-  stamp->inode = static_cast<ino_t>(numbers[1]);
-  stamp->mode = static_cast<mode_t>(numbers[2]);
-  stamp->size = static_cast<off_t>(numbers[3]);
-  stamp->modified = {static_cast<time_t>(numbers[4]), static_cast<long>(numbers[5])};
-  stamp->changed = {static_cast<time_t>(numbers[6]), static_cast<long>(numbers[7])};
-  stamp->settled = numbers[8] == 1;
+  constexpr long long Second = 1000000000;
+  if (mode > 0177777 || size < 0 || modifiedNs < 0 || modifiedNs >= Second || changedNs < 0 ||
+      changedNs >= Second || (settled != 0 && settled != 1)) {
+    return false;
+  }
+  stamp->device = static_cast<dev_t>(device);
+  stamp->inode = static_cast<ino_t>(inode);
+  stamp->mode = static_cast<mode_t>(mode);
+  stamp->size = static_cast<off_t>(size);
+  stamp->modified = {static_cast<time_t>(modified), static_cast<long>(modifiedNs)};
+  stamp->changed = {static_cast<time_t>(changed), static_cast<long>(changedNs)};
+  stamp->settled = settled == 1;
   return true;
 }
 
@@ -134,6 +153,7 @@ bool Parse(std::string_view text, const FoundBefore* like, std::vector<FoundBefo
     if (end == std::string_view::npos) return false;  // cut short
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
+    if (line.find('\r') != std::string_view::npos) return false;  // never written
     if (line.substr(0, 2) == "S\t") {
       if (words == 0) return false;
       folders = true;
