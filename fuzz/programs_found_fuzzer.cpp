@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/dos/test_helpers.h"
 #include "platform/exec/programs_found.h"
 
 namespace {
@@ -21,22 +22,15 @@ bool Plain(const std::string& text) {
   return text.find_first_of("\t\r\n") == std::string::npos;
 }
 
-bool SameStamp(const dos::EntryStamp& a, const dos::EntryStamp& b) {
-  return a.device == b.device && a.inode == b.inode && a.mode == b.mode && a.size == b.size &&
-         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
-         a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec &&
-         a.settled == b.settled;
-}
-
 bool SameWord(const win::FoundBefore& a, const win::FoundBefore& b) {
   if (!a.SameLookup(b) || a.program.host != b.program.host || a.program.kind != b.program.kind ||
       a.program.dosBox != b.program.dosBox || a.program.error != b.program.error ||
-      !SameStamp(a.file, b.file) || a.searched.size() != b.searched.size()) {
+      !dos::SameStamp(a.file, b.file) || a.searched.size() != b.searched.size()) {
     return false;
   }
   for (size_t i = 0; i < a.searched.size(); ++i) {
     if (a.searched[i].first != b.searched[i].first ||
-        !SameStamp(a.searched[i].second, b.searched[i].second)) {
+        !dos::SameStamp(a.searched[i].second, b.searched[i].second)) {
       return false;
     }
   }

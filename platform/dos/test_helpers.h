@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/folder_index.h"
+
 namespace dos {
 
 // The current drive's current folder, such as "A:\WORK"; "" when it cannot be told.
@@ -50,6 +52,9 @@ std::string ProgramFolder();
 // a user's folders are: what is learnt of a folder is kept only then. Returns false at
 // once when one cannot be looked at.
 bool WaitUntilSettled(const std::vector<std::string>& folders);
+
+// Whether two stamps tell of the same entry as it stood, every field alike.
+bool SameStamp(const EntryStamp& a, const EntryStamp& b);
 
 // The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
 std::string StatusLine(int pid, const std::string& key);

@@ -42,24 +42,17 @@ win::FoundBefore Found(const std::string& word, const std::string& host, win::Pr
   return found;
 }
 
-bool SameStamp(const dos::EntryStamp& a, const dos::EntryStamp& b) {
-  return a.device == b.device && a.inode == b.inode && a.mode == b.mode && a.size == b.size &&
-         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
-         a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec &&
-         a.settled == b.settled;
-}
-
 void ExpectSame(const win::FoundBefore& want, const win::FoundBefore& got) {
   EXPECT_TRUE(want.SameLookup(got)) << want.word;
   EXPECT_EQ(got.program.host, want.program.host);
   EXPECT_EQ(got.program.kind, want.program.kind);
   EXPECT_EQ(got.program.dosBox, want.program.dosBox);
   EXPECT_EQ(got.program.error, 0u);
-  EXPECT_TRUE(SameStamp(got.file, want.file)) << want.word;
+  EXPECT_TRUE(dos::SameStamp(got.file, want.file)) << want.word;
   ASSERT_EQ(got.searched.size(), want.searched.size());
   for (size_t i = 0; i < want.searched.size(); ++i) {
     EXPECT_EQ(got.searched[i].first, want.searched[i].first);
-    EXPECT_TRUE(SameStamp(got.searched[i].second, want.searched[i].second)) << i;
+    EXPECT_TRUE(dos::SameStamp(got.searched[i].second, want.searched[i].second)) << i;
   }
 }
 
