@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -216,7 +217,7 @@ class Folders {
       return 1;
     }
     size_t forms = CaseFormCount(name);
-    off_t& spent = FormsTried()[{info.st_dev, info.st_ino}];
+    off_t& spent = FormsTried()[{info.st_dev, info.st_ino, folder}];
     if (forms == 0 ||
         (spent + static_cast<off_t>(forms + formsAhead)) * FolderBytesPerForm > info.st_size) {
       return 0;
@@ -238,9 +239,12 @@ class Folders {
   // The case forms this process has tried in each folder it has not read: once they add
   // up to what a read of the folder costs, the folder is read and kept instead, so
   // lookups that keep coming to one folder with new names pay for one read at most twice
-  // over, and a few lookups (a new file's name) never read it.
-  static std::map<std::pair<dev_t, ino_t>, off_t>& FormsTried() {
-    static std::map<std::pair<dev_t, ino_t>, off_t> tried;  // by folder (under any path)
+  // over, and a few lookups (a new file's name) never read it. Kept by identity and
+  // path: a folder removed gives its inode number to the next one made elsewhere, which
+  // must not start with the old one's spending (another path of the same folder, /bin
+  // beside /usr/bin, spends its own).
+  static std::map<std::tuple<dev_t, ino_t, std::string>, off_t>& FormsTried() {
+    static std::map<std::tuple<dev_t, ino_t, std::string>, off_t> tried;
     return tried;
   }
 
