@@ -3,12 +3,18 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+#include "platform/dos/code_page.h"
 
 namespace project {
 
 int CopyText(char* field, int size, const char* text) {
   if (size <= 0) return text[0] == '\0';
-  size_t length = strnlen(text, static_cast<size_t>(size - 1));
+  size_t length = strnlen(text, static_cast<size_t>(size));
+  // A text cut at the field's end keeps whole characters: no lead byte without its trail.
+  if (length == static_cast<size_t>(size))
+    length = dos::WholeCharacters(std::string_view(text, length), length - 1).size();
   std::memmove(field, text, length);
   std::memset(field + length, 0, static_cast<size_t>(size) - length);
   return text[length] == '\0';

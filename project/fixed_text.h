@@ -3,8 +3,9 @@
 
 namespace project {
 
-// Copies text into field, which holds size bytes: at most size - 1 characters, then
-// zero bytes up to the end of the field, so no old text shows behind the new one.
+// Copies text into field, which holds size bytes: at most size - 1 bytes of whole
+// characters of the code page (a double-byte character is never cut in half), then zero
+// bytes up to the end of the field, so no old text shows behind the new one.
 // Returns 1 when the whole text fitted, 0 when it was cut.
 int CopyText(char* field, int size, const char* text);
 
