@@ -10,7 +10,8 @@ namespace project {
 int CopyText(char* field, int size, const char* text);
 
 // Formats like snprintf into field, which holds size bytes, and always ends it with a
-// NUL. Returns 1 when the whole text fitted, 0 when it was cut.
+// NUL; a cut text keeps whole characters, as CopyText's. Returns 1 when the whole text
+// fitted, 0 when it was cut.
 int FormatText(char* field, int size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
