@@ -6,6 +6,7 @@
 #include "launcher/launcher_app.h"
 #include "launcher/read_project.h"
 #include "launcher/shut_down.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/exec/program_start.h"
 #include "platform/win/file_dialog_path.h"
@@ -71,7 +72,13 @@ int main(int argc, char** argv) {
     project = argv[i];
   }
   dos::InitDrives();
-  std::string why;
+  // A project named on the command line comes in the locale's encoding.
+  std::string dosProject, why;
+  if (project != nullptr && !dos::HostToDos(project, &dosProject, &why)) {
+    std::fprintf(stderr, "vorlan: %s\n", why.c_str());
+    return 1;
+  }
+  if (project != nullptr) project = dosProject.c_str();
   if (!win::OpenDisplay(&why)) {
     std::fprintf(stderr, "vorlan: %s\n", why.c_str());
     return 1;

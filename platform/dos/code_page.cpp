@@ -161,6 +161,21 @@ bool HostToDos(std::string_view host_text, std::string* out, std::string* err) {
   return false;
 }
 
+bool CommandLineInCodePage(int argc, const char* const* argv, std::vector<std::string>* words,
+                           std::string* err) {
+  words->clear();
+  for (int i = 0; i < argc; ++i) {
+    std::string word = argv[i];
+    // A Linux path stays in the locale's encoding, as every Linux path is (dos_path.h).
+    if (i > 0 && argv[i][0] != '/' && !HostToDos(argv[i], &word, err)) {
+      *err = "argument \"" + std::string(argv[i]) + "\": " + *err;
+      return false;
+    }
+    words->push_back(word);
+  }
+  return true;
+}
+
 std::string ShownOnHost(std::string_view dos_text) {
   std::string shown, err;
   if (DosToHost(dos_text, &shown, &err)) return shown;

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -54,6 +55,13 @@ std::string_view WholeCharacters(std::string_view text, size_t limit);
 // ASCII passes unchanged either way.
 bool DosToHost(std::string_view dos_text, std::string* out, std::string* err);
 bool HostToDos(std::string_view host_text, std::string* out, std::string* err);
+
+// A program's command line as the DOS side reads it: argv[0] (the program's host path)
+// and every Linux path (a word that begins with "/") as they are, every other word
+// converted from the locale's encoding into the code page. false and *err (the word and
+// why) when the code page cannot hold one.
+bool CommandLineInCodePage(int argc, const char* const* argv, std::vector<std::string>* words,
+                           std::string* err);
 
 // dos_text in the locale's encoding for a terminal or a message: a character with no form
 // there (or a byte that is no character) shows as "?".

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_reader.h"
 #include "platform/doscmd/console_keys.h"
@@ -18,7 +19,9 @@ namespace {
 void ShowPrompt(const std::string& text) {
   char folder[1024];
   if (!dos::GetCurrentFolder(folder, sizeof folder)) folder[0] = '\0';
-  printf("\n%s>%s\n", folder, text.c_str());
+  // A folder given as its Linux path is in the locale's encoding already.
+  std::string shown = folder[0] == '/' ? folder : dos::ShownOnHost(folder);
+  printf("\n%s>%s\n", shown.c_str(), dos::ShownOnHost(text).c_str());
 }
 
 }  // namespace

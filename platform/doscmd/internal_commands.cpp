@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/console_keys.h"
 #include "platform/doscmd/file_commands.h"
@@ -56,7 +57,7 @@ void Echo(const std::string& rest, BatchState* state) {
   } else if (!dotted && dos::SameIgnoringCase(word, "OFF")) {
     state->echoOn = false;
   } else {
-    printf("%s\n", text.c_str());
+    printf("%s\n", dos::ShownOnHost(text).c_str());  // batch text is in the code page
   }
 }
 
@@ -72,7 +73,7 @@ bool ShowFolder(int drive) {
   if (folder[0] == '/') {
     printf("%s\n", folder.c_str());  // a folder with no faithful MS-DOS form
   } else {
-    printf("%c:%s\n", dos::DriveLetter(drive), folder.c_str());
+    printf("%c:%s\n", dos::DriveLetter(drive), dos::ShownOnHost(folder).c_str());
   }
   return true;
 }
