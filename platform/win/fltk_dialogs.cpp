@@ -1,7 +1,6 @@
 // Message boxes, dialogs from templates, the display and the message loop, on FLTK.
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/fltk_window.h"
+#include "platform/win/fltk_x11.h"
 
 namespace win {
 namespace {
