@@ -386,6 +386,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
 // A real MS-DOS program in a batch runs in DOSBox on the batch's drives and is waited
 // for: the file it makes is there when doscmd ends.
 TEST(Doscmd, AnMsDosProgramInABatchRunsInDosboxAndIsWaitedFor) {
+  if (!dos::OnPath("dosbox")) GTEST_SKIP() << "no dosbox on PATH (Debian's package dosbox)";
   dos::TempDrives drives("AB");
   dos::SavedEnvironment saved{"DISPLAY"};
   unsetenv("DISPLAY");
