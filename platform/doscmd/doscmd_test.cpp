@@ -372,7 +372,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
   EXPECT_EQ(lines[4], "-k");
 
   unsetenv("RECORDER_DELAY_MS");
-  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/usr/bin/true\r\n");
+  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/bin/true\r\n");
   run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
   EXPECT_EQ(run.status, 1) << "a later program that ends well does not mend it";
   EXPECT_EQ(run.output, "") << "the batch goes on, printing nothing of its own";

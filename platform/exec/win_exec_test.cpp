@@ -283,7 +283,7 @@ TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
 
   unsetenv("RECORDER_DELAY_MS");
   // Many short programs at once: every one is reaped, however their ends and starts meet.
-  for (int i = 0; i < 500; ++i) ASSERT_GT(win::WinExec("/usr/bin/true", win::SW_RESTORE), 32u);
+  for (int i = 0; i < 500; ++i) ASSERT_GT(win::WinExec("/bin/true", win::SW_RESTORE), 32u);
   for (int i = 0; i < 400 && IsRunning(record.pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
