@@ -164,20 +164,20 @@ class FltkDialogBoxes : public DialogBoxes {
 
 }  // namespace
 
-int OpenDisplay(std::string* why) {
+bool OpenDisplay(std::string* err) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') {
-    *why = "no display: DISPLAY is not set";
-    return 0;
+    *err = "no display: DISPLAY is not set";
+    return false;
   }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
-    *why = std::string("cannot open display ") + name;
-    return 0;
+    *err = std::string("cannot open display ") + name;
+    return false;
   }
   fl_open_display(display);
   Fl_Window::default_xclass("vorlan");  // WM_CLASS "vorlan", "Vorlan", as the desktop entry says
-  return 1;
+  return true;
 }
 
 std::unique_ptr<MessageBoxes> NewMessageBoxes() {
