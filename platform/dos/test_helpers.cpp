@@ -82,13 +82,6 @@ std::string StatusLine(int pid, const std::string& key) {
 
 namespace dos {
 
-bool SameStamp(const EntryStamp& a, const EntryStamp& b) {
-  return a.device == b.device && a.inode == b.inode && a.mode == b.mode && a.size == b.size &&
-         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
-         a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec &&
-         a.settled == b.settled;
-}
-
 bool WaitUntilSettled(const std::vector<std::string>& folders) {
   for (;;) {
     time_t latest = 0;

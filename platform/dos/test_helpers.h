@@ -53,9 +53,6 @@ std::string ProgramFolder();
 // once when one cannot be looked at.
 bool WaitUntilSettled(const std::vector<std::string>& folders);
 
-// Whether two stamps tell of the same entry as it stood, every field alike.
-bool SameStamp(const EntryStamp& a, const EntryStamp& b);
-
 // The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
 std::string StatusLine(int pid, const std::string& key);
 

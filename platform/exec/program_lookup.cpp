@@ -13,7 +13,6 @@
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/folder_index.h"
-#include "platform/exec/programs_found.h"
 
 namespace win {
 
@@ -229,12 +228,28 @@ int FindInFolder(const std::string& folder, const Candidates& candidates, dos::F
   return 0;
 }
 
-// The words found before, by this process or (from the file they are kept in) by an
-// earlier one. That is known without a look for a folder that stands as it was, so a
-// batch that starts a program many times looks it up once, and after that costs a stat
-// of each folder searched and of the file; a folder that changed (the current one, as a
-// build writes into it) is looked through again. A process reads the file for a lookup
-// the first time it makes it.
+// A bare word found before by this process, with all its lookup depended on: PATH, the
+// current folder, the running program's folder, every folder searched up to the one that
+// held it, and the file found. The same lookup finds the same file of the same kind while
+// the folder and the file found stand as they were and no folder before it holds a
+// candidate. So a batch that starts a program many times looks it up once, and after that
+// costs a stat of each folder searched and of the file; a folder that changed (the
+// current one, as a build writes into it) is looked through again.
+struct FoundBefore {
+  std::string word;
+  std::string pathVariable;
+  std::string current;
+  std::string beside;
+  std::vector<std::pair<std::string, dos::EntryStamp>> searched;  // the last held it
+  dos::EntryStamp file;
+  ProgramFile program;
+
+  bool SameLookup(const FoundBefore& other) const {
+    return word == other.word && pathVariable == other.pathVariable && current == other.current &&
+           beside == other.beside;
+  }
+};
+
 constexpr size_t MostWordsKept = 32;
 
 std::vector<FoundBefore>& WordsFound() {
@@ -244,28 +259,11 @@ std::vector<FoundBefore>& WordsFound() {
 
 // Takes found in among the words kept, in place of what the same lookup found before,
 // the oldest word going when there are too many.
-void Keep(std::vector<FoundBefore>* kept, FoundBefore found) {
-  std::erase_if(*kept, [&](const FoundBefore& before) { return before.SameLookup(found); });
-  if (kept->size() >= MostWordsKept) kept->erase(kept->begin());
-  kept->push_back(std::move(found));
-}
-
-// Takes in what the file of words found holds for lookup, the first time this process
-// makes that lookup; what this process found itself stays.
-void TakeFromFile(const FoundBefore& lookup) {
-  static std::vector<FoundBefore> taken;  // the lookups asked of the file
-  for (const FoundBefore& before : taken) {
-    if (before.SameLookup(lookup)) return;
-  }
-  taken.push_back(lookup);
-  std::vector<FoundBefore> kept;
-  std::vector<FoundBefore>& words = WordsFound();
-  if (!ReadProgramsFound(ProgramsFoundFile(), &lookup, &kept) || kept.empty() ||
-      std::any_of(words.begin(), words.end(),
-                  [&](const FoundBefore& before) { return before.SameLookup(lookup); })) {
-    return;
-  }
-  Keep(&words, std::move(kept[0]));
+void Keep(FoundBefore found) {
+  std::vector<FoundBefore>& kept = WordsFound();
+  std::erase_if(kept, [&](const FoundBefore& before) { return before.SameLookup(found); });
+  if (kept.size() >= MostWordsKept) kept.erase(kept.begin());
+  kept.push_back(std::move(found));
 }
 
 std::string PathVariable() {
@@ -276,7 +274,6 @@ std::string PathVariable() {
 // What word was found to be the last time, when that still holds; nullptr otherwise.
 const ProgramFile* FoundAgain(const FoundBefore& lookup, const Candidates& candidates,
                               dos::FolderLookup* names) {
-  TakeFromFile(lookup);
   for (const FoundBefore& before : WordsFound()) {
     if (!before.SameLookup(lookup)) continue;
     for (size_t f = 0; f + 1 < before.searched.size(); ++f) {
@@ -299,8 +296,7 @@ const ProgramFile* FoundAgain(const FoundBefore& lookup, const Candidates& candi
 }
 
 // Keeps what lookup found in the last of folders, as the lookup saw them (names), when
-// that folder and the file stand settled (their times will tell of any later change);
-// and in the file of words found, with what other processes kept there meanwhile.
+// that folder and the file stand settled (their times will tell of any later change).
 void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::FolderLookup* names,
               const ProgramFile& program) {
   lookup.program = program;
@@ -311,12 +307,7 @@ void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::
   }
   if (lookup.searched.empty() || !lookup.searched.back().second.settled) return;
   if (!dos::StampEntry(program.host, &lookup.file) || !lookup.file.settled) return;
-  Keep(&WordsFound(), lookup);
-  std::string file = ProgramsFoundFile();
-  std::vector<FoundBefore> kept;
-  ReadProgramsFound(file, nullptr, &kept);
-  Keep(&kept, std::move(lookup));
-  WriteProgramsFound(file, kept);
+  Keep(std::move(lookup));
 }
 
 // Looks for word, a bare name (no drive, no separator; name without its .PIF), in the
