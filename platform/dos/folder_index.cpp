@@ -48,10 +48,13 @@ bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+time_t clockAhead = 0;  // seconds a test has moved the clock on
+
 // Whether info was taken well after the last change it shows.
 bool Settled(const struct stat& info) {
   timespec now = {};
   clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec += clockAhead;
   return now.tv_sec - info.st_mtim.tv_sec > UnsureSeconds &&
          now.tv_sec - info.st_ctim.tv_sec > UnsureSeconds;
 }
@@ -446,6 +449,10 @@ void StampFrom(const struct stat& info, EntryStamp* stamp) {
 }
 
 }  // namespace
+
+void SetFolderClockAhead(time_t seconds) {
+  clockAhead = seconds;
+}
 
 FolderLookup::FolderLookup() = default;
 FolderLookup::~FolderLookup() = default;

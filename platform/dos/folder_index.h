@@ -27,6 +27,10 @@ struct EntryStamp {
   bool settled = false;  // looked at more than two seconds after its last change
 };
 
+// For tests: the clock that tells whether a change is two seconds old runs seconds ahead
+// of the system's (0: with it), so that a test lets that time pass without waiting.
+void SetFolderClockAhead(time_t seconds);
+
 // The stamp of path as it stands now; false when it cannot be looked at.
 bool StampEntry(const std::string& path, EntryStamp* stamp);
 

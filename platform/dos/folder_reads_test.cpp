@@ -201,7 +201,7 @@ TEST(FolderReads, FoldersThatStayAsTheyWereAreKeptByTheirTimesAndSeeLaterChanges
   std::string old = drives.Host("A:\\OLD");
   std::string mid = drives.Host("A:\\MID");
   ASSERT_EQ(0, symlink(mid.c_str(), drives.Host("A:\\LINK").c_str()));
-  ASSERT_TRUE(dos::WaitUntilSettled({drives.Root('A'), mid, old}));
+  ASSERT_TRUE(dos::LetFoldersSettle({drives.Root('A'), mid, old}));
   folderReads.clear();
   watches.clear();
   EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));
