@@ -227,9 +227,6 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   dos::TempDrives temp("A");
   drives = &temp;
-  // Programs found are kept in a cache of the bench's own, which goes with its drive.
-  temp.MakeFolder("A:\\CACHE");
-  setenv("XDG_CACHE_HOME", temp.Host("A:\\CACHE").c_str(), 1);
   temp.MakeFolder("A:\\BIG");
   temp.MakeFolder("A:\\SMALL");
   bench::FillFolder(temp.Host("A:\\BIG"), 10000);
