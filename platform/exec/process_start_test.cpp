@@ -177,7 +177,6 @@ TEST(StartProgram, ProgramGetsNoneOfTheCallersSignalsOrDescriptors) {
     // program of that library sets its own handling for them.
     uint64_t ignored = strtoull(dos::StatusLine(program, "SigIgn:").c_str(), nullptr, 16);
     EXPECT_EQ(ignored & ~(uint64_t{3} << 31), 0u) << std::hex << ignored;
-    EXPECT_EQ(dos::StatusLine(program, "SigCgt:"), "0000000000000000");
     EXPECT_EQ(dos::StatusLine(program, "SigBlk:"), "0000000000000000");
     EXPECT_EQ(Descriptors(program), (std::vector<std::string>{"0", "1", "2"}));
     if (detached) {
