@@ -182,11 +182,10 @@ int TakeFile(const std::string& path, std::string* host) {
 // Looks for a file named name in host folder, as a DOS path finds it: from the folder's
 // names when an earlier lookup read them, else one lstat when it exists as written, else
 // without regard to case (FindIgnoringCase: the folder read once for every name tried
-// there, or the case forms of the names tried, formsAhead those of the names still to
-// come, and kept while the folder is unchanged). Returns 1 and *host when found; 0
+// there, and kept while the folder is unchanged). Returns 1 and *host when found; 0
 // otherwise, with *reason 5 when the folder may not be searched.
-int TryInFolder(const std::string& folder, const std::string& name, size_t formsAhead,
-                dos::FolderLookup* names, std::string* host, unsigned* reason) {
+int TryInFolder(const std::string& folder, const std::string& name, dos::FolderLookup* names,
+                std::string* host, unsigned* reason) {
   // A folder known from an earlier lookup answers for the name as written too.
   std::string known;
   if (names->FindIfKnown(folder, name, &known)) {
@@ -197,33 +196,15 @@ int TryInFolder(const std::string& folder, const std::string& name, size_t forms
   if (lstat(exact.c_str(), &st) == 0) return TakeFile(exact, host);
   if (errno == EACCES) *reason = ErrorAccessDenied;
   if (errno != ENOENT) return 0;
-  std::string found = names->FindIgnoringCase(folder, name, formsAhead);
+  std::string found = names->FindIgnoringCase(folder, name);
   return !found.empty() && TakeFile(Below(folder, found), host);
 }
 
-// The names tried for a bare word, in order, and the case forms of those after each
-// (GO.COM, GO.EXE and GO.BAT after GO).
-struct Candidates {
-  std::vector<std::string> names;
-  std::vector<size_t> formsAhead;
-};
-
-Candidates CandidatesFor(const std::string& name) {
-  Candidates candidates{CandidateNames(name), {}};
-  candidates.formsAhead.assign(candidates.names.size(), 0);
-  for (size_t i = candidates.names.size(); i > 1; --i) {
-    candidates.formsAhead[i - 2] =
-        candidates.formsAhead[i - 1] + dos::CaseFormCount(candidates.names[i - 1]);
-  }
-  return candidates;
-}
-
 // The first candidate found in host folder, as TryInFolder finds it.
-int FindInFolder(const std::string& folder, const Candidates& candidates, dos::FolderLookup* names,
-                 std::string* host, unsigned* reason) {
-  for (size_t i = 0; i < candidates.names.size(); ++i) {
-    if (TryInFolder(folder, candidates.names[i], candidates.formsAhead[i], names, host, reason))
-      return 1;
+int FindInFolder(const std::string& folder, const std::vector<std::string>& candidates,
+                 dos::FolderLookup* names, std::string* host, unsigned* reason) {
+  for (const std::string& candidate : candidates) {
+    if (TryInFolder(folder, candidate, names, host, reason)) return 1;
   }
   return 0;
 }
@@ -272,7 +253,7 @@ std::string PathVariable() {
 }
 
 // What word was found to be the last time, when that still holds; nullptr otherwise.
-const ProgramFile* FoundAgain(const FoundBefore& lookup, const Candidates& candidates,
+const ProgramFile* FoundAgain(const FoundBefore& lookup, const std::vector<std::string>& candidates,
                               dos::FolderLookup* names) {
   for (const FoundBefore& before : WordsFound()) {
     if (!before.SameLookup(lookup)) continue;
@@ -318,7 +299,7 @@ ProgramFile FindBareName(const std::string& word, const std::string& name, bool 
   lookup.pathVariable = PathVariable();
   lookup.current = dos::HostPathOf(".");
   lookup.beside = RunningProgramFolder();
-  Candidates candidates = CandidatesFor(name);
+  std::vector<std::string> candidates = CandidateNames(name);
   dos::FolderLookup names;
   if (const ProgramFile* before = FoundAgain(lookup, candidates, &names)) return *before;
   std::vector<std::string> folders = SearchFolders(lookup.current);
