@@ -77,6 +77,11 @@ bool Archive::Load(const std::string& hostPath, std::string* err) {
   return CheckSource(err);
 }
 
+bool Archive::Scan(const std::string& hostPath, std::string* err) {
+  decode_ = false;
+  return Load(hostPath, err);
+}
+
 bool Archive::Check(std::string image, std::string* err) {
   source_ = std::make_unique<ArchiveSource>();
   source_->Take(std::move(image));
@@ -117,6 +122,7 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
     return Fail("bad header", err);
   m.name = stored.name;
   m.linkTarget = stored.target;
+  m.comment = stored.comment;
   m.span.offset = static_cast<size_t>(*at);
   m.span.length = static_cast<size_t>(h.raw_data_len + h.compressed_length);
   m.span.fields.method = h.compress_method;
@@ -131,7 +137,7 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
     std::string method = h.compress_method;
     if (lha_decoder_for_name(method.data()) == nullptr)
       return Fail(m.name + ": unknown method " + method, err);
-    if (!lha_reader_check(reader.reader(), nullptr, nullptr))
+    if ((decode_ || m.macBinary) && !lha_reader_check(reader.reader(), nullptr, nullptr))
       return Fail(m.name + ": CRC error", err);
     if (m.macBinary && !Unwrapped(&m, err)) return false;
   }
@@ -152,6 +158,7 @@ bool Archive::Unwrapped(Member* m, std::string* err) const {
 
 bool Archive::ReadData(MemberSink* sink, std::string* err) const {
   constexpr char Changed[] = "changed since it was checked";
+  const char* wrong = decode_ ? Changed : "CRC error";
   if (!source_->Unchanged()) return Fail(Changed, err);
   SourceReader reader(*source_, 0);
   if (reader.reader() == nullptr) return Fail("out of memory", err);
@@ -165,7 +172,7 @@ bool Archive::ReadData(MemberSink* sink, std::string* err) const {
       sink->End("not written");
       continue;
     }
-    sink->End(size == m.size && crc == m.crc ? "" : Changed);
+    sink->End(size == m.size && crc == m.crc ? "" : wrong);
   }
   return true;
 }
