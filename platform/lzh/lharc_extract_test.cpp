@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,8 +133,10 @@ Bytes Pm2Literals(const Bytes& text) {
   return out;
 }
 
-// A level-0 header (MS-DOS time, '\\' between folders) and its data.
-Bytes Level0(const char* method, const Bytes& name, const Bytes& data, const Bytes& original) {
+// A level-0 header (MS-DOS time, '\\' between folders) and its data; extra is the
+// extended area some tools put after the CRC.
+Bytes Level0(const char* method, const Bytes& name, const Bytes& data, const Bytes& original,
+             const Bytes& extra = "") {
   Bytes body = method;
   Put32(body, static_cast<uint32_t>(data.size()));
   Put32(body, static_cast<uint32_t>(original.size()));
@@ -143,9 +146,28 @@ Bytes Level0(const char* method, const Bytes& name, const Bytes& data, const Byt
   body += static_cast<char>(name.size());
   body += name;
   Put16(body, Crc16(original.data(), original.size()));
+  body += extra;
   unsigned sum = 0;
   for (unsigned char c : body) sum += c;
   return Bytes(1, static_cast<char>(body.size())) + static_cast<char>(sum & 0xFF) + body + data;
+}
+
+// OS-9 LHA's extended area of level 0: its own id, permissions, times, and a mark 0xCC.
+Bytes Os9Area() {
+  const unsigned char area[] = {0x39, 0x93, 0x00, 0, 0,    0xc3, 0x16, 0,    0x0f, 0xcc, 0x18,
+                                7,    9,    3,    1, 0x16, 0,    0x93, 0x00, 0,    0,    0};
+  return Bytes(reinterpret_cast<const char*>(area), sizeof area);
+}
+
+// LHa for UNIX's: 'U', a version, the time, mode, user and group.
+Bytes UnixArea() {
+  Bytes area = "U";
+  area += '\0';
+  Put32(area, 1600000000);
+  Put16(area, 040755);
+  Put16(area, 1000);
+  Put16(area, 1000);
+  return area;
 }
 
 // A level-2 header of os type os with the name and folder extended headers, and the
@@ -254,6 +276,15 @@ TEST(LharcExtract, ArchivesOfOtherToolsComeBackByteForByte) {
       {"-lh0- in a folder at level 0", Level0("-lh0-", "SUB\\IN.TXT", text, text) + '\0',
        "SUB/IN.TXT", text, ""},
       {"a level-0 folder entry", Level0("-lhd-", "EMPTY\\", "", "") + '\0', "", "", "EMPTY"},
+      {"a level-0 folder entry of OS-9 LHA, no '/' after it, and a file in it",
+       Level0("-lhd-", "OS9DIR", "", "", Os9Area()) + Ours("OS9DIR/IN.TXT", text) + '\0',
+       "OS9DIR/IN.TXT", text, "OS9DIR"},
+      {"a level-0 folder entry of LHa for UNIX, its Unix area after it",
+       Level0("-lhd-", "udir/", "", "", UnixArea()) + Ours("AFTER.TXT", text) + '\0', "AFTER.TXT",
+       text, "udir"},
+      {"an empty -lh0- folder entry of Amiga LhA",
+       Level0("-lh0-", "AMIGA/", "", "") + Ours("AFTER.TXT", text) + '\0', "AFTER.TXT", text,
+       "AMIGA"},
       {"a level-2 folder entry of LHA for Unix",
        Level2("-lhd-", 'U', "docs\xFF", "", "", "", t) + '\0', "", "", "docs"},
       {"a MacLHA member",
@@ -401,17 +432,18 @@ TEST(LharcExtract, NamesFromTheRootAndCommentedNamesComeBackBelowTheFolder) {
     Bytes member;
     const char* file;  // below A:\ as it comes back
     const char* note;  // on stderr, "" for none
+    bool asLhasa;      // lhasa gives the same file (it keeps a drive letter as a folder)
   };
   const Case cases[] = {
       {"a leading /", Level0("-lh0-", "/ETC/ROOT.TXT", text, text), "ETC\\ROOT.TXT",
-       "/ETC/ROOT.TXT: taken below the folder as ETC/ROOT.TXT"},
-      {"a leading \\", Level0("-lh0-", "\\ROOT.TXT", text, text), "ROOT.TXT", "taken below"},
+       "/ETC/ROOT.TXT: taken below the folder as ETC/ROOT.TXT", true},
+      {"a leading \\", Level0("-lh0-", "\\ROOT.TXT", text, text), "ROOT.TXT", "taken below", true},
       {"a drive letter", Level0("-lh0-", "C:\\DOS\\ROOT.TXT", text, text), "DOS\\ROOT.TXT",
-       "taken below"},
+       "taken below", false},
       {"a level-2 name from /", Level2("-lh0-", 'U', "\xFFusr\xFF", "x.txt", text, text, 1),
-       "usr\\x.txt", "taken below"},
+       "usr\\x.txt", "taken below", true},
       {"a comment after a NUL", Level0("-lh0-", Bytes("NOTE.TXT\0for you", 16), text, text),
-       "NOTE.TXT", ""},
+       "NOTE.TXT", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,6 +452,17 @@ TEST(LharcExtract, NamesFromTheRootAndCommentedNamesComeBackBelowTheFolder) {
     std::string err;
     ASSERT_EQ(Lharc({"x", "THEIRS.LZH"}, &err), 0) << err;
     EXPECT_EQ(drives.ReadFile((std::string("A:\\") + c.file).c_str()), text);
+    // lhasa gives the same file (in lower case, as it gives every MS-DOS name).
+    std::string theirs = drives.Root('A') + "/lhasa", lower = c.file;
+    std::replace(lower.begin(), lower.end(), '\\', '/');
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    std::filesystem::create_directory(theirs);
+    if (!c.asLhasa) continue;
+    std::string run = "cd '" + theirs + "' && lhasa xq ../THEIRS.LZH >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    EXPECT_TRUE(std::filesystem::exists(theirs + "/" + lower) ||
+                std::filesystem::exists(theirs + "/" + std::string(c.file)))
+        << "lhasa gave no " << lower;
     if (c.note[0] != '\0') {
       EXPECT_NE(err.find(c.note), std::string::npos) << err;
     } else {

@@ -27,6 +27,7 @@ struct Member {
   uint64_t size = 0;       // the bytes extracting gives (a MacBinary wrapper taken off)
   uint16_t crc = 0;        // their CRC-16
   bool macBinary = false;  // MacLHA's: the header's CRC covers the wrapped bytes
+  bool ownHeader = false;  // a level-0 folder entry read here, not by liblhasa
 };
 
 // What receives the members' bytes as they are decoded, in archive order.
@@ -66,6 +67,9 @@ class Archive {
 
  private:
   bool CheckSource(std::string* err);
+  // Takes a level-0 folder entry that liblhasa refuses (no '/' after its name) at *at,
+  // and moves *at past it. false when there is none.
+  bool ReadLevel0Folder(uint64_t* at);
   bool decode_ = true;  // the check decodes every member
   // Drops the members, sets *err to why and returns false.
   bool Refuse(const std::string& why, std::string* err);
