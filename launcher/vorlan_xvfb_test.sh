@@ -20,7 +20,6 @@ source "$source/launcher/vorlan_test_lib.sh"
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 make_drive "$work/c"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
-unset VORLAN_SCALE VORLAN_KANA
 ini="$XDG_CONFIG_HOME/vorlan/VORLAN.INI"
 
 # --- The command line, and no display.
@@ -181,9 +180,7 @@ wait_log "BACKUP" || fail "Alt+A, B did not run Back Up: $(cat "$log")"
 : >"$log"
 for g in 0 1 2 3 4 5; do echo "g$g" >"$work/c/BACK/SAMPLE0$g.LZH"; done
 chmod 444 "$work/c/BACK/SAMPLE05.LZH"
-xdotool key alt+a
-sleep 0.2
-xdotool key b
+menu a b
 error=$(wait_window "^Error$") || fail "Back Up with a read-only generation 05 showed no error"
 if [ -n "$error" ]; then
   shot "$build/vorlan_rotation_error.png"
