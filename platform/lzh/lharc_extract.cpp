@@ -184,7 +184,12 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
     bool stripped = false;
-    std::string name = BelowTheFolder(HostNameOf(m.name), &stripped);
+    std::string hostName, target, why;
+    // A name (or a link's target) with no host form refuses the archive whole.
+    if (!HostNameOf(m.name, m.codePageNames, &hostName, &why) ||
+        !HostNameOf(m.linkTarget, m.codePageNames, &target, &why))
+      return Fail(m.name + ": " + why, err);
+    std::string name = BelowTheFolder(hostName, &stripped);
     if (stripped) notes_.push_back(m.name + ": taken below the folder as " + name);
     parts.push_back(NameParts(name));
     if (parts.back().empty())
@@ -273,7 +278,7 @@ void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool t
     std::sort(folder.listing.begin(), folder.listing.end());
   }
   for (const std::string& name : folder.listing) {
-    if (!SameMemberName(name, part) || name.find('\\') != std::string::npos) continue;
+    if (!SameMemberName(name, part, false) || name.find('\\') != std::string::npos) continue;
     if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     entry->name = name;
     entry->what = WhatOf(st);
@@ -437,9 +442,11 @@ class Extraction::Writer : public MemberSink {
     return Fail(std::strerror(EEXIST), err);
   }
 
-  // A link is made as stored, and takes the place of what is there, never followed.
+  // A link is made as stored (its target in the host's form, which Plan found it has),
+  // and takes the place of what is there, never followed.
   bool MakeLink(std::string* err) {
-    const std::string& target = member_->linkTarget;
+    std::string target;
+    if (!HostNameOf(member_->linkTarget, member_->codePageNames, &target, err)) return false;
     return MakeTemporary(
         [&](const std::string& temp) {
           return symlinkat(target.c_str(), folder_, temp.c_str()) == 0;
