@@ -570,6 +570,12 @@ TEST(Doscmd, BatchTextInCodePage932) {
        "",
        "        1 file(s) copied\n        1 file(s) copied\n",
        {{"A:\\表.C", "source"}, {"A:\\SUB\\表\\ソース.C", "source"}}},
+      {"a batch file of a double-byte name runs by its bare name",
+       "@" + hyoji + " " + hyo + "\r\n",
+       {},
+       "",
+       "found \xE8\xA1\xA8\n",  // "found 表"
+       {}},
       {"CD into a double-byte folder",
        "CD SUB\\" + hyo + "\r\nCD\r\n",
        {},
@@ -581,6 +587,7 @@ TEST(Doscmd, BatchTextInCodePage932) {
     CheckBatch(c, [](const dos::TempDrives& drives) {
       drives.WriteFile("A:\\ソース.C", "source");
       drives.MakeFolder("A:\\SUB\\表");
+      drives.WriteFile("A:\\表示.BAT", "@ECHO found %1\r\n");
     });
   }
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/folder_index.h"
 
@@ -299,7 +300,13 @@ ProgramFile FindBareName(const std::string& word, const std::string& name, bool 
   lookup.pathVariable = PathVariable();
   lookup.current = dos::HostPathOf(".");
   lookup.beside = RunningProgramFolder();
+  // The word is code page text; the folders hold host names.
   std::vector<std::string> candidates = CandidateNames(name);
+  for (std::string& candidate : candidates) {
+    std::string host, err;
+    if (!dos::DosToHost(candidate, &host, &err)) return ProgramFile();  // not found
+    candidate = host;
+  }
   dos::FolderLookup names;
   if (const ProgramFile* before = FoundAgain(lookup, candidates, &names)) return *before;
   std::vector<std::string> folders = SearchFolders(lookup.current);
