@@ -12,7 +12,7 @@
 
 # Every test starts from a known environment, whatever the shell that runs CTest holds:
 # the variables the programs read are removed, the locale and the terminal type are
-# fixed, and HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME are the test's own folders in the
+# fixed, and HOME and XDG_CONFIG_HOME are the test's own folders in the
 # build tree, emptied before every run of CTest (the setup test test_homes). A test that
 # checks one of these variables sets it itself. The shell tests get fresh ones in their
 # $work as well (tests/test_lib.sh).
@@ -44,7 +44,7 @@ function(pin_test_environment test)
   set(home ${VORLAN_TEST_HOMES}/${test})
   file(MAKE_DIRECTORY ${home}/.config)
   set(changes VORLAN_BIN=set:${CMAKE_BINARY_DIR}/bin VORLAN_SOURCE=set:${CMAKE_SOURCE_DIR}
-    HOME=set:${home} XDG_CONFIG_HOME=set:${home}/.config XDG_CACHE_HOME=set:${home}/.cache
+    HOME=set:${home} XDG_CONFIG_HOME=set:${home}/.config
     LANG=set:C.UTF-8
     TERM=set:xterm-256color)
   foreach(variable ${VORLAN_TEST_UNSET})

@@ -252,14 +252,14 @@ wait_title "Kilnmark [SECOND]" || fail "the second entry of the file list loaded
 grep -q stale "$work/c/WORK2/_B_A_C_K.BAT" && fail "the old script of the new work folder stayed"
 [ -s "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "no new script in the new work folder"
 
-# A name typed with a composed character (Compose, e, ') loads the file of that name
-# (the dialog opens in the work folder).
-printf '%s\r\n' '-NCAFE' '-WC:\WORK2' '-TX.C' >"$work/c/café.pro"
+# A name typed with a composed character (Compose, x, x: "×", 0x81 0x7E in code page 932)
+# loads the Linux file of that name (the dialog opens in the work folder).
+printf '%s\r\n' '-NTIMES' '-WC:\WORK2' '-TX.C' >"$work/c/caf×.pro"
 read_project
 xdotool type --delay 30 'C:\caf'
-xdotool key Multi_key e apostrophe
+xdotool key Multi_key x x
 type_name '.pro'
-wait_title "Kilnmark [CAFE]" || fail "café.pro, typed with Compose, loaded no project"
+wait_title "Kilnmark [TIMES]" || fail "caf×.pro, typed with Compose, loaded no project"
 
 # Closing with a project loaded deletes its script in the work folder.
 xdotool key alt+F4

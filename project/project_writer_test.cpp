@@ -214,7 +214,7 @@ int SaveAsNobody(const std::string& hostFolder, const char* path) {
   return InChild([&] {
     if (!dos::BecomeOrdinaryUser()) return 3;
     if (access(hostFolder.c_str(), R_OK | X_OK) != 0) return 2;
-    return project::WriteProjectFile(path, FullRecord());
+    return project::WriteProjectFile(path, FullRecord()) ? 1 : 0;
   });
 }
 

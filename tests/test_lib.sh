@@ -2,8 +2,8 @@
 # environment the programs read, so that a user's own settings change no result:
 # DOS_DRIVES, DOS_FOLDERS, TERMINAL, VORLAN_KANA, VORLAN_SCALE, DOSBOX, DISPLAY, the
 # terminal descriptions (TERMINFO, TERMINFO_DIRS), the X resource files and every LC_*
-# are unset, LANG is C.UTF-8 and TERM xterm-256color, and HOME, XDG_CONFIG_HOME and
-# XDG_CACHE_HOME are private folders in $work. A test that checks one of these variables
+# are unset, LANG is C.UTF-8 and TERM xterm-256color, and HOME and XDG_CONFIG_HOME are
+# private folders in $work. A test that checks one of these variables
 # sets it itself.
 #   $work                     a private folder (a physical path), removed on exit
 #   at_exit COMMAND           runs COMMAND on exit (or on an ending signal), last first
@@ -36,7 +36,7 @@ if [ -z "${test_lib_loaded:-}" ]; then
 
   work=$(mktemp -d "${TMPDIR:-/tmp}/$(basename "$0" .sh).XXXXXX") && work=$(cd "$work" && pwd -P) ||
     { echo "FAIL: no private folder"; exit 1; }
-  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
   mkdir -p "$XDG_CONFIG_HOME"
 
   timeout_factor=${VORLAN_TEST_TIMEOUT_FACTOR:-1}

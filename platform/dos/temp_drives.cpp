@@ -100,6 +100,7 @@ TempDrives::TempDrives(const char* letters) {
 }
 
 TempDrives::~TempDrives() {
+  SetFolderClockAhead(0);  // as LetFoldersSettle may have moved it
   if (chdir(savedCwd_.c_str()) == 0) setenv("PWD", savedCwd_.c_str(), 1);
   RemoveHostTree(base_);
   savedEnvironment_.reset();  // the drive table of before, for InitDrives

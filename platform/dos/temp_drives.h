@@ -2,7 +2,7 @@
 //   dos::TempDrives drives("AB");   // A: and B: are fresh empty folders, A: current
 // The constructor sets DOS_DRIVES (Z: stays "/"), clears DOS_FOLDERS, enters the first
 // drive's root and calls InitDrives(); the destructor removes the folders and puts the
-// environment and the working folder back.
+// environment, the working folder and the folder clock (LetFoldersSettle) back.
 #pragma once
 
 #include <memory>

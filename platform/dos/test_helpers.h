@@ -64,8 +64,12 @@ std::string ProgramFolder();
 // once when one cannot be looked at.
 bool WaitUntilSettled(const std::vector<std::string>& folders);
 
-// Whether two stamps tell of the same entry as it stood, every field alike.
-bool SameStamp(const EntryStamp& a, const EntryStamp& b);
+// For tests in one process: lets the two seconds pass for host folders without waiting,
+// by moving this process's folder clock on (SetFolderClockAhead) until the TempDrives
+// of the test ends. It waits only until the last change of each is a tick of the file
+// system's clock old (some milliseconds), so that no later change can share its times.
+// Returns false at once when one cannot be looked at.
+bool LetFoldersSettle(const std::vector<std::string>& folders);
 
 // The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
 std::string StatusLine(int pid, const std::string& key);

@@ -209,7 +209,7 @@ TEST_F(ProgramLookupTest, AProgramFoundBeforeIsFoundAgainUntilSomethingChanges) 
   Program("B:\\PATHBIN\\other");
   ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
   std::string pathBin = drives_.Root('B') + "/PATHBIN";
-  ASSERT_TRUE(dos::WaitUntilSettled({drives_.Host("A:\\WORK"), pathBin, drives_.Root('B')}));
+  ASSERT_TRUE(dos::LetFoldersSettle({drives_.Host("A:\\WORK"), pathBin, drives_.Root('B')}));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(win::FindProgram("tool").host, pathBin + "/tool") << "lookup " << i;
     EXPECT_EQ(win::FindProgram("other").host, pathBin + "/other") << "lookup " << i;

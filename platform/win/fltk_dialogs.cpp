@@ -113,6 +113,7 @@ class FltkMessageBoxes : public MessageBoxes {
  public:
   int MessageBox(Window* owner, const char* text, const char* caption, unsigned) override {
     constexpr int Margin = 16, ButtonWidth = 64, ButtonHeight = 28;
+    ShowOwner(owner);
     InitPainting();
     std::vector<std::string> lines = Lines(text);
     int textWidth = 0, textHeight = FontHeight * static_cast<int>(lines.size());
@@ -137,6 +138,7 @@ class FltkMessageBoxes : public MessageBoxes {
 class FltkDialogBoxes : public DialogBoxes {
  public:
   int DialogBox(Window* owner, const DialogTemplate& dialog) override {
+    ShowOwner(owner);
     auto* window = new DialogWindow(DialogUnitsToPixelsX(dialog.width),
                                     DialogUnitsToPixelsY(dialog.height), dialog.style, 0);
     window->copy_label(dialog.caption);
