@@ -380,8 +380,8 @@ class Extraction::Writer : public MemberSink {
       if (SignalCame() || !MoveIntoPlace(temp, name, &why)) {
         if (!why.empty()) failures_->push_back(archive_.members()[p.member].name + ": " + why);
         status_ = 1;
+        unlinkat(folder_, temp.c_str(), 0);  // it was not moved, or its old file stayed
       }
-      unlinkat(folder_, temp.c_str(), 0);  // where it was not moved, or its old file stayed
     }
   }
 
@@ -505,14 +505,16 @@ class Extraction::Writer : public MemberSink {
         err);
   }
 
-  // Swaps the written file with the old one in one step, then removes the old one; where
-  // nothing is, or the file system cannot swap, renames it there. Renaming over an
-  // existing file instead makes the file system write the new one out at once, a wait
-  // for every member extracted over an old file.
+  // Renames the written file into place where nothing is (as after Repair deleted the
+  // targets); else swaps it with the old one in one step and removes the old one, or,
+  // where the file system cannot swap, renames it over. Renaming over an existing file
+  // makes the file system write the new one out at once, a wait for every member
+  // extracted over an old file.
   bool MoveIntoPlace(const std::string& tempName, const std::string& placeName, std::string* err) {
     const char* temp = tempName.c_str();
     const char* name = placeName.c_str();
-    if (renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
+    if (renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST && renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
       struct stat st;
       if (fstatat(folder_, temp, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
         // A folder came into its place meanwhile: it goes back.
