@@ -39,7 +39,8 @@ class BackupRoundTrip : public ::testing::Test, protected WindowOfDoubles {
   // Loads a project file as Read Project does and writes its backup script.
   void Load(const char* path) {
     std::snprintf(launcherState.projectPath, sizeof launcherState.projectPath, "%s", path);
-    ASSERT_EQ(LoadProject(), 1) << path;
+    std::string err;
+    ASSERT_TRUE(LoadProject(&err)) << err << path;
     launcherState.projectLoaded = 1;
     ASSERT_EQ(WriteBackupScript(), 1);
   }
