@@ -121,7 +121,7 @@ TEST(DecodeKey, CharactersOfUtf8) {
         {
             {"ASCII", {Bytes("aZ~ ")}, {'a', 'Z', '~', ' '}},
             {"kana", {Bytes("\xEF\xBD\xB1\xEF\xBE\x9F")}, {0xB1, 0xDF}},
-            {"e acute", {Bytes("\xC3\xA9")}, {U}},
+            {"e acute, lacking in the code page", {Bytes("\xC3\xA9")}, {RefusedKey}},
             {"invalid byte, then Ctrl-Q", {Bytes("\xFF\x11")}, {U, Ctrl('Q')}},
             {"invalid byte alone, Ctrl-S later", {Bytes("\xFF"), Bytes("\x13")}, {U, Ctrl('S')}},
             {"cut short by a letter",

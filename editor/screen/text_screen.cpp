@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/screen/console.h"
+#include "platform/dos/code_page.h"
 
 namespace screen {
 
@@ -83,7 +84,12 @@ void PutField(short column, short row, const char* text, short limitColumn) {
     int target = column + i;
     if (target > Columns - 1 || target >= limitColumn) break;
     if (!ended && text[i] == '\0') ended = true;  // never read past the terminator
-    PutCharacter(target, row, ended ? ' ' : static_cast<unsigned char>(text[i]));
+    unsigned char code = ended ? ' ' : static_cast<unsigned char>(text[i]);
+    // A double-byte character whose trail byte would fall outside the span is not cut in
+    // half: its place stays blank.
+    bool lastCell = target + 1 > Columns - 1 || target + 1 >= limitColumn;
+    if (!ended && lastCell && dos::IsLeadByte(code) && text[i + 1] != '\0') code = ' ';
+    PutCharacter(target, row, code);
   }
 }
 
