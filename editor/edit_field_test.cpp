@@ -203,8 +203,9 @@ TEST(EditField, DoubleByteCharacters) {
        hyouji + hyou + "A", Pad(hyouji + hyou + "A", 66), 21, "[007]"},
       {"a field full to the byte", "", 8, Keys((hyouji + hyouji + hyou).c_str()), hyouji + hyouji,
        Pad(hyouji + hyouji, 66), 22, "[008]"},
-      {"a lead byte without its trail is no key", "", 120, std::vector<KeyEvent>{0x95, 'A'}, "A",
-       Pad("A", 66), 15, "[001]"},
+      {"a lead byte without a trail byte is no key", "", 120,
+       std::vector<KeyEvent>{0x95, screen::DoubleByteKey(0x95, 0x0D), 'A'}, "A", Pad("A", 66), 15,
+       "[001]"},
       // 32 kanji fill 64 of the 65 cells; the next one would stand half outside, so the
       // text scrolls by one character and its cell stays blank.
       {"right through a long text", kanji40, 120, Repeat(screen::KeyRight, 33), kanji40,

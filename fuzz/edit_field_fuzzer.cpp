@@ -90,7 +90,7 @@ bool ModelTyped(Model& m, unsigned char ch, unsigned char sc) {
   if (ch < 0x20 || ch == 0x7F) return false;
   std::string bytes(1, static_cast<char>(ch));
   if (dos::IsLeadByte(ch)) {
-    if (sc == 0) return true;  // half a character is never typed
+    if (!screen::IsTrailByte(sc)) return true;  // no character: nothing is typed
     bytes += static_cast<char>(sc);
   }
   if (static_cast<int>(m.text.size() + bytes.size()) > m.end) return true;

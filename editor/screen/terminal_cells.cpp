@@ -24,10 +24,6 @@ wchar_t Placeholder(CellCharset charset) {
                                                                             : AsciiPlaceholder;
 }
 
-bool IsTrailByte(unsigned char c) {
-  return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
 }  // namespace
 
 void ShowRow(const unsigned char codes[Columns], CellCharset charset, wchar_t shown[Columns]) {
@@ -44,9 +40,10 @@ void ShowRow(const unsigned char codes[Columns], CellCharset charset, wchar_t sh
     if (dos::IsLeadByte(code)) {
       if (column + 1 >= Columns || !IsTrailByte(codes[column + 1])) continue;
       char pair[2] = {static_cast<char>(code), static_cast<char>(codes[column + 1])};
-      int width = charset == CellCharset::Locale && CodePageToWide(std::string_view(pair, 2), &character)
-                      ? ShownWidth(character)
-                      : 0;
+      int width =
+          charset == CellCharset::Locale && CodePageToWide(std::string_view(pair, 2), &character)
+              ? ShownWidth(character)
+              : 0;
       if (width > 0) shown[column] = character;
       shown[++column] = width == 2 ? CoveredCell : width == 1 ? L' ' : placeholder;
       continue;

@@ -75,7 +75,9 @@ TEST_F(TerminalCells, CodePage437HasNoDoubleByteCharacters) {
 // In a locale without the middle dot (plain ASCII), the placeholder is the question mark.
 TEST_F(TerminalCells, PlaceholderTheLocaleHolds) {
   std::setlocale(LC_CTYPE, "C");
-  EXPECT_EQ(Shown("\x95\x5C!", CellCharset::Locale), L"?" L"?!");
+  EXPECT_EQ(Shown("\x95\x5C!", CellCharset::Locale),
+            L"?"
+            L"?!");
 }
 
 }  // namespace
