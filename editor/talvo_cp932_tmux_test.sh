@@ -6,6 +6,8 @@
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 testdata="$(cd "$(dirname "$0")" && pwd)/testdata"
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 . "$(dirname "$0")/screen/tmux_session.sh"
 
 # T: holds the editor itself, so that the project's editor item is T:\talvo.PIF.

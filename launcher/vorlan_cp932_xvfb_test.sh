@@ -20,12 +20,8 @@ source "$source/launcher/vorlan_test_lib.sh"
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 xlsfonts | grep -q 'jisx0208.1983-0$' || fail "the X server has no JIS X 0208 face (xfonts-base)"
 mkdir -p "$work/c/WORK"
-printf '%s\r\n' '-N表示' '-Cサンプル・プログラム' '-WC:\WORK' '-EEDIT' '-Tソース.C' '-Tｿｰｽ.C' |
+printf '%s\r\n' '-N表示' '-Cサンプル・プログラム' '-WC:\WORK' '-Tソース.C' '-Tｿｰｽ.C' |
   iconv -f UTF-8 -t CP932 >"$work/c/JP.PRO" || exit 1
-printf '#!/bin/sh\necho "EDIT $*" >>"$(dirname "$0")/started.log"\n' >"$work/c/WORK/EDIT"
-chmod 755 "$work/c/WORK/EDIT"
-touch "$work/c/WORK/ソース.C"
-log="$work/c/WORK/started.log"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
 unset VORLAN_KANA
 
