@@ -21,6 +21,7 @@
 #include "editor/screen/terminal_cells.h"
 #include "editor/screen/terminal_console.h"
 #include "editor/screen/text_screen.h"
+#include "platform/dos/code_page.h"
 
 namespace {
 
@@ -137,6 +138,6 @@ int main(int argc, char** argv) {
     if (mode == editor::EditMode::General && result == 4) AskYesNo();
   }
   screen::EndFullScreen();
-  std::printf("Demo ended with \"%s\"\n", editor::editBuffer);
+  std::printf("Demo ended with \"%s\"\n", dos::ShownOnHost(editor::editBuffer).c_str());
   return 0;
 }
