@@ -345,14 +345,14 @@ int List(const Context& c, const std::string& archiveName) {
   std::fprintf(c.out, "---------- --------- ------ ---------- -------- ------ ----  ----\n");
   uint64_t original = 0, packed = 0;
   for (const Member& m : archive.members()) {
-    const HeaderFields& f = m.span.fields;
+    const StoredFields& f = m.span.fields;
     double ratio = f.originalSize == 0 ? 100.0 : 100.0 * f.packedSize / f.originalSize;
     std::fprintf(c.out, "%10llu %9llu %5.1f%% %s %s %04X  %s\n",
                  static_cast<unsigned long long>(f.originalSize),
                  static_cast<unsigned long long>(f.packedSize), ratio,
                  StampText(f.modified).c_str(), f.method.c_str(), f.crc, Shown(m, m.name).c_str());
-    if (!m.comment.empty())
-      std::fprintf(c.out, "%51s: %s\n", "comment", Shown(m, m.comment).c_str());
+    if (!m.comment().empty())
+      std::fprintf(c.out, "%51s: %s\n", "comment", Shown(m, m.comment()).c_str());
     original += f.originalSize;
     packed += f.packedSize;
   }
@@ -397,7 +397,7 @@ size_t MemberNamed(const Archive& archive, const std::string& file) {
   std::string name = file, stored, why;  // in the locale's encoding, where '\\' is no trail
   std::replace(name.begin(), name.end(), '\\', '/');
   if (!StoredNameOf(name, &stored, &why)) stored.clear();
-  const std::vector<Member>& members = archive.members();
+  const std::deque<Member>& members = archive.members();
   // A member is named in its own form: code page text, or the bytes of LHa for UNIX.
   auto formFor = [&](const Member& m) -> const std::string& {
     return m.codePageNames ? stored : name;

@@ -85,6 +85,11 @@ bool NamesInCodePage(const LHAFileHeader& h) {
 
 }  // namespace
 
+const std::string& Member::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
 bool ReadWholeFile(const std::string& hostPath, std::string* bytes, std::string* err) {
   bytes->clear();
   ArchiveSource source;
@@ -188,8 +193,8 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
                       &stored))
     return Fail("bad header", err);
   m.name = stored.name;
-  m.linkTarget = stored.target;
-  m.comment = stored.comment;
+  if (!stored.target.empty() || !stored.comment.empty())
+    m.extra.reset(new Member::Extra{stored.target, stored.comment});
   m.span.offset = static_cast<size_t>(*at);
   m.span.length = static_cast<size_t>(h.raw_data_len + h.compressed_length);
   m.span.fields.method = h.compress_method;
