@@ -135,6 +135,11 @@ bool IsTrailByteAt(std::string_view text, size_t at) {
   return i > at;
 }
 
+char LastSingleByte(std::string_view text) {
+  if (text.empty() || IsTrailByteAt(text, text.size() - 1)) return '\0';
+  return text.back();
+}
+
 std::string_view WholeCharacters(std::string_view text, size_t limit) {
   size_t end = 0;
   while (end < text.size()) {

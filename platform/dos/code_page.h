@@ -46,6 +46,10 @@ size_t CharLength(std::string_view text, size_t at);
 // true when text[at] is the second byte of a double-byte character, reading from the start.
 bool IsTrailByteAt(std::string_view text, size_t at);
 
+// The last character of text when it is a single byte, else '\0': "表" (0x95 0x5C) does
+// not end in a backslash.
+char LastSingleByte(std::string_view text);
+
 // The longest prefix of text of at most limit bytes that does not end in half a character.
 std::string_view WholeCharacters(std::string_view text, size_t limit);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
@@ -128,7 +129,8 @@ bool CopyCommand(const std::vector<std::string>& arguments) {
   if (target.empty()) return ReportCopy(CopyResult::CreateError);
   // A target ending in a separator is a folder even when it is missing: the copy then
   // fails instead of making a file of the folder's name.
-  if (IsHostFolder(target) || named.back() == '\\' || named.back() == '/') {
+  char last = dos::LastSingleByte(named);  // "表" ends in a trail byte 0x5C, no separator
+  if (IsHostFolder(target) || last == '\\' || last == '/') {
     target = (target == "/" ? "" : target) + "/" + HostName(source);
   }
   if (IsOwnerReadOnly(target) && !IsHostFolder(target)) {
@@ -143,7 +145,7 @@ bool DeleteCommand(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Fail("Required parameter missing");
   std::string pattern = arguments[0];
   if (IsHostFolder(dos::HostPathOf(pattern.c_str()))) {
-    char last = pattern.back();
+    char last = dos::LastSingleByte(pattern);
     pattern += (last == '\\' || last == '/' || last == ':') ? "*.*" : "\\*.*";
   }
   if (NamesEveryFile(pattern)) {
