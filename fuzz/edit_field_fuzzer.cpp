@@ -52,13 +52,10 @@ int EndingResult(const Model& m, unsigned char ch, unsigned char sc) {
   return NotEnding;
 }
 
-// Bytes of the character at index i: a lead byte of the code page and a trail byte behind
-// it are one character (a lead before any other byte stands alone, as the screen shows
-// it); the end of the text counts as one.
+// Bytes of the character at index i: a lead byte of the code page and the byte behind it
+// are one character; the end of the text counts as one.
 int CharAt(const std::string& text, int i) {
-  if (i + 1 < static_cast<int>(text.size()) &&
-      dos::IsLeadByte(static_cast<unsigned char>(text[i])) &&
-      screen::IsTrailByte(static_cast<unsigned char>(text[i + 1])))
+  if (i + 1 < static_cast<int>(text.size()) && dos::IsLeadByte(static_cast<unsigned char>(text[i])))
     return 2;
   return 1;
 }

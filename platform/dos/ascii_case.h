@@ -67,4 +67,11 @@ constexpr bool SameHostNameIgnoringCase(std::string_view a, std::string_view b) 
   return true;
 }
 
+// true when host name text ends with tail but for the case of A to Z (a host name's rule:
+// in UTF-8 the "." of "ト.BAT" is never a trail byte).
+constexpr bool HostNameEndsIgnoringCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         SameHostNameIgnoringCase(text.substr(text.size() - tail.size()), tail);
+}
+
 }  // namespace dos

@@ -118,15 +118,8 @@ bool IsLeadByte(unsigned char c) {
   return active == CodePage::Japan && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
 }
 
-bool IsTrailByte(unsigned char c) {
-  return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
 size_t CharLength(std::string_view text, size_t at) {
-  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
-                 IsTrailByte(static_cast<unsigned char>(text[at + 1]))
-             ? 2
-             : 1;
+  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
 bool IsTrailByteAt(std::string_view text, size_t at) {

@@ -35,12 +35,8 @@ void SetCodePage(CodePage code_page);
 // true when c begins a double-byte character in the code page in force.
 bool IsLeadByte(unsigned char c);
 
-// true when c may follow a lead byte as its second byte (0x40 to 0x7E, 0x80 to 0xFC).
-bool IsTrailByte(unsigned char c);
-
 // The length in bytes of the character that begins at text[at]: 2 for a lead byte with a
-// trail byte behind it, else 1 (a lead byte at the end, or before a byte that cannot be a
-// trail such as "." or a blank, stands alone). at must be below text.size().
+// byte behind it, else 1. at must be below text.size().
 size_t CharLength(std::string_view text, size_t at);
 
 // true when text[at] is the second byte of a double-byte character, reading from the start.

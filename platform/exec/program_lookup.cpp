@@ -109,7 +109,7 @@ ProgramFile Classify(const std::string& host, bool dosBox) {
   ProgramFile program;
   program.host = host;
   program.dosBox = dosBox;
-  if (dos::EndsIgnoringCase(host, ".BAT")) {
+  if (dos::HostNameEndsIgnoringCase(host, ".BAT")) {
     program.kind = ProgramKind::Batch;
     program.dosBox = true;
     program.error = 0;
@@ -121,7 +121,7 @@ ProgramFile Classify(const std::string& host, bool dosBox) {
     return program;
   }
   FileStart start = S_ISREG(st.st_mode) ? FirstBytesOf(host) : FileStart::Unreadable;
-  bool comName = dos::EndsIgnoringCase(host, ".COM");
+  bool comName = dos::HostNameEndsIgnoringCase(host, ".COM");
   if (start == FileStart::MsDosHeader || (comName && start == FileStart::Other)) {
     // DOSBox reads it; an MS-DOS program copied from a floppy has no execute bit.
     program.kind = ProgramKind::MsDos;
