@@ -476,7 +476,7 @@ class Extraction::Writer : public MemberSink {
         return false;
       }
     }
-    if (cleaned_.insert(path).second) RemoveStaleTemporaries(folder_);
+    if (cleaned_.insert(path).second) RemoveStaleTemporariesIn(HostPath({}, path));
     return true;
   }
 

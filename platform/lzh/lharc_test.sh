@@ -210,18 +210,18 @@ ls -a | grep -q '^\.\(ODD\|NONE\)' && fail "lharc a left a temporary behind"
 (cd "$work/out" && rm -rf ./* && sh -c 'exit 0' &
   dead=$!
   wait $dead
-  printf 'half' > ".ONE.BIN.$dead-0"
-  printf 'live' > ".ONE.BIN.$$-0"
+  printf 'half' > ".ONE.BIN.$dead-0.tmp"
+  printf 'live' > ".ONE.BIN.$$-0.tmp"
   "$lharc" x ../proj/ALL ONE.BIN 2>"$work/err" || fail "x beside stale temporaries: $(cat "$work/err")"
-  [ ! -e ".ONE.BIN.$dead-0" ] || fail "the stale temporary of x stayed"
-  [ -e ".ONE.BIN.$$-0" ] || fail "the temporary of a live process was removed"
-  rm -f ".ONE.BIN.$$-0")
+  [ ! -e ".ONE.BIN.$dead-0.tmp" ] || fail "the stale temporary of x stayed"
+  [ -e ".ONE.BIN.$$-0.tmp" ] || fail "the temporary of a live process was removed"
+  rm -f ".ONE.BIN.$$-0.tmp")
 sh -c 'exit 0' &
 dead=$!
 wait $dead
-cp ALL.LZH ".ALL.LZH.$dead-0"
+cp ALL.LZH ".ALL.LZH.$dead-0.tmp"
 "$lharc" a ALL ONE.BIN 2>"$work/err" || fail "a beside a stale temporary: $(cat "$work/err")"
-[ ! -e ".ALL.LZH.$dead-0" ] || fail "the stale temporary of a stayed"
+[ ! -e ".ALL.LZH.$dead-0.tmp" ] || fail "the stale temporary of a stayed"
 # Interrupted (SIGTERM, SIGINT, SIGHUP) while it decodes, x leaves neither member nor
 # temporary.
 i=0
