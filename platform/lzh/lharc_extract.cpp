@@ -192,9 +192,9 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
   archive_ = &archive;
   planned_.assign(archive.members().size(), 0);
   // Two members whose names differ only in case at some part are twins: that part is
-  // then found exactly only, so each keeps its own file. Prefixes are kept as hashes,
-  // so that the plan stays small at any number of members.
-  std::unordered_map<size_t, size_t> firstExact;  // folded prefix -> its first exact form
+  // then found exactly only, so each keeps its own file. Prefixes are compared as hashes
+  // (folded, exact), sorted, so that the plan stays small at any number of members.
+  std::vector<std::pair<size_t, size_t>> prefixes;
   std::hash<std::string> hash;
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
@@ -207,10 +207,14 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
     for (const std::string& part : parts) {
       exact += "/" + part;
       folded += "/" + Folded(part);
-      auto first = firstExact.emplace(hash(folded), hash(exact));
-      if (!first.second && first.first->second != hash(exact)) twinned_.insert(hash(folded));
+      prefixes.emplace_back(hash(folded), hash(exact));
     }
   }
+  std::sort(prefixes.begin(), prefixes.end());
+  for (size_t k = 1; k < prefixes.size(); ++k)
+    if (prefixes[k].first == prefixes[k - 1].first && prefixes[k].second != prefixes[k - 1].second)
+      twinned_.insert(prefixes[k].first);
+  std::vector<std::pair<size_t, size_t>>().swap(prefixes);
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
     bool stripped = false;
