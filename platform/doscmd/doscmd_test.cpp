@@ -18,6 +18,7 @@
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 #include "platform/exec/dos_test_program.h"
+#include "platform/exec/program_lookup.h"
 
 namespace {
 
@@ -385,6 +386,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
 // A real MS-DOS program in a batch runs in DOSBox on the batch's drives and is waited
 // for: the file it makes is there when doscmd ends.
 TEST(Doscmd, AnMsDosProgramInABatchRunsInDosboxAndIsWaitedFor) {
+  if (win::FindOnPath("dosbox").empty()) GTEST_SKIP() << "no dosbox on PATH";
   dos::TempDrives drives("AB");
   dos::SavedEnvironment saved{"DISPLAY"};
   unsetenv("DISPLAY");

@@ -314,6 +314,7 @@ bool WaitForFile(const std::string& host, const std::string& text) {
 // A real MS-DOS program (a few hand-assembled bytes) in real DOSBox, without a display:
 // it runs on the same drives, in the current folder, and takes DOS paths as written.
 TEST_F(WinExecTest, AnMsDosProgramRunsInDosboxOnTheSameDrives) {
+  if (win::FindOnPath("dosbox").empty()) GTEST_SKIP() << "no dosbox on PATH";
   drives_.WriteFile("A:\\WORK\\MAKE.COM", win::DosTestProgram());
   ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
   const std::string made = "made by a DOS program\r\n";
