@@ -145,6 +145,8 @@ void SetUpStarts() {
   drives->MakeFolder("A:\\BIN");
   drives->MakeFolder("A:\\STARTS");
   std::string bin = drives->Host("A:\\BIN");
+  // A link, not a copy: the drives are cleared without following links, so /usr/bin/true
+  // keeps its mode whoever runs the bench.
   if (symlink("/usr/bin/true", (bin + "/go").c_str()) != 0) return;
   setenv("PATH", (std::string(getenv("PATH") ? getenv("PATH") : "") + ":" + bin).c_str(), 1);
   debianPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:" + bin;

@@ -69,6 +69,16 @@ int main(int argc, char** argv) {
     }
     project = argv[i];
   }
+  // A logout or kill ends VORLAN as Quit All does (position kept, backup script removed),
+  // at any moment: the request waits for the message loop, which runs the close sequence
+  // once the window exists, so the handler is in place before anything is written.
+  launcher::LauncherApp app;
+  win::OnEndRequest(
+      [](void* data) {
+        launcher::MainWindow* window = static_cast<launcher::LauncherApp*>(data)->mainWindow();
+        if (window != nullptr) launcher::OnQuitAll(*window);
+      },
+      &app);
   dos::InitDrives();
   std::string why;
   if (!win::OpenDisplay(&why)) {
@@ -81,17 +91,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<win::DialogBoxes> dialogBoxes = win::NewDialogBoxes();
   launcher::Platform platform = {&programStart, messageBoxes.get(), fileDialogs.get(),
                                  dialogBoxes.get(), win::NewFrameWindow};
-  launcher::LauncherApp app;
   // The project is loaded before the window is first shown: no empty frame is drawn.
   app.InitInstance(platform, win::SW_SHOWNORMAL, [project](launcher::MainWindow& window) {
     if (project != nullptr) OpenNamedProject(window, project);
   });
-  // A logout or kill ends VORLAN as Quit All does: position kept, backup script removed.
-  win::OnEndRequest(
-      [](void* data) {
-        launcher::MainWindow* window = static_cast<launcher::LauncherApp*>(data)->mainWindow();
-        if (window != nullptr) launcher::OnQuitAll(*window);
-      },
-      &app);
   return win::RunMessageLoop();
 }

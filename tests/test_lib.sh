@@ -23,9 +23,15 @@
 if [ -z "${test_lib_loaded:-}" ]; then
   test_lib_loaded=1
 
-  unset DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA VORLAN_SCALE DOSBOX DISPLAY XAUTHORITY \
-    TERMINFO TERMINFO_DIRS TMUX XENVIRONMENT XAPPLRESDIR XUSERFILESEARCHPATH LANGUAGE
-  for variable in $(env | sed -n 's/^\(LC_[A-Z_]*\)=.*/\1/p'); do unset "$variable"; done
+  # The variables the programs read, removed from every test's environment. CTest removes
+  # the same for every test it runs: cmake/Testing.cmake reads this list from here.
+  pinned_variables="DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA VORLAN_SCALE DOSBOX
+    DISPLAY XAUTHORITY TERMINFO TERMINFO_DIRS TMUX XENVIRONMENT XAPPLRESDIR
+    XUSERFILESEARCHPATH LANGUAGE LC_ALL LC_CTYPE LC_COLLATE LC_MESSAGES LC_NUMERIC
+    LC_TIME LC_MONETARY LC_PAPER LC_NAME LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT
+    LC_IDENTIFICATION"
+  # shellcheck disable=SC2086  # one word a name
+  unset $pinned_variables
   export LANG=C.UTF-8 TERM=xterm-256color
 
   work=$(mktemp -d "${TMPDIR:-/tmp}/$(basename "$0" .sh).XXXXXX") && work=$(cd "$work" && pwd -P) ||

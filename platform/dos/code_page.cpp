@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <set>
 #include <vector>
 
 #include "platform/dos/ascii_case.h"
@@ -117,8 +118,15 @@ bool IsLeadByte(unsigned char c) {
   return active == CodePage::Japan && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
 }
 
+bool IsTrailByte(unsigned char c) {
+  return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
 size_t CharLength(std::string_view text, size_t at) {
-  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+                 IsTrailByte(static_cast<unsigned char>(text[at + 1]))
+             ? 2
+             : 1;
 }
 
 bool IsTrailByteAt(std::string_view text, size_t at) {
@@ -151,6 +159,31 @@ bool HostToDos(std::string_view host_text, std::string* out, std::string* err) {
   *err = "The name (" + ShownBytes(host_text) + ") has no form in code page " +
          std::to_string(static_cast<int>(active));
   return false;
+}
+
+std::string ShownOnHost(std::string_view dos_text) {
+  std::string shown, err;
+  if (DosToHost(dos_text, &shown, &err)) return shown;
+  // Character by character, so that one bad byte does not hide the rest.
+  shown.clear();
+  for (size_t at = 0; at < dos_text.size();) {
+    size_t length = CharLength(dos_text, at);
+    std::string one;
+    shown += DosToHost(dos_text.substr(at, length), &one, &err) ? one : "?";
+    at += length;
+  }
+  return shown;
+}
+
+void ReportNameWithoutDosForm(const std::string& host_path) {
+  static std::set<std::string> reported;
+  if (!reported.insert(host_path).second) return;
+  std::string shown = host_path;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  fprintf(stderr,
+          "%s: \"%s\" cannot be named from the DOS side: code page %d cannot hold its name\n",
+          program_invocation_short_name, shown.c_str(), static_cast<int>(active));
 }
 
 }  // namespace dos

@@ -34,8 +34,12 @@ void SetCodePage(CodePage code_page);
 // true when c begins a double-byte character in the code page in force.
 bool IsLeadByte(unsigned char c);
 
+// true when c may follow a lead byte as its second byte (0x40 to 0x7E, 0x80 to 0xFC).
+bool IsTrailByte(unsigned char c);
+
 // The length in bytes of the character that begins at text[at]: 2 for a lead byte with a
-// byte behind it, else 1. at must be below text.size().
+// trail byte behind it, else 1 (a lead byte at the end, or before a byte that cannot be a
+// trail such as "." or a blank, stands alone). at must be below text.size().
 size_t CharLength(std::string_view text, size_t at);
 
 // true when text[at] is the second byte of a double-byte character, reading from the start.
@@ -50,5 +54,13 @@ std::string_view WholeCharacters(std::string_view text, size_t limit);
 // ASCII passes unchanged either way.
 bool DosToHost(std::string_view dos_text, std::string* out, std::string* err);
 bool HostToDos(std::string_view host_text, std::string* out, std::string* err);
+
+// dos_text in the locale's encoding for a terminal or a message: a character with no form
+// there (or a byte that is no character) shows as "?".
+std::string ShownOnHost(std::string_view dos_text);
+
+// Says on standard error, once a process for each path, that the host file or folder at
+// host_path has a name the code page cannot hold, so that the DOS side cannot name it.
+void ReportNameWithoutDosForm(const std::string& host_path);
 
 }  // namespace dos

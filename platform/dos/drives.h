@@ -33,6 +33,10 @@ void InitDrives();
 // 1 when drive (0 = A) is mapped, else 0.
 int DriveExists(int drive);
 
+// Why the last entry for drive (0 = A) was ignored, as standard error was told it
+// ('VORLAN.INI [DRIVES] entry "C=~/dos" ignored: ...'); empty when none was.
+std::string IgnoredDriveEntry(int drive);
+
 // The host folder that drive (0 = A) maps to, with no trailing slash except for "/";
 // empty for an absent drive.
 std::string DriveRoot(int drive);

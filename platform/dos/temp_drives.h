@@ -12,6 +12,12 @@
 
 namespace dos {
 
+// Removes the host folder path and all it holds, each folder inside made enterable and
+// writable first, since a test may have taken its modes away; with keepFolder the folder
+// itself stays, empty. A symbolic link is removed as a link and never followed: what it
+// points at, inside or outside the folder, keeps its contents and its mode.
+void RemoveHostTree(const std::string& path, bool keepFolder = false);
+
 class TempDrives {
  public:
   explicit TempDrives(const char* letters = "AB");

@@ -43,7 +43,26 @@ std::string SavedEnvironment::Saved(const char* name) const {
 }
 
 bool BecomeOrdinaryUser() {
+  if (!RunAsRoot()) return true;
   return setgroups(0, nullptr) == 0 && setgid(OrdinaryUser) == 0 && setuid(OrdinaryUser) == 0;
+}
+
+bool RunAsRoot() {
+  return geteuid() == 0;
+}
+
+bool OnPath(const char* program) {
+  const char* path = getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 int EntriesIn(const std::string& hostFolder) {

@@ -18,7 +18,6 @@
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 #include "platform/exec/dos_test_program.h"
-#include "platform/exec/program_lookup.h"
 
 namespace {
 
@@ -372,7 +371,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
   EXPECT_EQ(lines[4], "-k");
 
   unsetenv("RECORDER_DELAY_MS");
-  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/usr/bin/true\r\n");
+  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/bin/true\r\n");
   run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
   EXPECT_EQ(run.status, 1) << "a later program that ends well does not mend it";
   EXPECT_EQ(run.output, "") << "the batch goes on, printing nothing of its own";
@@ -386,7 +385,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
 // A real MS-DOS program in a batch runs in DOSBox on the batch's drives and is waited
 // for: the file it makes is there when doscmd ends.
 TEST(Doscmd, AnMsDosProgramInABatchRunsInDosboxAndIsWaitedFor) {
-  if (win::FindOnPath("dosbox").empty()) GTEST_SKIP() << "no dosbox on PATH";
+  if (!dos::OnPath("dosbox")) GTEST_SKIP() << "no dosbox on PATH (Debian's package dosbox)";
   dos::TempDrives drives("AB");
   dos::SavedEnvironment saved{"DISPLAY"};
   unsetenv("DISPLAY");

@@ -144,9 +144,9 @@ TEST_F(ProgramLookupTest, FolderThatMayNotBeSearchedGivesAccessDenied) {
   std::string base = drives_.Root('A').substr(0, drives_.Root('A').rfind('/'));
   chmod(base.c_str(), 0755);
   chmod(drives_.Root('A').c_str(), 0755);
-  chmod(drives_.Host("A:\\SECRET").c_str(), 0700);
+  chmod(drives_.Host("A:\\SECRET").c_str(), 0);  // the owner may not search it either
   pid_t child = fork();
-  if (child == 0) {  // root passes every permission check: look as nobody
+  if (child == 0) {  // root passes every permission check: as root, look as nobody
     if (!dos::BecomeOrdinaryUser()) _exit(90);
     _exit(static_cast<int>(win::FindProgram("A:\\SECRET\\TOOL").error));
   }

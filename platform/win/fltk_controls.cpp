@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/win/dos_text.h"
 #include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_window.h"
 #include "platform/win/frame_window.h"
@@ -411,6 +412,7 @@ int ListBoxWidget::handle(int event) {
   switch (event) {
     case FL_PUSH: {
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
+      focusable_ = true;
       if (Fl::visible_focus()) take_focus();
       bool rows = PartAt(designX, designY) == Part::Rows;
       Press(designX, designY);
@@ -438,6 +440,9 @@ int ListBoxWidget::handle(int event) {
     case FL_KEYBOARD:
       return Key(Fl::event_key()) ? 1 : 0;
     case FL_FOCUS:
+      if (!focusable_) return 0;
+      redraw();
+      return 1;
     case FL_UNFOCUS:
       redraw();
       return 1;
@@ -524,7 +529,7 @@ ListBoxControl::~ListBoxControl() {
 long ListBoxControl::SendMessage(unsigned message, unsigned, long lParam) {
   if (tracker_.deleted()) return LB_ERR;
   if (message == LB_ADDSTRING) {
-    list_->add(reinterpret_cast<const char*>(lParam));
+    list_->add(ShownDosText(reinterpret_cast<const char*>(lParam)).c_str());
     return list_->size() - 1;
   }
   if (message == LB_GETCURSEL) return list_->value() > 0 ? list_->value() - 1 : LB_ERR;

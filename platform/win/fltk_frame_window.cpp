@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/dos_text.h"
 #include "platform/win/fltk_controls.h"
 #include "platform/win/fltk_menus.h"
 #include "platform/win/fltk_paint.h"
@@ -121,7 +122,7 @@ class FltkFrameWindow : public FrameWindow {
 
   void SetWindowText(const char* text) override {
     if (!window_) return;
-    window_->copy_label(text);
+    window_->copy_label(ShownDosText(text).c_str());
     window_->redraw();
   }
 
@@ -139,9 +140,11 @@ class FltkFrameWindow : public FrameWindow {
 
   void ShowWindow(int) override {
     if (!window_) return;
+    bool first = !window_->shown();
     window_->show();
-    GiveFocus(window_);
+    if (first) GiveFocus(window_);
   }
+  bool Shown() const { return window_ && window_->shown(); }
   void UpdateWindow() override { Fl::flush(); }
 
   void DestroyWindow() override {
@@ -162,7 +165,8 @@ class FltkFrameWindow : public FrameWindow {
   std::unique_ptr<Control> CreateStatic(const char* text, unsigned long style, const Rect& rect,
                                         int) override {
     if (!window_) return nullptr;
-    return Add(new StaticText(X(rect), Y(rect), W(rect), H(rect), text, style));
+    return Add(
+        new StaticText(X(rect), Y(rect), W(rect), H(rect), ShownDosText(text).c_str(), style));
   }
 
   std::unique_ptr<Control> CreateBitmapButton(unsigned long, const Rect& rect, int id,
@@ -175,6 +179,7 @@ class FltkFrameWindow : public FrameWindow {
   std::unique_ptr<ListBox> CreateListBox(unsigned long style, const Rect& rect, int id) override {
     if (!window_) return nullptr;
     auto* list = new ListBoxWidget(X(rect), Y(rect), W(rect), H(rect), id, style, Sender());
+    list->FocusOnceClicked();
     window_->add(list);
     list->redraw();
     return std::make_unique<ListBoxControl>(list);
@@ -325,6 +330,13 @@ bool FltkFrameWindow::OpenPopupOfLetter(int key) {
 }
 
 }  // namespace
+
+void ShowOwner(Window* owner) {
+  FltkFrameWindow* frame = liveFrame;
+  if (frame == nullptr || owner != static_cast<Window*>(frame) || frame->Shown()) return;
+  frame->ShowWindow(SW_SHOWNORMAL);
+  Fl::flush();
+}
 
 std::unique_ptr<FrameWindow> NewFrameWindow() {
   return std::make_unique<FltkFrameWindow>();
