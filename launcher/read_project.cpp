@@ -16,9 +16,10 @@
 namespace launcher {
 namespace {
 
-// The box keeps its designed text; the system's reason in words goes to standard error.
-void ShowOpenError(MainWindow& window, const char* path, const char* title, int error) {
-  dos::ReportOpenError(path, error);
+// The box keeps its designed text; the reason in words goes to standard error.
+void ShowOpenError(MainWindow& window, const char* path, const char* title, int error,
+                   const std::string& reason) {
+  dos::ReportOpenError(path, reason);
   char text[ChosenTextSize + 64];
   std::snprintf(text, sizeof text, "Opening %s returned a 0x%lx.", title,
                 static_cast<unsigned long>(error));
@@ -70,22 +71,24 @@ short ChooseProjectFile(MainWindow& window, char path[ChosenTextSize], char titl
 
 short OpenProjectFile(MainWindow& window, const char* path, const char* title) {
   if (std::strlen(path) >= sizeof launcherState.projectPath) {  // reported, never cut
-    ShowOpenError(window, path, title, ENAMETOOLONG);
+    ShowOpenError(window, path, title, ENAMETOOLONG, dos::ErrorText(ENAMETOOLONG));
     return 0;
   }
   std::strcpy(launcherState.projectPath, path);
-  errno = 0;
-  if (LoadProject() == 0) {
-    ShowOpenError(window, path, title, errno != 0 ? errno : ENOENT);
+  std::string err;
+  int code = 0;
+  if (!LoadProject(&err, &code)) {
+    ShowOpenError(window, path, title, code != 0 ? code : EIO, err);
     return 0;
   }
   DestroyControls(window);
   BuildControls(window);
   launcherState.projectLoaded = 1;
-  if (ReachWorkFolder()) {
-    WriteBackupScript();
-  } else {
+  std::string why;
+  if (!ReachWorkFolder()) {
     ShowWorkFolderMissing(window);
+  } else if (!WriteBackupScript(&why) || !why.empty()) {
+    std::fprintf(stderr, "vorlan: %s: %s\n", BackupScriptName, why.c_str());
   }
   EnableProjectMenus(window, 0);
   return 1;

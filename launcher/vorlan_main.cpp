@@ -34,7 +34,6 @@ constexpr const char* Usage =
     "                   unset, the [DRIVES] section of VORLAN.INI, one C=/home/me/dos a line\n"
     "  DOS_FOLDERS      each drive's current folder, 'C=\\PROJ;Z=\\'; programs inherit both\n"
     "  XDG_CONFIG_HOME  the folder of vorlan/VORLAN.INI, the window position (default ~/.config)\n"
-    "  XDG_CACHE_HOME   the folder of vorlan/programs-found, programs found (default ~/.cache)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
     "  VORLAN_SCALE     1, 2 or 3: the window's scale (default: from the resolution)\n"
     "  TERMINAL         the terminal in which batch files and console programs run\n"

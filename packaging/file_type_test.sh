@@ -7,19 +7,14 @@
 # another package's MIME data does.
 #   file_type_test.sh MIME_XML PROJECT_FILE...
 set -uo pipefail
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 xml="$(realpath "${1:?usage: file_type_test.sh MIME_XML PROJECT_FILE...}")"
 shift
 [ $# -gt 0 ] || { echo "FAIL: no project file to check"; exit 1; }
 ours=application/x-vorlan-project
 qmake=application/vnd.qt.qmakeprofile
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/files"
+mkdir -p "$work/files"
 
 # A data folder with the system's base types, ours, and the packages named after it.
 database() {  # NAME MIME_XML...
@@ -78,5 +73,4 @@ expect_type hello.pro text/plain "$qmake" gio mimetype
 # name, which is a PC-9801 project's.
 expect_type HELLO.PRO text/plain "$qmake" gio
 expect_type HELLO.PRO "$ours" "$ours" mimetype
-[ "$failures" = 0 ] && echo "file_type: project define files are ours, qmake's lower-case ones are not"
-exit $((failures > 0))
+end_test "file_type: project define files are ours, qmake's lower-case ones are not"

@@ -1,6 +1,6 @@
 # Shared by the tests that run a program on the text screen in a real terminal (tmux).
-# Source it (from bash); it sources tests/test_lib.sh first when that is not loaded yet
-# ($work, fail, wait_until...), and sets up a private tmux server, killed on exit.
+# Source it (from bash) after tests/test_lib.sh ($work, fail, wait_until...); it sets up
+# a private tmux server, killed on exit.
 #   tm ARGS...                 tmux on the private server
 #   pane SESSION               the pane's text
 #   wait_for SESSION TEXT      waits up to 20 s for TEXT in the pane
@@ -9,11 +9,10 @@
 #   expect_screen SESSION FILE waits up to 20 s for the pane to be the screen in FILE;
 #                              in update mode (UPDATE_GOLDEN=1) writes the settled pane
 #                              into FILE instead
-[ -n "${test_lib_loaded:-}" ] || . "$(dirname "${BASH_SOURCE[0]}")/../../tests/test_lib.sh"
+[ -n "${test_lib_loaded:-}" ] || { echo "FAIL: source tests/test_lib.sh before tmux_session.sh"; exit 1; }
 server="screen-test-$$-$RANDOM"
 tm() { tmux -L "$server" -f /dev/null "$@"; }
 at_exit 'tm kill-server 2>/dev/null'
-cleanup() { :; }  # what ends at exit is registered with at_exit
 
 pane() { tm capture-pane -p -t "$1"; }
 
@@ -26,7 +25,8 @@ wait_match() {
 }
 
 # Reads the attribute escapes of capture-pane -e: SGR 7 starts reverse video, 0 and 27
-# end it; colour arguments (38;5;n, 48;5;n) are skipped.
+# end it; colour arguments (38;5;n, 48;5;n) are skipped. A wide character takes two
+# columns and counts as one cell, at its first column.
 reversed_cells() {
   tm capture-pane -p -e -N -t "$1" | perl -CSD -ne '
     chomp; my ($column, $reverse, @cells) = (0, 0);
@@ -37,7 +37,8 @@ reversed_cells() {
           if ($v == 38 || $v == 48) { shift @p; shift @p; next; }
           $reverse = 1 if $v == 7; $reverse = 0 if $v == 0 || $v == 27; }
       } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
-      } else { s/^(.)//s; push @cells, ($. - 1) . ":$column" if $reverse; $column++; }
+      } else { s/^(.)//s; push @cells, ($. - 1) . ":$column" if $reverse;
+        $column += $1 =~ /\p{East_Asian_Width=Wide}|\p{East_Asian_Width=Fullwidth}/ ? 2 : 1; }
     }
     print " $_" for @cells; END { print "\n" }'
 }

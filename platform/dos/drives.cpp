@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_settings.h"
 #include "platform/dos/host_path.h"
@@ -122,11 +124,17 @@ std::vector<std::string> DriveEntries(const char** source) {
   return entries;
 }
 
+// true for the "CodePage=" entry that VORLAN.INI's [DRIVES] may hold beside the drives.
+bool IsCodePageEntry(const std::string& entry) {
+  return StartsIgnoringCase(entry, "CodePage=");
+}
+
 // Maps the drives of DOS_DRIVES or VORLAN.INI; an entry that maps none is reported and
 // ignored.
 void ReadDriveTable(const std::string& start) {
   const char* source = "";
   for (const std::string& entry : DriveEntries(&source)) {
+    if (IsCodePageEntry(entry)) continue;  // read by InitCodePage
     int drive = -1;
     std::string root, err;
     if (!ReadDriveEntry(entry, start, &drive, &root, &err)) {
@@ -193,6 +201,9 @@ char DriveLetter(int drive) {
 void InitDrives() {
   table = DriveTable();
   table.initialised = true;
+  std::string fault;
+  if (!InitCodePage(&fault))
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, fault.c_str());
   std::string start = StartFolder();
   ReadDriveTable(start);
   for (int d = 0; d < DriveCount; ++d) {

@@ -24,6 +24,8 @@ char DriveLetter(int drive);
 // folder and sets up the table. An entry that maps no drive (not "X=folder", no folder,
 // a folder that does not exist) is reported on standard error, one line naming where it
 // stands, the entry and why, and ignored; only good entries are handed on to started programs.
+// It also sets the code page in force (InitCodePage), reporting a refused value the same way;
+// the [DRIVES] section's "CodePage=" entry is no drive.
 // Every program calls it first thing, so the report comes at start; tests call it again after
 // changing the environment.
 void InitDrives();

@@ -285,8 +285,8 @@ TEST(Drives, FolderThatCannotBeEnteredChangesNothing) {
   drives.MakeFolder("A:\\SECRET");
   chmod(drives.Root('A').c_str(), 0755);
   chmod(drives.Root('A').substr(0, drives.Root('A').rfind('/')).c_str(), 0755);
-  chmod(drives.Host("A:\\SECRET").c_str(), 0700);
-  // Root enters every folder, so the user nobody tries it.
+  chmod(drives.Host("A:\\SECRET").c_str(), 0);  // the owner may not enter it either
+  // Root enters every folder, so as root the user nobody tries it.
   pid_t child = fork();
   if (child == 0) {
     if (!dos::BecomeOrdinaryUser()) _exit(2);

@@ -2,16 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/drives.h"
 #include "platform/lzh/file_io.h"
 #include "platform/lzh/lharc_names.h"
+#include "platform/lzh/temporaries.h"
 
 namespace lzh {
 namespace {
@@ -57,7 +61,29 @@ bool Fail(const std::string& why, std::string* err) {
   return false;
 }
 
+// The real path of the folder open at fd; "" when it cannot be told.
+std::string RealPathOf(int fd) {
+  char path[PATH_MAX];
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = readlink(self.c_str(), path, sizeof path - 1);
+  return n <= 0 ? "" : std::string(path, static_cast<size_t>(n));
+}
+
+bool Within(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
 }  // namespace
+
+std::string BelowTheFolder(const std::string& name, bool* stripped) {
+  size_t from = 0;
+  if (name.size() >= 2 && name[1] == ':' && dos::DriveOfLetter(name[0]) >= 0) from = 2;
+  while (from < name.size() && (name[from] == '/' || name[from] == '\\')) ++from;
+  *stripped = from > 0;
+  return name.substr(from);
+}
 
 std::vector<std::string> NameParts(const std::string& name) {
   std::vector<std::string> parts(1);
@@ -68,9 +94,11 @@ std::vector<std::string> NameParts(const std::string& name) {
       parts.back() += c;
   }
   while (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a folder's "NAME/"
-  for (const std::string& part : parts)
-    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos)
-      return {};
+  for (const std::string& part : parts) {
+    if (part.empty() || part == "." || part == "..") return {};
+    for (char c : part)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {};
+  }
   return parts;
 }
 
@@ -78,13 +106,14 @@ struct Extraction::Entry {
   std::string name;  // as found, or as the member names it
   What what = What::Missing;
   bool onDisk = false;
+  bool madeLink = false;  // a link member of the archive makes it
 };
 
 struct Extraction::Folder {
   bool onDisk = false;
   bool listed = false;
-  std::vector<std::string> listing;           // its entries in byte order, once read
-  std::map<std::string, MemberKind> planned;  // what members make in it
+  std::unordered_map<std::string, std::string> listing;  // folded name -> its entry, once read
+  std::unordered_map<std::string, MemberKind> planned;   // what members make in it
 };
 
 Extraction::Extraction() = default;
@@ -96,7 +125,46 @@ Extraction::~Extraction() {
 bool Extraction::Open(const std::string& hostPath, std::string* err) {
   if (hostPath.empty()) return Fail("no current folder", err);
   root_ = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return root_ >= 0 || Fail(std::strerror(errno), err);
+  if (root_ < 0) return Fail(std::strerror(errno), err);
+  rootPath_ = hostPath;
+  allowed_.push_back(RealPathOf(root_));
+  // Every drive the user mapped; Z: only where it is not the default, the whole disk.
+  for (int d = 0; d < dos::DriveCount; ++d) {
+    std::string root = dos::DriveExists(d) ? dos::DriveRoot(d) : "";
+    if (root.empty() || (d == dos::DriveCount - 1 && root == "/")) continue;
+    if (char* real = realpath(root.c_str(), nullptr)) {
+      allowed_.push_back(real);
+      std::free(real);
+    }
+  }
+  return true;
+}
+
+int Extraction::Allowed(int fd) const {
+  std::string real = RealPathOf(fd);
+  for (const std::string& root : allowed_)
+    if (!root.empty() && Within(real, root)) return 1;
+  return 0;
+}
+
+int Extraction::EnterPart(int fd, const std::string& part, const std::string& path, bool link,
+                          std::string* err) {
+  if (!link) {
+    int next = OpenBelow(fd, part);
+    if (next < 0) Fail(OpenError(path), err);
+    return next;
+  }
+  int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (next < 0) {
+    Fail(errno == ENOTDIR ? "a link to a file is on its way (" + path + ")"
+                          : "a link on its way leads nowhere (" + path + ")",
+         err);
+    return -1;
+  }
+  if (Allowed(next)) return next;
+  close(next);
+  Fail("a link on its way leads out of the folder and every mapped drive (" + path + ")", err);
+  return -1;
 }
 
 Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
@@ -108,30 +176,48 @@ Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
   return *folder;
 }
 
+std::vector<std::string> Extraction::PartsOf(const Member& m, bool* stripped, std::string* why) {
+  std::string name = BelowTheFolder(HostNameOf(m.name), stripped);
+  std::vector<std::string> parts = NameParts(name);
+  bool tooLong = name.size() >= PATH_MAX;
+  for (const std::string& part : parts) tooLong = tooLong || part.size() > NAME_MAX;
+  if (parts.empty()) *why = (m.name.empty() ? "(no name)" : m.name) + ": unsafe name";
+  if (tooLong) *why = m.name + ": name too long";
+  if (tooLong) parts.clear();
+  return parts;
+}
+
 bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen, std::string* err) {
+  archive_ = &archive;
+  planned_.assign(archive.members().size(), 0);
   // Two members whose names differ only in case at some part are twins: that part is
-  // then found exactly only, so each keeps its own file.
-  std::map<std::string, std::string> firstExact;
-  std::vector<std::vector<std::string>> parts;
+  // then found exactly only, so each keeps its own file. Prefixes are kept as hashes,
+  // so that the plan stays small at any number of members.
+  std::unordered_map<size_t, size_t> firstExact;  // folded prefix -> its first exact form
+  std::hash<std::string> hash;
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
-    parts.push_back(NameParts(m.name));
-    if (parts.back().empty())
-      return Fail((m.name.empty() ? "(no name)" : m.name) + ": unsafe name", err);
+    bool stripped = false;
+    std::vector<std::string> parts = PartsOf(m, &stripped, err);
+    if (parts.empty()) return false;
+    if (stripped)
+      notes_.push_back(m.name + ": taken below the folder as " + Joined(parts, parts.size()));
     std::string exact, folded;
-    for (const std::string& part : parts.back()) {
+    for (const std::string& part : parts) {
       exact += "/" + part;
       folded += "/" + Folded(part);
-      auto first = firstExact.emplace(folded, exact);
-      if (!first.second && first.first->second != exact) twinned_[folded] = true;
+      auto first = firstExact.emplace(hash(folded), hash(exact));
+      if (!first.second && first.first->second != hash(exact)) twinned_.insert(hash(folded));
     }
   }
-  for (size_t k = 0; k < chosen.size(); ++k) {
-    const Member& m = archive.members()[chosen[k]];
-    std::vector<std::string> place;
+  for (size_t i : chosen) {
+    const Member& m = archive.members()[i];
+    bool stripped = false;
     std::string why;
-    if (!PlanMember(m, parts[k], &place, &why)) return Fail(m.name + ": " + why, err);
-    places_[chosen[k]] = place;
+    std::vector<std::string> parts = PartsOf(m, &stripped, &why), place;
+    if (!PlanMember(m, parts, &place, &why)) return Fail(m.name + ": " + why, err);
+    if (place != parts) movedPlaces_[i] = Joined(place, place.size());
+    planned_[i] = 1;
   }
   return true;
 }
@@ -144,7 +230,7 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
   for (size_t k = 0; k < parts.size() && why.empty(); ++k) {
     folded += "/" + Folded(parts[k]);
     Entry e;
-    Resolve(*folder, fd, parts[k], twinned_.count(folded) > 0, &e);
+    Resolve(*folder, fd, parts[k], twinned_.count(std::hash<std::string>()(folded)) > 0, &e);
     place->push_back(e.name);
     std::string path = Joined(*place, place->size());
     if (k + 1 == parts.size()) {
@@ -155,12 +241,14 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
       if (why.empty()) folder->planned[e.name] = m.kind;
       break;
     }
-    if (e.what == What::Link) why = "a link is on its way (" + path + ")";
+    if (e.madeLink) why = "a link of the archive is on its way (" + path + ")";
     if (e.what == What::File) why = path + " is a file, not a folder";
     if (!why.empty()) break;
+    bool link = e.what == What::Link || followed_.count(path) > 0;
     folder->planned[e.name] = MemberKind::Folder;
     int next = -1;
-    if (e.onDisk && fd >= 0 && (next = OpenBelow(fd, e.name)) < 0) why = OpenError(path);
+    if (e.onDisk && fd >= 0 && (next = EnterPart(fd, e.name, path, link, &why)) < 0) break;
+    if (link) followed_.insert(path);
     if (own >= 0) close(own);
     fd = own = next;
     folder = &FolderAt(path, next >= 0);
@@ -181,52 +269,59 @@ void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool t
   if (planned != folder.planned.end()) {
     if (planned->second != MemberKind::Folder || entry->what != What::Folder)
       entry->what = WhatOf(planned->second);
+    entry->madeLink = planned->second == MemberKind::Link;
     return;
   }
   if (entry->onDisk || twinned || fd < 0) return;
   if (!folder.listed) {
+    // Each name without regard to case, once: the first in byte order of its spellings.
     folder.listed = true;
     int copy = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr) {
-      while (struct dirent* d = readdir(dir)) folder.listing.push_back(d->d_name);
+      while (struct dirent* d = readdir(dir)) {
+        std::string name = d->d_name;
+        if (name.find('\\') != std::string::npos) continue;
+        auto spelling = folder.listing.emplace(Folded(name), name);
+        if (!spelling.second && name < spelling.first->second) spelling.first->second = name;
+      }
       closedir(dir);
     } else if (copy >= 0) {
       close(copy);
     }
-    std::sort(folder.listing.begin(), folder.listing.end());
   }
-  for (const std::string& name : folder.listing) {
-    if (!SameMemberName(name, part) || name.find('\\') != std::string::npos) continue;
-    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    entry->name = name;
-    entry->what = WhatOf(st);
-    entry->onDisk = true;
-    auto twin = folder.planned.find(name);
-    if (twin != folder.planned.end()) entry->what = WhatOf(twin->second);
-    return;
+  auto found = folder.listing.find(Folded(part));
+  if (found == folder.listing.end()) return;
+  const std::string& name = found->second;
+  if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  entry->name = name;
+  entry->what = WhatOf(st);
+  entry->onDisk = true;
+  auto twin = folder.planned.find(name);
+  if (twin != folder.planned.end()) {
+    entry->what = WhatOf(twin->second);
+    entry->madeLink = twin->second == MemberKind::Link;
   }
 }
 
 std::string Extraction::PlaceOf(size_t i) const {
-  auto place = places_.find(i);
-  return place == places_.end() ? "" : Joined(place->second, place->second.size());
+  if (i >= planned_.size() || !planned_[i]) return "";
+  auto moved = movedPlaces_.find(i);
+  if (moved != movedPlaces_.end()) return moved->second;
+  bool stripped = false;
+  std::string why;
+  std::vector<std::string> parts = PartsOf(archive_->members()[i], &stripped, &why);
+  return Joined(parts, parts.size());
 }
 
 }  // namespace lzh
 
 namespace lzh {
-namespace {
 
-// A hidden name beside name in its folder, for this process.
-std::string TemporaryName(const std::string& name) {
-  static unsigned count = 0;
-  static const long pid = getpid();
-  return "." + name + "." + std::to_string(pid) + "-" + std::to_string(count++);
-}
-
-}  // namespace
-
-// Receives the decoded members and writes each into its planned place.
+// Receives the decoded members and writes each into a temporary beside its planned
+// place; Commit then renames them all into place, Undo removes them. A temporary is
+// known by its member and its count alone, so that many members cost little memory; a
+// signal is only marked while this works (DeferredSignals), and the temporaries made
+// so far are removed before lharc ends.
 class Extraction::Writer : public MemberSink {
  public:
   Writer(Extraction& x, const Archive& archive, std::vector<std::string>* failures)
@@ -236,11 +331,13 @@ class Extraction::Writer : public MemberSink {
   }
 
   bool Begin(size_t i) override {
-    auto place = x_.places_.find(i);
-    if (place == x_.places_.end()) return false;
+    if (i >= x_.planned_.size() || !x_.planned_[i] || status_ != 0) return false;
     member_ = &archive_.members()[i];
-    std::vector<std::string> folders(place->second.begin(), place->second.end() - 1);
-    name_ = place->second.back();
+    index_ = i;
+    if (SignalCame()) return Failed("interrupted");
+    std::vector<std::string> folders = Split(x_.PlaceOf(i));
+    name_ = folders.back();
+    folders.pop_back();
     std::string why;
     bool made = EnterFolder(folders, &why);
     if (made && member_->kind == MemberKind::Folder) made = MakeFolder(&why);
@@ -251,7 +348,8 @@ class Extraction::Writer : public MemberSink {
   }
 
   bool Write(const char* data, size_t size) override {
-    error_ = WriteAll(file_, data, size);
+    if (SignalCame()) error_ = EINTR;
+    if (error_ == 0) error_ = WriteAll(file_, data, size);
     return error_ == 0;
   }
 
@@ -264,25 +362,79 @@ class Extraction::Writer : public MemberSink {
     }
     if (close(file_) != 0 && reason.empty()) reason = std::strerror(errno);
     file_ = -1;
-    if (reason.empty() && temp_ != name_) MoveIntoPlace(&reason);
-    if (!reason.empty()) {
-      unlinkat(folder_, temp_.c_str(), 0);
-      Failed(reason);
+    if (!reason.empty()) Failed(reason);
+  }
+
+  // Renames every temporary into its place, in archive order; after a signal, the rest
+  // are removed instead.
+  void Commit() {
+    for (const Pending& p : pending_) {
+      std::vector<std::string> folders = Split(x_.PlaceOf(p.member));
+      std::string name = folders.back(), temp = TemporaryNameWith(name, p.count), why;
+      folders.pop_back();
+      if (!EnterFolder(folders, &why)) {
+        failures_->push_back(archive_.members()[p.member].name + ": " + why);
+        status_ = 1;
+        continue;
+      }
+      if (SignalCame() || !MoveIntoPlace(temp, name, &why)) {
+        if (!why.empty()) failures_->push_back(archive_.members()[p.member].name + ": " + why);
+        status_ = 1;
+        unlinkat(folder_, temp.c_str(), 0);  // it was not moved, or its old file stayed
+      }
     }
+  }
+
+  // Removes every temporary and every folder made for them.
+  void Undo() {
+    for (const Pending& p : pending_) {
+      std::vector<std::string> folders = Split(x_.PlaceOf(p.member));
+      std::string name = folders.back(), why;
+      folders.pop_back();
+      if (EnterFolder(folders, &why))
+        unlinkat(folder_, TemporaryNameWith(name, p.count).c_str(), 0);
+    }
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
+    for (size_t k = made_.size(); k-- > 0;) rmdir(made_[k].c_str());
   }
 
   int status() const { return status_; }
 
  private:
+  // A member written, waiting for its place: the member, and the count of its temporary.
+  struct Pending {
+    size_t member;
+    unsigned count;
+  };
+
+  static std::vector<std::string> Split(const std::string& place) {
+    std::vector<std::string> parts(1);
+    for (char c : place) {
+      if (c == '/')
+        parts.emplace_back();
+      else
+        parts.back() += c;
+    }
+    return parts;
+  }
+
   bool Failed(const std::string& why) {
     failures_->push_back(member_->name + ": " + why);
     status_ = 1;
     return false;
   }
 
-  // Opens (and makes where missing) the folders of a place, never through a link; the
-  // last one stays open for the members after it. Returns false and sets *err on failure,
-  // as the four below do.
+  std::string HostPath(const std::vector<std::string>& folders, const std::string& name) const {
+    std::string path = x_.rootPath_;
+    for (const std::string& part : folders) path += "/" + part;
+    return path + "/" + name;
+  }
+
+  // Opens (and makes where missing) the folders of a place, following only the links the
+  // plan follows; the last one stays open for the members after it. Stale temporaries
+  // of earlier runs in it are removed. Returns false and sets *err on failure, as the
+  // three below do.
   bool EnterFolder(const std::vector<std::string>& folders, std::string* err) {
     if (folder_ >= 0 && folders == folders_) return true;
     if (folder_ >= 0) close(folder_);
@@ -291,21 +443,25 @@ class Extraction::Writer : public MemberSink {
     std::string path;
     for (const std::string& part : folders) {
       path += (path.empty() ? "" : "/") + part;
-      int next = OpenBelow(folder_, part);
-      if (next < 0 && errno == ENOENT && mkdirat(folder_, part.c_str(), 0777) == 0)
-        next = OpenBelow(folder_, part);
+      bool link = x_.followed_.count(path) > 0;
+      if (!link && mkdirat(folder_, part.c_str(), 0777) == 0) made_.push_back(HostPath({}, path));
+      int next = x_.EnterPart(folder_, part, path, link, err);
       close(folder_);
       folder_ = next;
       if (next < 0) {
         folders_.clear();
-        return Fail(OpenError(path), err);
+        return false;
       }
     }
+    if (cleaned_.insert(path).second) RemoveStaleTemporaries(folder_);
     return true;
   }
 
   bool MakeFolder(std::string* err) {
-    if (mkdirat(folder_, name_.c_str(), 0777) == 0) return true;
+    if (mkdirat(folder_, name_.c_str(), 0777) == 0) {
+      made_.push_back(HostPath(folders_, name_));
+      return true;
+    }
     struct stat st;
     if (errno == EEXIST && fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISDIR(st.st_mode))
@@ -313,50 +469,62 @@ class Extraction::Writer : public MemberSink {
     return Fail(errno == EEXIST ? "something else is in its place" : std::strerror(errno), err);
   }
 
-  // A link is made as stored; one in the way is replaced, never followed.
-  bool MakeLink(std::string* err) {
-    const std::string& target = member_->linkTarget;
-    temp_ = name_;
-    if (symlinkat(target.c_str(), folder_, name_.c_str()) != 0) {
-      if (errno != EEXIST) return Fail(std::strerror(errno), err);
-      temp_ = TemporaryName(name_);
-      if (symlinkat(target.c_str(), folder_, temp_.c_str()) != 0)
-        return Fail(std::strerror(errno), err);
-      if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
-        int error = errno;
-        unlinkat(folder_, temp_.c_str(), 0);
-        return Fail(std::strerror(error), err);
+  // Names a new temporary and makes it with make; the temporary waits for Commit.
+  template <typename Make>
+  bool MakeTemporary(Make make, std::string* err) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      unsigned count = 0;
+      std::string temp = TemporaryName(name_, &count);
+      if (make(temp)) {
+        pending_.push_back(Pending{index_, count});
+        return true;
       }
+      if (errno != EEXIST) return Fail(std::strerror(errno), err);
     }
-    return true;
+    return Fail(std::strerror(EEXIST), err);
   }
 
-  // Where nothing is yet the member is written under its own name; an existing file is
-  // replaced by one written beside it.
+  // A link is made as stored, and takes the place of what is there, never followed.
+  bool MakeLink(std::string* err) {
+    const std::string& target = member_->linkTarget();
+    return MakeTemporary(
+        [&](const std::string& temp) {
+          return symlinkat(target.c_str(), folder_, temp.c_str()) == 0;
+        },
+        err);
+  }
+
   bool OpenFile(std::string* err) {
     error_ = 0;
-    temp_ = name_;
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    file_ = openat(folder_, name_.c_str(), flags, 0666);
-    for (int attempt = 0; file_ < 0 && errno == EEXIST && attempt < 100; ++attempt) {
-      temp_ = TemporaryName(name_);
-      file_ = openat(folder_, temp_.c_str(), flags, 0666);
-    }
-    return file_ >= 0 || Fail(std::strerror(errno), err);
+    return MakeTemporary(
+        [&](const std::string& temp) {
+          file_ = openat(folder_, temp.c_str(), flags, 0666);
+          return file_ >= 0;
+        },
+        err);
   }
 
-  // Swaps the written file with the old one in one step, then removes the old one.
-  // Renaming over an existing file instead makes the file system write the new one
-  // out at once, a wait for every member extracted over an old file.
-  bool MoveIntoPlace(std::string* err) {
-    if (renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE) == 0) {
-      if (unlinkat(folder_, temp_.c_str(), 0) == 0) return true;
-      // A folder came into its place meanwhile: it goes back.
-      renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE);
-      return Fail("a folder is in its place", err);
+  // Renames the written file into place where nothing is (as after Repair deleted the
+  // targets); else swaps it with the old one in one step and removes the old one, or,
+  // where the file system cannot swap, renames it over. Renaming over an existing file
+  // makes the file system write the new one out at once, a wait for every member
+  // extracted over an old file.
+  bool MoveIntoPlace(const std::string& tempName, const std::string& placeName, std::string* err) {
+    const char* temp = tempName.c_str();
+    const char* name = placeName.c_str();
+    if (renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST && renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
+      struct stat st;
+      if (fstatat(folder_, temp, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder came into its place meanwhile: it goes back.
+        renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE);
+        return Fail("a folder is in its place", err);
+      }
+      if (unlinkat(folder_, temp, 0) == 0) return true;
+      return Fail(std::string("the old file stays as ") + temp + ": " + std::strerror(errno), err);
     }
-    if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0)
-      return Fail(std::strerror(errno), err);
+    if (renameat(folder_, temp, folder_, name) != 0) return Fail(std::strerror(errno), err);
     return true;
   }
 
@@ -364,18 +532,29 @@ class Extraction::Writer : public MemberSink {
   const Archive& archive_;
   std::vector<std::string>* failures_;
   const Member* member_ = nullptr;
+  size_t index_ = 0;
   std::vector<std::string> folders_;
+  std::vector<Pending> pending_;
+  std::vector<std::string> made_;  // folders made, in order
+  std::set<std::string> cleaned_;  // folders whose stale temporaries are gone
   int folder_ = -1, file_ = -1, error_ = 0, status_ = 0;
-  std::string name_, temp_;
+  std::string name_;
 };
 
 int Extraction::Write(const Archive& archive, std::vector<std::string>* failures) {
+  DeferredSignals deferred;  // a signal ends lharc only once the temporaries are gone
   Writer writer(*this, archive, failures);
   std::string why;
   if (!archive.ReadData(&writer, &why)) {
     failures->push_back(why);
+    writer.Undo();
     return 1;
   }
+  if (writer.status() != 0) {
+    writer.Undo();
+    return 1;
+  }
+  writer.Commit();
   return writer.status();
 }
 

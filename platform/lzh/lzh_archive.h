@@ -4,6 +4,7 @@
 // stream, never held in memory.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,12 +21,21 @@ enum class MemberKind { File, Folder, Link };
 struct Member {
   std::string name;  // as stored, folders separated by '/'
   MemberKind kind = MemberKind::File;
-  bool folder = false;     // kind == Folder
-  std::string linkTarget;  // of a Link, as stored
+  bool folder = false;  // kind == Folder
+  // Rare, so kept apart: a Link's target as stored, and what follows a NUL in a level-0
+  // or level-1 name field.
+  struct Extra {
+    std::string linkTarget, comment;
+  };
+  std::unique_ptr<Extra> extra;
+  const std::string& linkTarget() const { return extra ? extra->linkTarget : Empty(); }
+  const std::string& comment() const { return extra ? extra->comment : Empty(); }
+  static const std::string& Empty();
   MemberSpan span;         // its header and data in the archive, and what the header says
   uint64_t size = 0;       // the bytes extracting gives (a MacBinary wrapper taken off)
   uint16_t crc = 0;        // their CRC-16
   bool macBinary = false;  // MacLHA's: the header's CRC covers the wrapped bytes
+  bool ownHeader = false;  // a level-0 folder entry read here, not by liblhasa
 };
 
 // What receives the members' bytes as they are decoded, in archive order.
@@ -51,14 +61,25 @@ class Archive {
   // The same for an archive image in memory.
   bool Check(std::string image, std::string* err);
 
-  // Decodes the members again, from the same file, into sink. Returns false and sets
-  // *err when the archive could not be read again.
+  // Opens the file at hostPath and reads every header, as Load does, but decodes no
+  // member's data (but MacLHA's, whose size must be known): ReadData then checks each
+  // member's CRC as it decodes it, so the archive is read once.
+  bool Scan(const std::string& hostPath, std::string* err);
+
+  // Decodes the members (again), from the same file, into sink; a member whose bytes or
+  // CRC are not what its header says ends with the reason. Returns false and sets *err
+  // when the archive could not be read again.
   bool ReadData(MemberSink* sink, std::string* err) const;
 
-  const std::vector<Member>& members() const { return members_; }
+  // A deque: it grows without moving (or doubling) what it holds, many members or few.
+  const std::deque<Member>& members() const { return members_; }
 
  private:
   bool CheckSource(std::string* err);
+  // Takes a level-0 folder entry that liblhasa refuses (no '/' after its name) at *at,
+  // and moves *at past it. false when there is none.
+  bool ReadLevel0Folder(uint64_t* at);
+  bool decode_ = true;  // the check decodes every member
   // Drops the members, sets *err to why and returns false.
   bool Refuse(const std::string& why, std::string* err);
   // Checks the member whose header h the reader just gave, at offset *at, and moves
@@ -69,7 +90,7 @@ class Archive {
   bool Unwrapped(Member* m, std::string* err) const;
 
   std::unique_ptr<ArchiveSource> source_;
-  std::vector<Member> members_;
+  std::deque<Member> members_;
 };
 
 // The bytes of the regular file at hostPath into *bytes. Returns false and sets *err on

@@ -4,7 +4,6 @@
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "platform/win/dialog_box.h"
 #include "platform/win/fltk_menus.h"
 #include "platform/win/fltk_paint.h"
+#include "platform/win/fltk_x11.h"
 #include "platform/win/frame_window.h"
 
 namespace win {
