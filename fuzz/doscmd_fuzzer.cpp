@@ -1,7 +1,7 @@
 // Fuzz target: doscmd's batch files, with program starts stubbed (a program that is
 // found is recorded, never started). The input: a mode byte, the parameters %1 to %9
 // as one line of blank-separated words, then the batch file's bytes.
-// - Every line's parameter replacement equals a plain model of %0 to %9 and %%.
+// - Every line's replacement equals a plain model of %0 to %9, %%, %NAME% and a lone %.
 // - Mode even: each line of the input becomes "REM line" in the batch file; what the
 //   interpreter echoes must be exactly those lines as a plain model of the file reads
 //   them (CR dropped, Ctrl-Z ends the file, LF ends a line, a NUL its text), parameters
@@ -11,7 +11,8 @@
 //   each, the host working folder is the current drive's current folder, every drive's
 //   folder is a folder on it, nothing outside the drives changed, every file holds the
 //   bytes of some file before the line (files are copied, deleted and renamed, never
-//   cut short or mixed), and the read-only file's bytes are still there.
+//   cut short or mixed), and the read-only file's bytes are still there. Redirections and
+//   joins ("<", ">", "|", "+") are taken out of these lines, since they make new bytes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -30,6 +31,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
+#include "platform/doscmd/command_line.h"
 #include "platform/exec/process_start.h"
 
 // The seam: these take the place of the real program start, which is not linked.
@@ -70,8 +72,10 @@ std::string ModelReplace(const std::string& line, const std::vector<std::string>
   std::string out;
   size_t i = 0;
   while (i < line.size()) {
-    if (line[i] != '%' || i + 1 == line.size()) {
+    if (line[i] != '%') {
       out += line[i++];
+    } else if (i + 1 == line.size()) {
+      ++i;
     } else if (line[i + 1] == '%') {
       out += '%';
       i += 2;
@@ -80,7 +84,16 @@ std::string ModelReplace(const std::string& line, const std::vector<std::string>
       if (n < parameters.size()) out += parameters[n];
       i += 2;
     } else {
-      out += line[i++];
+      size_t close = line.find('%', i + 1);
+      if (close == std::string::npos) {
+        ++i;  // a lone % is dropped
+        continue;
+      }
+      std::string name = line.substr(i + 1, close - i - 1);
+      for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      const char* value = getenv(name.c_str());
+      if (value != nullptr) out += value;
+      i = close + 1;
     }
   }
   return out;
@@ -147,9 +160,9 @@ void CheckEchoedLines(const std::string& body, const std::vector<std::string>& p
   }
   doscmd::BatchState state;
   CapturedOutput output;
-  int ran = doscmd::RunBatchFile(batchFile, parameters, &state);
+  doscmd::RunBatchFile(batchFile, parameters, &state);
   std::string shown = output.Stop();
-  if (ran != 1 || shown != expected) {
+  if (state.failed || shown != expected) {
     fuzz::Fail("the batch file\n%s\nechoed\n%s\nexpected\n%s", fuzz::Printable(file).c_str(),
                fuzz::Printable(shown).c_str(), fuzz::Printable(expected).c_str());
   }
@@ -234,15 +247,17 @@ void CheckFilesKept(const std::string& line, const std::map<std::string, std::st
 
 void CheckCommands(const std::string& body, const std::vector<std::string>& parameters) {
   doscmd::BatchState state;
-  state.parameters = parameters;
+  state.frames.push_back({batchFile, 0, parameters, true});
   CapturedOutput output;
-  for (const std::string& line : ModelLines(body)) {
+  for (std::string line : ModelLines(body)) {
+    for (char& c : line) c = strchr("<>|+", c) != nullptr ? ' ' : c;
     win::startedPrograms.clear();
     std::map<std::string, std::string> before = FilesOnDrives();
     doscmd::RunBatchLine(line, &state);
     CheckDrives(line);
     CheckFilesKept(line, before);
-    if (state.chained) break;  // control went over to another batch file
+    // Control went over to another batch file, or GOTO ended this one, or EXIT.
+    if (state.batchReplaced || state.frames.empty() || state.exitRequested) break;
   }
   output.Stop();
 }
@@ -288,9 +303,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string body = firstLine < input.size() ? input.substr(firstLine + 1) : "";
   for (const std::string& line : ModelLines(body)) {
-    if (doscmd::ReplaceParameters(line, parameters) != ModelReplace(line, parameters))
+    if (doscmd::ExpandBatchLine(line, parameters) != ModelReplace(line, parameters))
       fuzz::Fail("\"%s\" replaced as \"%s\"", fuzz::Printable(line).c_str(),
-                 fuzz::Printable(doscmd::ReplaceParameters(line, parameters)).c_str());
+                 fuzz::Printable(doscmd::ExpandBatchLine(line, parameters)).c_str());
   }
   if (data[0] % 2 == 0) {
     CheckEchoedLines(body, parameters);
