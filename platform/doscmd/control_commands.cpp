@@ -105,7 +105,7 @@ bool IfCommand(const std::string& rest, BatchState* state) {
   bool error = false;
   bool holds = Condition(&text, *state, &error);
   if (error || Trimmed(text).empty()) return SyntaxError();
-  if (holds != negated) RunSimpleCommand(Trimmed(text), state);
+  if (holds != negated) RunSimpleCommand(text.substr(text.find_first_not_of(" \t")), state);
   return true;
 }
 
@@ -230,10 +230,12 @@ bool ForCommand(const std::string& rest, BatchState* state) {
     ConsoleWrite("FOR cannot be nested\n");
     return false;
   }
+  bool quiet = command[0] == '@';
+  if (quiet) command = command.substr(1);
   state->batchReplaced = false;
   for (const std::string& value : ForValues(set)) {
     std::string each = ReplaceVariable(command, variable, value);
-    if (state->echoOn) ConsolePrint("\n%s%s\n", PromptText().c_str(), each.c_str());
+    if (state->echoOn && !quiet) ConsolePrint("\n%s%s\n", PromptText().c_str(), each.c_str());
     RunSimpleCommand(each, state);
     if (state->batchReplaced || state->exitRequested) break;
   }

@@ -247,8 +247,8 @@ bool JoinCopy(const CopyPlan& plan, bool showNames) {
     }
   }
   if (files.empty()) return CopiedCount(0, Fail("File not found"));
-  std::string target = plan.target ? TargetFor(plan, LastName(plan.sources[0].name))
-                                   : plan.sources[0].name;
+  std::string target =
+      plan.target ? TargetFor(plan, LastName(plan.sources[0].name)) : plan.sources[0].name;
   bool endWithZ = !plan.target || plan.target->mode != Mode::Binary;
   bool ok = CopyInto(files, target, endWithZ);
   return CopiedCount(ok ? 1 : 0, ok);
@@ -274,7 +274,8 @@ bool CopyCommand(const std::string& rest) {
   bool ok = true;
   for (const std::string& file : files) {
     if (wildcard) ConsolePrint("%s\n", file.c_str());
-    std::vector<CopySource> one{{dos::HostPathOf(file.c_str()), plan.sources[0].mode == Mode::Text}};
+    std::vector<CopySource> one{
+        {dos::HostPathOf(file.c_str()), plan.sources[0].mode == Mode::Text}};
     bool endWithZ = plan.target && plan.target->mode == Mode::Text;
     if (CopyInto(one, TargetFor(plan, LastName(file)), endWithZ)) {
       ++copied;

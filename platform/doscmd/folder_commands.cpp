@@ -65,7 +65,7 @@ struct Listing {
   std::string pattern;  // a DOS path whose last component may hold wildcards
   bool wide = false;
   bool paged = false;
-  int lines = 0;  // shown since the last page began
+  int lines = 0;       // shown since the last page began
   std::string folder;  // the folder listed, in MS-DOS form, for "(continuing ...)"
 };
 
@@ -118,8 +118,7 @@ std::string ListedPattern(const std::string& named) {
   return last.find('.') == std::string::npos ? named + ".*" : named;
 }
 
-void ListEntries(Listing* listing, const std::string& prefix, long long* files,
-                 long long* bytes) {
+void ListEntries(Listing* listing, const std::string& prefix, long long* files, long long* bytes) {
   dos::FindRecord record;
   std::string wideLine;
   int column = 0;
