@@ -17,8 +17,10 @@ namespace editor {
 
 namespace {
 
-// The command interpreters a new project may use, the first one found wins.
+// The command interpreters a new project may use, the first one found wins; without
+// either, doscmd's prompt, which the launcher opens in a DOS box.
 const char* const CommandInterpreters[] = {"A:\\COMMAND.COM", "C:\\COMMAND.COM"};
+const char OwnInterpreter[] = "DOSCMD.PIF";
 
 void SetText(project::GeneralField field, const char* value) {
   project::CopyText(projectDefinition.field(field), project::TextFieldSize, value);
@@ -33,6 +35,7 @@ void ApplyNewFileDefaults() {
       return;
     }
   }
+  SetText(project::GeneralField::dosPrompt, OwnInterpreter);
 }
 
 // A Linux path on a mapped drive other than Z: in its DOS form, as the launcher's Edit

@@ -21,7 +21,8 @@ void SetEditorPath(const char* programFile, const char* fallback);
 // Fills the record from projectFileName when that file exists, writing message and a
 // line end to standard output after a successful read; otherwise applies the new-file
 // defaults (PROfile Editor from editorPath, MsDos Prompt from A:\COMMAND.COM or else
-// C:\COMMAND.COM). Either way an empty PROfile Editor becomes editorPath.
+// C:\COMMAND.COM, else DOSCMD.PIF, doscmd's prompt). Either way an empty PROfile Editor
+// becomes editorPath.
 void LoadProjectOrDefaults(const char* message);
 
 // The exit status when the project file exists but cannot be read (a folder, a FIFO,

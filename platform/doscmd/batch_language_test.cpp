@@ -34,10 +34,10 @@ TEST(BatchLanguage, If) {
        "1\n3\n4\n5\n7\n"},
       {"IF ==: case counts, quotes stand for an empty parameter",
        "@IF %1==x ECHO 1\r\n@IF %1==X ECHO 2\r\n@IF NOT %1==X ECHO 3\r\n"
-       "@IF \"%2\"==\"\" ECHO 4\r\n@IF x == x ECHO 5\r\n",
+       "@IF \"%2\"==\"\" ECHO 4\r\n@IF x == x ECHO 5\r\n@IF \"a b\"==\"a b\" ECHO 6\r\n",
        {"x"},
        "",
-       "1\n3\n4\n5\n"},
+       "1\n3\n4\n5\n6\n"},
       {"IF ERRORLEVEL n: the last program's status is n or above",
        "@/bin/false\r\n@IF ERRORLEVEL 1 ECHO 1\r\n@IF ERRORLEVEL 2 ECHO 2\r\n"
        "@IF NOT ERRORLEVEL 2 ECHO 3\r\n@ECHO internal commands leave it\r\n"

@@ -20,10 +20,12 @@ namespace doscmd {
 
 namespace {
 
-bool IsRemark(const std::string& text) {
+// Whether text is the command name (any case) and what follows it.
+bool IsCommand(const std::string& text, const char* name) {
   std::string word = Trimmed(text);
-  return dos::StartsIgnoringCase(word, "REM") &&
-         (word.size() == 3 || strchr(" \t.,;=", word[3]) != nullptr);
+  size_t length = strlen(name);
+  return dos::StartsIgnoringCase(word, name) &&
+         (word.size() == length || strchr(" \t.,;=", word[length]) != nullptr);
 }
 
 // Runs one command of a pipe line: its input from input (-1: the console or its own
@@ -84,7 +86,9 @@ void RunBatchLine(const std::string& line, BatchState* state) {
 }
 
 void RunCommandLine(const std::string& text, BatchState* state) {
-  if (IsRemark(text)) return;
+  if (IsCommand(text, "REM")) return;
+  // FOR's command line is taken apart at each turn, with its own redirections and pipes.
+  if (IsCommand(text, "FOR")) return RunSimpleCommand(text, state);
   std::vector<std::string> commands = SplitPipes(text);
   int input = -1;
   for (size_t i = 0; i < commands.size(); ++i) {

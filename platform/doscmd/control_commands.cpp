@@ -44,6 +44,23 @@ std::string TakeWord(std::string* text, const char* ends = "") {
   return word;
 }
 
+// Cuts the next string of an IF's comparison off *text: a word ending at a blank or "=",
+// in which blanks and "=" between quotes belong to it ("two words").
+std::string TakeString(std::string* text) {
+  size_t start = text->find_first_not_of(" \t");
+  if (start == std::string::npos) start = text->size();
+  size_t end = start;
+  bool quoted = false;
+  for (; end < text->size(); ++end) {
+    char c = (*text)[end];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (IsBlank(c) || c == '=')) break;
+  }
+  std::string word = text->substr(start, end - start);
+  *text = text->substr(end);
+  return word;
+}
+
 std::string Upper(std::string text) {
   for (char& c : text) c = dos::UpperAscii(c);
   return text;
@@ -67,7 +84,7 @@ bool Exists(const std::string& name) {
 // starts with the condition and keeps the command after it.
 bool Condition(std::string* text, const BatchState& state, bool* error) {
   std::string copy = *text;
-  std::string word = TakeWord(&copy, "=");
+  std::string word = TakeString(&copy);
   if (dos::SameIgnoringCase(word, "ERRORLEVEL")) {
     std::string number = TakeWord(&copy);
     *text = copy;
@@ -89,7 +106,7 @@ bool Condition(std::string* text, const BatchState& state, bool* error) {
     return false;
   }
   copy = copy.substr(start + 2);
-  std::string other = TakeWord(&copy);
+  std::string other = TakeString(&copy);
   *text = copy;
   *error = other.empty();
   return word == other;
@@ -236,7 +253,7 @@ bool ForCommand(const std::string& rest, BatchState* state) {
   for (const std::string& value : ForValues(set)) {
     std::string each = ReplaceVariable(command, variable, value);
     if (state->echoOn && !quiet) ConsolePrint("\n%s%s\n", PromptText().c_str(), each.c_str());
-    RunSimpleCommand(each, state);
+    RunCommandLine(each, state);
     if (state->batchReplaced || state->exitRequested) break;
   }
   return true;

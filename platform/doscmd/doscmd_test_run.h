@@ -34,7 +34,7 @@ struct BatchCase {
   std::string input;
   std::string output;
   std::vector<FileCheck> files = {};
-  int status = 0;                                         // 1 when a command of the batch fails
+  int status = 0;  // 1 when a command of the batch fails
   std::vector<std::pair<const char*, std::string>> more = {};  // further files to write first
 };
 

@@ -236,12 +236,17 @@ bool CopiedCount(int count, bool ok) {
   return ok;
 }
 
-// The sources joined into the target (the first source when none is named).
+// The sources joined into the target (the first source when none is named); a later
+// one that is not there is left out.
 bool JoinCopy(const CopyPlan& plan, bool showNames) {
   std::vector<CopySource> files;
+  const std::string& first = plan.sources[0].name;
+  if (!dos::HasWildcard(LastName(first)) && !dos::FileExists(first.c_str())) {
+    return CopiedCount(0, Fail("File not found"));
+  }
   for (const CopyName& source : plan.sources) {
     for (const std::string& file : Matches(source.name)) {
-      if (!dos::FileExists(file.c_str())) return CopiedCount(0, Fail("File not found"));
+      if (!dos::FileExists(file.c_str())) continue;  // a missing part is left out
       if (showNames) ConsolePrint("%s\n", file.c_str());
       files.push_back({dos::HostPathOf(file.c_str()), source.mode != Mode::Binary});
     }

@@ -11,8 +11,9 @@ namespace doscmd {
 // COPY SOURCE[+SOURCE...] [TARGET] [/A] [/B] [/V]: each file onto a file, a folder (the
 // current folder when TARGET is left out) or a wildcard name made from its own; sources
 // joined with "+", or a wildcard source onto one file, are written one after the other
-// into one file. /A reads a source up to its Ctrl-Z and ends the target with one (the
-// rule when files are joined), /B copies whole (the rule for one file); /V does nothing.
+// into one file, leaving out a later one that is not there. /A reads a source up to its Ctrl-Z and
+// ends the target with one (the rule when files are joined), /B copies whole (the rule for one
+// file); /V does nothing.
 bool CopyCommand(const std::string& rest);
 
 // DEL PATTERN: deletes the normal files that match; a folder stands for all its files.
