@@ -65,6 +65,14 @@ void PopFrame(BatchState* state) {
   state->frames.pop_back();
 }
 
+// Ends every batch file running, after "Batch file missing" or Ctrl-C answered Y; ECHO
+// is again as it was where the first was started.
+void EndEveryBatchFile(BatchState* state) {
+  state->failed = true;
+  state->echoOn = state->frames.front().callerEchoOn;
+  state->frames.clear();
+}
+
 }  // namespace
 
 std::string PromptText() {
@@ -124,8 +132,7 @@ void RunBatchFile(const std::string& host, const std::vector<std::string>& param
     BatchRead read = ReadBatchLine(frame.host, &frame.offset, &line);
     if (read == BatchRead::Missing) {
       ConsoleWrite("Batch file missing\n");
-      state->failed = true;
-      state->frames.clear();  // every batch file running ends
+      EndEveryBatchFile(state);
       break;
     }
     if (read == BatchRead::End) {
@@ -133,10 +140,7 @@ void RunBatchFile(const std::string& host, const std::vector<std::string>& param
       continue;
     }
     RunBatchLine(line, state);
-    if (TakeInterrupt() && AskTerminateBatch()) {
-      state->failed = true;
-      state->frames.clear();
-    }
+    if (TakeInterrupt() && AskTerminateBatch()) EndEveryBatchFile(state);
   }
   while (state->frames.size() > depth) PopFrame(state);
 }

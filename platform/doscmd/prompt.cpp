@@ -34,10 +34,16 @@ bool ReadPlainLine(const std::string& prompt, std::string* line) {
 }
 
 // A line typed at the terminal, with line editing; kept in the history when it is not
-// blank. False at the end of the input (Ctrl-D on an empty line).
+// blank. False at the end of the input (Ctrl-D on an empty line). Ctrl-C drops the line
+// typed so far, as at COMMAND.COM's prompt: an empty line.
 bool ReadEditedLine(const std::string& prompt, std::string* line) {
   ConsoleFlush();
+  line->clear();
   char* typed = readline(prompt.c_str());
+  if (typed == nullptr && TakeInterrupt()) {
+    ConsoleWrite("^C\n");
+    return true;
+  }
   if (typed == nullptr) return false;
   *line = typed;
   free(typed);
