@@ -4,12 +4,12 @@ JOBS ?= $(shell nproc)
 # CMake runs make again below; as a fresh make it does not report every folder it enters.
 CMAKE := env -u MAKELEVEL -u MAKEFLAGS -u MFLAGS cmake
 
-.PHONY: run test bench fuzz package screenshots deps build build-tests build-asan build-fuzz clean
+.PHONY: run test bench fuzz package package-chroot screenshots deps build build-tests build-asan build-fuzz clean
 
 # What building and running need; the tests (and the screenshots they are made like) need
 # the second list as well.
 PACKAGE_LISTS := debian-packages.txt
-test screenshots fuzz bench: PACKAGE_LISTS += debian-packages-test.txt
+test screenshots fuzz bench package-chroot: PACKAGE_LISTS += debian-packages-test.txt
 
 # `make fuzz FUZZ_SECONDS=600` runs every fuzz target that long; `make test` runs them briefly.
 FUZZ_SECONDS ?= 300
@@ -60,6 +60,12 @@ bench: build-tests
 DEB_BUILD_OPTIONS ?= nocheck
 package: deps
 	@DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" packaging/build_deb.sh . build
+
+# The package as Debian's build machines build it, as root: dpkg-buildpackage -b with the
+# tests as an ordinary user in a clean Debian 12 chroot, then the autopkgtest on it
+# there; the results in build/chroot (packaging/chroot_build.sh).
+package-chroot: deps
+	@packaging/chroot_build.sh build/chroot
 
 # The README's pictures, docs/screenshots/*.png, from the programs just built.
 screenshots: build

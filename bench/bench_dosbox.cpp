@@ -81,18 +81,19 @@ void EmptyDosboxFloor(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  // The program's command line ("-c A:\WORK\MAKE.COM MADE.TXT") goes; the rest stays.
-  auto line = std::find_if(start.argv.begin() + 1, start.argv.end(), [](const std::string& word) {
-    return word.ends_with("MAKE.COM MADE.TXT");
-  });
-  if (line == start.argv.end() || *(line - 1) != "-c") {
-    state.SkipWithError("no program line in DOSBox's command");
+  // The program's line goes, and with it the wait for the program's start; the rest stays.
+  auto line =
+      std::find_if(start.autoexec.begin(), start.autoexec.end(),
+                   [](const std::string& text) { return text.ends_with("MAKE.COM MADE.TXT"); });
+  if (line == start.autoexec.end()) {
+    state.SkipWithError("no program line in DOSBox's settings");
     return;
   }
-  start.argv.erase(line - 1, line + 1);
+  start.autoexec.erase(line);
+  start.program.clear();
   QuietOutput quiet;
   for (auto _ : state) {
-    if (win::StartDosbox(start) != 0) {
+    if (win::StartDosbox(start, &why) != 0) {
       state.SkipWithError("DOSBox did not start");
       break;
     }
@@ -107,9 +108,6 @@ int main(int argc, char** argv) {
   unsetenv("DISPLAY");
   dos::TempDrives temp("A");
   drives = &temp;
-  // Programs found are kept in a cache of the bench's own, which goes with its drive.
-  temp.MakeFolder("A:\\CACHE");
-  setenv("XDG_CACHE_HOME", temp.Host("A:\\CACHE").c_str(), 1);
   temp.MakeFolder("A:\\WORK");
   temp.WriteFile("A:\\WORK\\MAKE.COM", win::DosTestProgram());
   const char* row = "DOSBox running an MS-DOS program from WinExec (DOSBox running nothing)";

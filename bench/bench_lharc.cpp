@@ -1,7 +1,9 @@
 // lharc against jlha (Debian's jlha-utils) on a project of 200 source files: adding them
 // to a new archive, extracting it, and the size of the archive. Then lharc on files of
 // 100 MB (source text, random bytes, and four at once, on four threads): its time against
-// copying them, and its peak memory against cat reading them (a) and lhasa (x).
+// copying them, and its peak memory against cat reading them (a) and lhasa (x). Then many
+// members: x of a source tree of 18,000 files against lhasa, x's peak memory at 40,000
+// members against lhasa's, and a of 40,000 files, per file, against a of 4,000.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <errno.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -181,6 +184,97 @@ bool RegisterLarge(const std::string& lharc) {
   return true;
 }
 
+// Writes count small files (the 200 over and over, each cut to at most 2 KB) below
+// folder, per files in each of its subfolders (all in folder itself for 0); *names gets
+// their paths below it.
+void WriteMany(const std::string& folder, size_t count, size_t per,
+               std::vector<std::string>* names) {
+  mkdir(folder.c_str(), 0755);
+  for (size_t i = 0; i < count; ++i) {
+    char name[64];
+    if (per == 0) {
+      snprintf(name, sizeof name, "F%05zu.C", i);
+    } else {
+      snprintf(name, sizeof name, "D%04zu", i / per);
+      mkdir((folder + "/" + name).c_str(), 0755);
+      snprintf(name, sizeof name, "D%04zu/F%05zu.C", i / per, i);
+    }
+    std::string bytes = bench::ReadText(work + "/" + files[i % files.size()]);
+    bytes.resize(std::min<size_t>(bytes.size(), 2048));
+    bench::WriteBeside(folder + "/" + name, bytes, false);
+    names->push_back(name);
+  }
+}
+
+// lharc a of the files named in folder, into archive (removed first), timed by hand and
+// counted per share: a time per file against another row's.
+void AddShare(benchmark::State& state, std::vector<std::string> command, std::string folder,
+              std::string archive, double share) {
+  for (auto _ : state) {
+    unlink((folder + "/" + archive).c_str());
+    auto start = std::chrono::steady_clock::now();
+    if (bench::RunAndWait(command, folder) != 0) state.SkipWithError("the command failed");
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count() / share);
+  }
+}
+
+// The rows on many members. false when their files cannot be made.
+bool RegisterMany(const std::string& lharc) {
+  struct Tree {
+    const char* what;
+    size_t count, per;
+    const char* folder;
+    std::vector<std::string> names;
+  };
+  Tree trees[] = {{"a source tree of 18,000 files", 18000, 100, "TREE", {}},
+                  {"40,000 files", 40000, 0, "MANY40", {}},
+                  {"4,000 files", 4000, 0, "MANY4", {}}};
+  for (Tree& tree : trees) {
+    std::string folder = work + "/" + tree.folder;
+    WriteMany(folder, tree.count, tree.per, &tree.names);
+    std::vector<std::string> add = {lharc, "a", "ALL.LZH"};
+    add.insert(add.end(), tree.names.begin(), tree.names.end());
+    if (bench::RunAndWait(add, folder) != 0) {
+      fprintf(stderr, "bench_lharc: cannot pack %s\n", tree.what);
+      return false;
+    }
+  }
+  auto timed = [&](const std::string& name, const std::vector<std::string>& command,
+                   const std::string& folder) {
+    bench::Register(name, Timed, command, std::string(), folder)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(3);
+  };
+  auto peak = [&](const std::string& name, const std::vector<std::string>& command,
+                  const std::string& folder) {
+    bench::Register(name, Peak, command, std::string(), folder)->Iterations(1)->Repetitions(1);
+  };
+  std::string tree = work + "/TREE/ALL.LZH", many = work + "/MANY40/ALL.LZH";
+  for (const char* out : {"/OUTTREE", "/OUTMANY"}) mkdir((work + out).c_str(), 0755);
+  const std::string row = " a source tree of 18,000 files (lhasa x)";
+  timed("lharc x," + row + "/path", {lharc, "x", tree}, work + "/OUTTREE");
+  timed("lharc x," + row + "/floor", {"lhasa", "xfq", tree}, work + "/OUTTREE");
+  peak("lharc x peak memory in KB, 40,000 members (lhasa x)/path", {lharc, "x", many},
+       work + "/OUTMANY");
+  peak("lharc x peak memory in KB, 40,000 members (lhasa x)/floor", {"lhasa", "xfq", many},
+       work + "/OUTMANY");
+  for (const Tree* t : {&trees[1], &trees[2]}) {
+    std::vector<std::string> add = {lharc, "a", "NEW.LZH"};
+    add.insert(add.end(), t->names.begin(), t->names.end());
+    bool path = t == &trees[1];
+    bench::Register(std::string("lharc a, time per 4,000 files, of 40,000 (of 4,000)/") +
+                        (path ? "path" : "floor"),
+                    AddShare, add, work + "/" + t->folder, std::string("NEW.LZH"),
+                    path ? 10.0 : 1.0)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(3);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,7 +312,7 @@ int main(int argc, char** argv) {
   bench::Register("lharc archive size in KB (jlha)/path", Size, std::string("SIZE1.LZH"));
   bench::Register("lharc archive size in KB (jlha)/floor", Size, std::string("SIZE2.LZH"));
   mkdir((work + "/OUT").c_str(), 0755);
-  int status = RegisterLarge(lharc) ? bench::RunWithRatios(argc, argv) : 1;
+  int status = RegisterLarge(lharc) && RegisterMany(lharc) ? bench::RunWithRatios(argc, argv) : 1;
   bench::RunAndWait({"rm", "-rf", work}, "/");
   return status;
 }

@@ -1,7 +1,7 @@
-// TALVO's bytes to the terminal: the first whole screen and each key typed into a field,
-// counted from a pseudo-terminal that records what the real program sends, against the
-// least bytes that show the same change: the changed cells, the shortest cursor moves
-// to them, the reverse-video switches, and the move onto the edited cell.
+// TALVO's bytes to the terminal: the first whole screen, counted from a pseudo-terminal that
+// records what the real program sends, against the least bytes that show the same change: the
+// changed cells, the shortest cursor moves to them, the reverse-video switches, and the move onto
+// the edited cell.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -24,21 +24,6 @@
 namespace {
 
 using screen::TextMemory;
-
-// The keys typed: down to the comment field, forty letters, then Ctrl-Q.
-const int TypedLetters = 40;
-const std::vector<std::string> TerminalKeys = [] {
-  std::vector<std::string> keys = {"\x1bOB", "\x1bOB"};
-  for (int i = 0; i < TypedLetters; ++i) keys.push_back("x");
-  return keys;
-}();
-
-std::vector<screen::KeyEvent> ModelKeys() {
-  std::vector<screen::KeyEvent> keys = {screen::KeyDown, screen::KeyDown};
-  for (int i = 0; i < TypedLetters; ++i) keys.push_back('x');
-  keys.push_back(screen::Ctrl('Q'));
-  return keys;
-}
 
 int Digits(int n) {
   return n >= 100 ? 3 : n >= 10 ? 2 : 1;
@@ -102,7 +87,7 @@ class LeastBytes {
 
 // The screens TALVO shows for the keys, from the editor run in this process.
 std::vector<TextMemory> ModelScreens(const std::string& folder) {
-  editor::ScriptedSession session(ModelKeys());
+  editor::ScriptedSession session({screen::Ctrl('Q')});
   std::string cwd = folder;
   if (chdir(cwd.c_str()) != 0) return {};
   char program[] = "talvo", file[] = "SAMPLE.PRO";
@@ -131,10 +116,6 @@ class RecordedTalvo {
     if (pid_ > 0) kill(pid_, SIGKILL);
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
     if (master_ >= 0) close(master_);
-  }
-  void Type(const std::string& key) {
-    ssize_t written = write(master_, key.data(), key.size());
-    (void)written;
   }
   // -1 when TALVO did not come to wait within five seconds.
   long Wait() {
@@ -184,34 +165,6 @@ void FirstScreen(benchmark::State& state, bool recorded) {
   state.counters["value"] = value;
 }
 
-void TypedKey(benchmark::State& state, bool recorded) {
-  double value = 0;
-  for (auto _ : state) {
-    long total = 0;
-    if (recorded) {
-      RecordedTalvo talvo(folder);
-      talvo.Wait();
-      for (size_t k = 0; k < TerminalKeys.size(); ++k) {
-        talvo.Type(TerminalKeys[k]);
-        long bytes = talvo.Wait();
-        if (bytes < 0) total = -1000000;
-        if (k >= 2) total += bytes;
-      }
-    } else {
-      std::vector<TextMemory> screens = ModelScreens(folder);
-      LeastBytes least;
-      if (screens.size() < TerminalKeys.size() + 1) total = -1000000;
-      for (size_t k = 2; total >= 0 && k < TerminalKeys.size(); ++k) {
-        least.Change(screens[k - 1], screens[k]);  // where the terminal stands
-        total += least.Change(screens[k], screens[k + 1]);
-      }
-    }
-    value = static_cast<double>(total) / TypedLetters;
-  }
-  if (value < 0) state.SkipWithError("TALVO did not wait for a key");
-  state.counters["value"] = value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,7 +173,5 @@ int main(int argc, char** argv) {
   drives.WriteFile("A:\\SAMPLE.PRO", bench::ReadText(SAMPLE_PROJECT));
   bench::Register("TALVO first screen, bytes (least)/path", FirstScreen, true)->Iterations(1);
   bench::Register("TALVO first screen, bytes (least)/floor", FirstScreen, false)->Iterations(1);
-  bench::Register("EditField, bytes per typed key (least)/path", TypedKey, true)->Iterations(1);
-  bench::Register("EditField, bytes per typed key (least)/floor", TypedKey, false)->Iterations(1);
   return bench::RunWithRatios(argc, argv);
 }

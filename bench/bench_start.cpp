@@ -1,5 +1,6 @@
 // The program start rows: WinExec of a bare name and from a large caller against
-// posix_spawn, doscmd and TALVO in a folder of 10,000 files against a small folder.
+// posix_spawn, doscmd and TALVO in folders of 10,000 and 100,000 files against a small
+// folder.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -144,6 +145,8 @@ void SetUpStarts() {
   drives->MakeFolder("A:\\BIN");
   drives->MakeFolder("A:\\STARTS");
   std::string bin = drives->Host("A:\\BIN");
+  // A link, not a copy: the drives are cleared without following links, so /usr/bin/true
+  // keeps its mode whoever runs the bench.
   if (symlink("/usr/bin/true", (bin + "/go").c_str()) != 0) return;
   setenv("PATH", (std::string(getenv("PATH") ? getenv("PATH") : "") + ":" + bin).c_str(), 1);
   debianPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:" + bin;
@@ -191,19 +194,34 @@ void TalvoRun(benchmark::State& state, const char* folder, const char* file) {
   }
 }
 
+// The ten new names of a batch: each of letters letters ("N0" for 1, "NEWNAMEA" for 8),
+// the first letter first.
+std::string NewName(char first, int letters, int i) {
+  if (letters == 1) return first + std::to_string(i) + ".TXT";
+  std::string name(1, first);
+  name += std::string("EWNAMEXY").substr(0, static_cast<size_t>(letters - 2));
+  return name + static_cast<char>('A' + i) + ".TXT";
+}
+
 void SetUpBatchFolder(const char* folder) {
-  std::string batch = "@ECHO OFF\r\n";
+  std::string batch = "@ECHO OFF\r\n", starts = "@ECHO OFF\r\n";
   for (int i = 0; i < 10; ++i) batch += "true\r\nCOPY A.TXT B.TXT\r\nECHO line\r\n";
+  for (int i = 0; i < 20; ++i) starts += "true\r\n";
   drives->WriteFile((std::string(folder) + "\\T.BAT").c_str(), batch);
+  drives->WriteFile((std::string(folder) + "\\S.BAT").c_str(), starts);
   // Each command names a file that is not there: COPY makes it, REN gives it another
-  // new name, DEL removes that, so every run starts on the same folder.
-  std::string newNames = "@ECHO OFF\r\n";
-  for (int i = 0; i < 10; ++i) {
-    std::string n = std::to_string(i);
-    newNames +=
-        "COPY A.TXT N" + n + ".TXT\r\nREN N" + n + ".TXT M" + n + ".TXT\r\nDEL M" + n + ".TXT\r\n";
+  // new name, DEL removes that, so every run starts on the same folder. N1.BAT: names
+  // of one letter (N0.TXT), N8.BAT: of eight (NEWNAMEA.TXT).
+  for (int letters : {1, 8}) {
+    std::string newNames = "@ECHO OFF\r\n";
+    for (int i = 0; i < 10; ++i) {
+      std::string made = NewName('N', letters, i), moved = NewName('M', letters, i);
+      newNames +=
+          "COPY A.TXT " + made + "\r\nREN " + made + " " + moved + "\r\nDEL " + moved + "\r\n";
+    }
+    std::string file = std::string(folder) + "\\N" + std::to_string(letters) + ".BAT";
+    drives->WriteFile(file.c_str(), newNames);
   }
-  drives->WriteFile((std::string(folder) + "\\N.BAT").c_str(), newNames);
   drives->WriteFile((std::string(folder) + "\\A.TXT").c_str(), "a");
   drives->WriteFile((std::string(folder) + "\\SAMPLE.PRO").c_str(),
                     drives->ReadFile("A:\\SAMPLE.PRO"));
@@ -216,8 +234,8 @@ void Row(const char* row, Path path, Floor floor, Arguments... arguments) {
 }
 
 template <typename Run>
-void FolderRow(const char* row, Run run, const char* file) {
-  bench::Register(std::string(row) + "/path", run, "A:\\BIG", file)->UseRealTime();
+void FolderRow(const char* row, Run run, const char* big, const char* file) {
+  bench::Register(std::string(row) + "/path", run, big, file)->UseRealTime();
   bench::Register(std::string(row) + "/floor", run, "A:\\SMALL", file)->UseRealTime();
 }
 
@@ -227,19 +245,17 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   dos::TempDrives temp("A");
   drives = &temp;
-  // Programs found are kept in a cache of the bench's own, which goes with its drive.
-  temp.MakeFolder("A:\\CACHE");
-  setenv("XDG_CACHE_HOME", temp.Host("A:\\CACHE").c_str(), 1);
   temp.MakeFolder("A:\\BIG");
+  temp.MakeFolder("A:\\HUGE");
   temp.MakeFolder("A:\\SMALL");
   bench::FillFolder(temp.Host("A:\\BIG"), 10000);
+  bench::FillFolder(temp.Host("A:\\HUGE"), 100000);
   bench::FillFolder(temp.Host("A:\\SMALL"), 10);
   temp.WriteFile("A:\\SAMPLE.PRO", bench::ReadText(SAMPLE_PROJECT));
-  SetUpBatchFolder("A:\\BIG");
-  SetUpBatchFolder("A:\\SMALL");
+  for (const char* folder : {"A:\\BIG", "A:\\HUGE", "A:\\SMALL"}) SetUpBatchFolder(folder);
   SetUpStarts();
-  dos::WaitUntilSettled({temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"),
-                         temp.Host("A:\\BIN"), temp.Host("A:\\STARTS")});
+  dos::WaitUntilSettled({temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\HUGE"),
+                         temp.Host("A:\\SMALL"), temp.Host("A:\\BIN"), temp.Host("A:\\STARTS")});
 
   Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
   Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",
@@ -259,9 +275,21 @@ int main(int argc, char** argv) {
   bench::Register("doscmd, ten program starts, Debian's PATH (sh)/floor", ShStarts,
                   debianPath.c_str())
       ->UseRealTime();
-  FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun, "T.BAT");
-  FolderRow("doscmd COPY, REN, DEL of 10 new names, 10,000 files (10 files)", DoscmdRun, "N.BAT");
-  FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun, "SAMPLE.PRO");
-  FolderRow("TALVO start on a new file, 10,000 files (10 files)", TalvoRun, "NEW.PRO");
+  FolderRow("doscmd batch, 10,000 files (10 files)", DoscmdRun, "A:\\BIG", "T.BAT");
+  FolderRow("doscmd, 20 program starts, 10,000 files (10 files)", DoscmdRun, "A:\\BIG", "S.BAT");
+  FolderRow("doscmd COPY, REN, DEL of 10 new names of 1 letter, 10,000 files (10 files)", DoscmdRun,
+            "A:\\BIG", "N1.BAT");
+  FolderRow("doscmd COPY, REN, DEL of 10 new names of 8 letters, 10,000 files (10 files)",
+            DoscmdRun, "A:\\BIG", "N8.BAT");
+  FolderRow("doscmd COPY, REN, DEL of 10 new names of 1 letter, 100,000 files (10 files)",
+            DoscmdRun, "A:\\HUGE", "N1.BAT");
+  FolderRow("doscmd COPY, REN, DEL of 10 new names of 8 letters, 100,000 files (10 files)",
+            DoscmdRun, "A:\\HUGE", "N8.BAT");
+  FolderRow("TALVO start to first screen, 10,000 files (10 files)", TalvoRun, "A:\\BIG",
+            "SAMPLE.PRO");
+  FolderRow("TALVO start to first screen, 100,000 files (10 files)", TalvoRun, "A:\\HUGE",
+            "SAMPLE.PRO");
+  FolderRow("TALVO start on a new file of 8 letters, 100,000 files (10 files)", TalvoRun,
+            "A:\\HUGE", "ABCDEFGH.PRO");
   return bench::RunWithRatios(argc, argv);
 }

@@ -12,15 +12,20 @@
 
 # Every test starts from a known environment, whatever the shell that runs CTest holds:
 # the variables the programs read are removed, the locale and the terminal type are
-# fixed, and HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME are the test's own folders in the
+# fixed, and HOME and XDG_CONFIG_HOME are the test's own folders in the
 # build tree, emptied before every run of CTest (the setup test test_homes). A test that
 # checks one of these variables sets it itself. The shell tests get fresh ones in their
 # $work as well (tests/test_lib.sh).
 set(VORLAN_TEST_HOMES ${CMAKE_BINARY_DIR}/test-homes)
-set(VORLAN_TEST_UNSET DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA VORLAN_SCALE DOSBOX
-  DISPLAY XAUTHORITY TERMINFO TERMINFO_DIRS TMUX XENVIRONMENT XAPPLRESDIR
-  XUSERFILESEARCHPATH LANGUAGE LC_ALL LC_CTYPE LC_COLLATE LC_MESSAGES LC_NUMERIC LC_TIME
-  LC_MONETARY LC_PAPER LC_NAME LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION)
+# The variables removed are listed once, in tests/test_lib.sh (pinned_variables), which
+# pins the shell tests' environment the same way whoever starts them.
+file(READ ${CMAKE_SOURCE_DIR}/tests/test_lib.sh test_lib)
+if(NOT test_lib MATCHES "pinned_variables=\"([A-Z_ \n]+)\"")
+  message(FATAL_ERROR "tests/test_lib.sh names no pinned_variables=\"...\"")
+endif()
+string(REGEX REPLACE "[ \n]+" ";" VORLAN_TEST_UNSET "${CMAKE_MATCH_1}")
+list(REMOVE_ITEM VORLAN_TEST_UNSET "")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/test_lib.sh)
 add_test(NAME test_homes COMMAND ${CMAKE_COMMAND} -DHOMES=${VORLAN_TEST_HOMES}
   -P ${CMAKE_CURRENT_LIST_DIR}/EmptyTestHomes.cmake)
 set_tests_properties(test_homes PROPERTIES FIXTURES_SETUP test_homes)
@@ -39,7 +44,7 @@ function(pin_test_environment test)
   set(home ${VORLAN_TEST_HOMES}/${test})
   file(MAKE_DIRECTORY ${home}/.config)
   set(changes VORLAN_BIN=set:${CMAKE_BINARY_DIR}/bin VORLAN_SOURCE=set:${CMAKE_SOURCE_DIR}
-    HOME=set:${home} XDG_CONFIG_HOME=set:${home}/.config XDG_CACHE_HOME=set:${home}/.cache
+    HOME=set:${home} XDG_CONFIG_HOME=set:${home}/.config
     LANG=set:C.UTF-8
     TERM=set:xterm-256color)
   foreach(variable ${VORLAN_TEST_UNSET})

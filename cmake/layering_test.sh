@@ -3,10 +3,11 @@
 # each fault of the table below fails with a line naming it.
 #   layering_test.sh CHECK_SCRIPT
 set -uo pipefail
-check="${1:?usage: layering_test.sh CheckLayering.cmake}"
-tree="$(mktemp -d)"
-trap 'rm -rf "$tree"' EXIT
-failures=0
+check="$(realpath "${1:?usage: layering_test.sh CheckLayering.cmake}")"
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
+tree="$work/tree"
+mkdir "$tree"
 
 # A tree of three folders: app -> lib -> base, the README showing the arrows.
 make_tree() {
@@ -31,8 +32,7 @@ run_check() {
 
 make_tree
 if ! out="$(run_check)"; then
-  echo "FAIL: a tree that keeps its arrows is refused: $out"
-  failures=$((failures + 1))
+  fail "a tree that keeps its arrows is refused: $out"
 fi
 
 # Each case: a change to the tree, " => ", the words its fault line must hold.
@@ -51,13 +51,10 @@ for c in "${cases[@]}"; do
   make_tree
   eval "$change"
   if out="$(run_check)"; then
-    echo "FAIL: [$change] passes the check"
-    failures=$((failures + 1))
+    fail "[$change] passes the check"
   elif [[ "$out" != *"$want"* ]]; then
-    echo "FAIL: [$change] says [$out], not [$want]"
-    failures=$((failures + 1))
+    fail "[$change] says [$out], not [$want]"
   fi
 done
 
-[ "$failures" -eq 0 ] && echo "layering check: every case as expected"
-exit "$((failures > 0))"
+end_test "layering check: every case as expected"

@@ -85,12 +85,19 @@ void SetEditorPath(const char* programFile, const char* fallback) {
   project::CopyText(editorPath, sizeof editorPath, dosPath.c_str());
 }
 
-void LoadProjectOrDefaults(const char* message) {
+bool LoadProjectOrDefaults(const char* message, std::string* err) {
+  std::memset(unreadReason, 0, sizeof unreadReason);
+  bool read = true;
   if (dos::FileExists(projectFileName)) {
-    if (project::ReadProjectFile(projectFileName, &projectDefinition)) {
+    // A file that is there is read whole or refused: never taken for a new project.
+    read = project::ReadProjectFile(projectFileName, &projectDefinition, err);
+    if (read) {
       std::fputs(message, stdout);
       std::fputs("\n", stdout);
       std::fflush(stdout);
+    } else {
+      if (err->empty()) *err = "Cannot be read";
+      project::CopyText(unreadReason, sizeof unreadReason, err->c_str());
     }
   } else {
     ApplyNewFileDefaults();
@@ -98,6 +105,7 @@ void LoadProjectOrDefaults(const char* message) {
   char* profileEditor = projectDefinition.item(project::ProductItem::ProfileEditor);
   if (profileEditor[0] == '\0')
     project::CopyText(profileEditor, project::TextFieldSize, editorPath);
+  return read;
 }
 
 int RunEditor(int argc, const char* const* argv, const char* programFile) {
@@ -114,7 +122,10 @@ int RunEditor(int argc, const char* const* argv, const char* programFile) {
     return RefusedStatus;
   }
   project::ClearProject(&projectDefinition);
-  LoadProjectOrDefaults("PreRead Project Define File");
+  if (!LoadProjectOrDefaults("PreRead Project Define File", &reason)) {
+    std::fprintf(stderr, "talvo: %s: %s\n", projectFileName, reason.c_str());
+    return RefusedStatus;
+  }
   while (GeneralScreen() != GeneralCommand::Exit) {
   }
   return ExitStatus;

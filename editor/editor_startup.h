@@ -1,6 +1,8 @@
 // Start-up of the editor: the command line, its own command, the first project record.
 #pragma once
 
+#include <string>
+
 namespace editor {
 
 // The exit status of the editor, always: the command code of the exit key.
@@ -22,11 +24,14 @@ void SetEditorPath(const char* programFile, const char* fallback);
 // line end to standard output after a successful read; otherwise applies the new-file
 // defaults (PROfile Editor from editorPath, MsDos Prompt from A:\COMMAND.COM or else
 // C:\COMMAND.COM, else DOSCMD.PIF, doscmd's prompt). Either way an empty PROfile Editor
-// becomes editorPath.
-void LoadProjectOrDefaults(const char* message);
+// becomes editorPath. Returns false, with *err and unreadReason telling why, when the file
+// is there but its reading failed (a second open refused, a read error): the record then
+// holds what was read before.
+bool LoadProjectOrDefaults(const char* message, std::string* err);
 
 // The exit status when the project file exists but cannot be read (a folder, a FIFO,
-// a file the user may not read, a name with a wildcard): nothing is shown on the screen.
+// a file the user may not read, a name with a wildcard, a read that fails): nothing is
+// shown on the screen.
 constexpr int RefusedStatus = 1;
 
 // The whole editor: start-up, then the general screen until Ctrl-Q. Returns the exit

@@ -137,7 +137,8 @@ TEST(LoadProjectOrDefaults, NewFileTakesTheFirstCommandInterpreterFound) {
     std::strcpy(projectFileName, "NEW.PRO");
     std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
     testing::internal::CaptureStdout();
-    LoadProjectOrDefaults("PreRead Project Define File");
+    std::string err;
+    EXPECT_TRUE(LoadProjectOrDefaults("PreRead Project Define File", &err)) << err;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.drives << " " << c.files.size();
     EXPECT_STREQ(DosPrompt(), c.dosPrompt) << c.drives << " " << c.files.size();
     EXPECT_STREQ(ProfileEditor(), "Z:\\BIN\\talvo.PIF");
@@ -164,7 +165,8 @@ TEST(LoadProjectOrDefaults, ExistingFileKeepsOnlyANonEmptyProfileEditor) {
     std::strcpy(projectFileName, "SAMPLE.PRO");
     std::strcpy(editorPath, "Z:\\BIN\\talvo.PIF");
     testing::internal::CaptureStdout();
-    LoadProjectOrDefaults("PreRead Project Define File");
+    std::string err;
+    EXPECT_TRUE(LoadProjectOrDefaults("PreRead Project Define File", &err)) << err;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "PreRead Project Define File\n");
     EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "SAMPLE");
     EXPECT_STREQ(ProfileEditor(), c.profileEditor);
@@ -178,7 +180,8 @@ TEST(LoadProjectOrDefaults, DotNamedFileIsReadNotTakenForNew) {
   ScriptedSession session({});
   std::strcpy(projectFileName, ".HIDDEN.PRO");
   testing::internal::CaptureStdout();
-  LoadProjectOrDefaults("PreRead Project Define File");
+  std::string err;
+  EXPECT_TRUE(LoadProjectOrDefaults("PreRead Project Define File", &err)) << err;
   testing::internal::GetCapturedStdout();
   EXPECT_STREQ(projectDefinition.field(GeneralField::projectName), "SECRET");
   EXPECT_STREQ(DosPrompt(), "");  // no new-file default: the file exists
@@ -206,12 +209,14 @@ TEST(LoadProjectOrDefaults, UnreadableFileChangesNothingButAnEmptyProfileEditor)
   if (child == 0) {
     dup2(output[1], 1);
     if (geteuid() == 0 && !dos::BecomeOrdinaryUser()) _exit(10);
-    LoadProjectOrDefaults("PreRead Project Define File");
+    std::string err;
+    bool refused = !LoadProjectOrDefaults("PreRead Project Define File", &err) &&
+                   err == "Permission denied" && std::strcmp(unreadReason, err.c_str()) == 0;
     std::fflush(stdout);
     bool kept = std::strcmp(projectDefinition.field(GeneralField::projectName), "KEPT") == 0;
     bool noDosPrompt = DosPrompt()[0] == '\0';
     bool ownEditor = std::strcmp(ProfileEditor(), "Z:\\BIN\\talvo.PIF") == 0;
-    _exit(kept && noDosPrompt && ownEditor ? 0 : 11);
+    _exit(refused && kept && noDosPrompt && ownEditor ? 0 : 11);
   }
   close(output[1]);
   char printed[64] = "";

@@ -17,6 +17,10 @@ constexpr int FileEntrySize = 15;  // "/" and a twelve-character 8.3 name, and a
 // folder in which the editor was started.
 extern char projectFileName[PathSize];
 
+// Why projectFileName could not be read, "" when it was read or is new. While it is set,
+// Ctrl-S refuses to save over that file, until Ctrl-R names a file again.
+extern char unreadReason[EditBufferSize];
+
 // The command that starts this editor again; the default of the PROfile Editor item.
 extern char editorPath[PathSize];
 

@@ -1,6 +1,7 @@
 #include "editor/general_screen.h"
 
 #include <cstring>
+#include <string>
 
 #include "editor/edit_field.h"
 #include "editor/editor_startup.h"
@@ -8,7 +9,6 @@
 #include "editor/product_items_screen.h"
 #include "editor/screen/text_screen.h"
 #include "editor/target_files_screen.h"
-#include "platform/dos/last_error.h"
 #include "project/fixed_text.h"
 #include "project/project_keys.h"
 #include "project/project_writer.h"
@@ -114,15 +114,33 @@ GeneralCommand GeneralScreen() {
   return command;
 }
 
-void SaveProject() {
-  if (project::WriteProjectFile(projectFileName, projectDefinition)) return;
-  screen::PutText(0, 18, "Cannot write this file,");
+namespace {
+
+// Shows a failure on rows 18 and 19, the reason behind text, and waits for a key.
+void ShowFailure(const char* text, const std::string& why) {
+  screen::PutText(0, 18, text);
   // The reason on the same row, cut to what is left of it.
   char reason[LimitColumn - ReasonColumn + 2];
-  project::CopyText(reason, sizeof reason, dos::LastErrorText());
+  project::CopyText(reason, sizeof reason, why.c_str());
   screen::PutText(ReasonColumn, 18, reason);
   screen::PutText(0, 19, "Press any key !");
   screen::ReadKey();
+}
+
+}  // namespace
+
+void SaveProject() {
+  // The record of a file that could not be read is not that file: saving it over the
+  // file would lose what could not be read.
+  if (unreadReason[0] != '\0') {
+    ShowFailure("Cannot write this file,", std::string("not read: ") + unreadReason);
+    return;
+  }
+  std::string err;
+  if (!project::WriteProjectFile(projectFileName, projectDefinition, &err))
+    ShowFailure("Cannot write this file,", err);
+  else if (!err.empty())
+    ShowFailure("Saved, but not cleaned:", err);
 }
 
 void RenameAndRead() {
@@ -133,8 +151,11 @@ void RenameAndRead() {
   short r = EditField(FileNameColumn, FileNameRow, editBuffer, FileNameLength, LimitColumn);
   if (r == FieldEscaped) return;
   project::CopyText(projectFileName, sizeof projectFileName, editBuffer);
+  std::memset(unreadReason, 0, sizeof unreadReason);  // the user has named the file again
   if (!AskReadConfirm()) return;
-  LoadProjectOrDefaults("Read Project Define File");
+  std::string err;
+  if (!LoadProjectOrDefaults("Read Project Define File", &err))
+    ShowFailure("Cannot read this file,", err);
 }
 
 bool AskReadConfirm() {

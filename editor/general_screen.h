@@ -18,11 +18,14 @@ enum class GeneralCommand : short {
 // key, carries the command out and returns it.
 GeneralCommand GeneralScreen();
 
-// Ctrl-S: writes the project file; on failure shows two lines and waits for a key.
+// Ctrl-S: writes the project file; on failure shows two lines and waits for a key. A file
+// that could not be read (unreadReason) is not written over: Ctrl-S shows why instead.
+// A save whose temporary could not be removed shows "Saved, but not cleaned:" and which.
 void SaveProject();
 
 // Ctrl-R: edits projectFileName and, when the user confirms, reads that file over the
-// current record (or applies the new-file defaults when it is missing).
+// current record (or applies the new-file defaults when it is missing). A read that
+// fails shows "Cannot read this file," and why, and Ctrl-S then refuses that file.
 void RenameAndRead();
 
 // Asks "Read ? <Y/N>" with the console's cursor behind it; true for Y or y, false for

@@ -1,6 +1,7 @@
 #include "editor/general_screen.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -242,6 +243,28 @@ TEST(RenameAndRead, Cases) {
     EXPECT_TRUE(session.UsedExactly());
     EXPECT_EQ(editMode, EditMode::Plain);
   }
+}
+
+// A file that is there but fails to read (here a read error, EIO) is not the record:
+// Ctrl-R shows why, Ctrl-S refuses to write over it, and naming a file again lifts that.
+TEST(RenameAndRead, ReadErrorIsShownAndTheFileIsNotSavedOver) {
+  dos::TempDrives drives("A");
+  ASSERT_EQ(0, symlink("/proc/self/mem", drives.Host("A:\\BAD.PRO").c_str()));
+  ScriptedSession session(Script({{Ctrl('R'), Ctrl('E')},
+                                  screen::Keys("A:\\BAD.PRO"),
+                                  {KeyEnter},
+                                  screen::Keys("yx"),
+                                  {Ctrl('S'), 'x', Ctrl('R'), KeyEnter, 'n'}}));
+  std::strcpy(projectFileName, "A:\\OLD.PRO");
+  EXPECT_EQ(GeneralScreen(), GeneralCommand::RenameAndRead);
+  EXPECT_EQ(RowOf(session.LastShown(), 18), Padded("Cannot read this file,  Input/output error"));
+  EXPECT_EQ(GeneralScreen(), GeneralCommand::Save);
+  EXPECT_EQ(RowOf(session.LastShown(), 18),
+            Padded("Cannot write this file, not read: Input/output error"));
+  EXPECT_EQ(drives.ReadFile("A:\\OLD.PRO"), "");  // nothing written anywhere
+  EXPECT_EQ(GeneralScreen(), GeneralCommand::RenameAndRead);
+  EXPECT_TRUE(session.UsedExactly());
+  EXPECT_STREQ(unreadReason, "");
 }
 
 TEST(RenameAndRead, EditsTheNameInItsRowWithoutCommandKeys) {

@@ -5,6 +5,8 @@
 # an ending signal.
 set -u
 demo="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}/screen_demo"
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 . "$(dirname "$0")/screen/tmux_session.sh"
 
 # Starts the demo (arguments: session, shell commands run before it) in a fresh 80 x 25

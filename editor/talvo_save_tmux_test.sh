@@ -6,6 +6,8 @@
 # started in a folder named x\y beside a folder x/y, TALVO saves into x\y.
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 . "$(dirname "$0")/screen/tmux_session.sh"
 
 mkdir -p "$work/a/REAL"

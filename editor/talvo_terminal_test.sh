@@ -8,6 +8,8 @@
 # terminal modes it was given back.
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 . "$(dirname "$0")/screen/tmux_session.sh"
 
 cp "$bin/talvo" "$work/talvo"

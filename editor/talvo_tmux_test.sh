@@ -8,6 +8,8 @@
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 expected="$(cd "$(dirname "$0")" && pwd)/testdata"
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 . "$(dirname "$0")/screen/tmux_session.sh"
 
 # The drives: A: holds the project and a tool folder, C: the command interpreter, D: an

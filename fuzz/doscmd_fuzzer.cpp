@@ -39,22 +39,23 @@ namespace win {
 
 std::vector<std::vector<std::string>> startedPrograms;
 
-int StartProgram(const std::vector<std::string>& argv, StartMode, const ChildSetup&) {
+unsigned StartProgram(const std::vector<std::string>& argv, StartMode, const ChildSetup&,
+                      std::string*) {
   startedPrograms.push_back(argv);
   return 0;
 }
 
-int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup&) {
+unsigned StartWatchedProgram(const std::vector<std::string>& argv, const ChildSetup&, int* ended,
+                             std::string*) {
+  startedPrograms.push_back(argv);
+  *ended = -1;
+  return 0;
+}
+
+unsigned RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup&,
+                    std::string*) {
   startedPrograms.push_back(argv);
   *end = ProgramEnd();
-  return 0;
-}
-
-unsigned StartErrorCode(int) {
-  return 2;
-}
-
-uint64_t ChangedSignals() {
   return 0;
 }
 

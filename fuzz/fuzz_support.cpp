@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -135,18 +134,9 @@ void LinkHost(const std::string& target, const std::string& path) {
 
 namespace {
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW* at) {
-  if (at->level > 0) {
-    chmod(path, 0700);
-    remove(path);
-  }
-  return 0;
-}
-
-// Empties folder, keeping the folder itself.
+// Empties folder, keeping the folder itself; links in it are removed, never followed.
 void EmptyFolder(const std::string& folder) {
-  chmod(folder.c_str(), 0700);
-  nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  dos::RemoveHostTree(folder, true);
 }
 
 void MakeFolders(const std::string& path) {

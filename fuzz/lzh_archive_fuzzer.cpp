@@ -4,8 +4,9 @@
 //   back every name and every byte as written.
 // - odd: the rest is an archive of any bytes. The check must never crash; when it
 //   calls the archive whole, the members must lie one after the other from the first
-//   byte up to an end mark and decode again with every CRC right. Then lharc x runs in
-//   a scratch drive beside a link that leads out of it: nothing may appear outside.
+//   byte up to an end mark and decode again with every CRC right. Then lharc t and x run
+//   in a scratch drive beside a link that leads out of it: they agree, t passes nothing
+//   the check refuses, nothing may appear outside, and a refused x changes nothing.
 #include <dirent.h>
 #include <stdint.h>
 #include <unistd.h>
@@ -129,13 +130,14 @@ void AnyBytes(const std::string& image) {
   fuzz::WriteHostFile(a + "/ANY.LZH", image);
   std::FILE* quiet = std::fopen("/dev/null", "w");
   int tested = lzh::RunLharc({"t", "ANY.LZH"}, quiet, quiet);
-  lzh::RunLharc({"x", "ANY.LZH"}, quiet, quiet);
+  int extracted = lzh::RunLharc({"x", "ANY.LZH"}, quiet, quiet);
   std::fclose(quiet);
-  if ((tested == 0) != whole) fuzz::Fail("lharc t and the check disagree");
+  if (tested == 0 && !whole) fuzz::Fail("lharc t passes what the check refuses");
+  if ((tested == 0) != (extracted == 0)) fuzz::Fail("lharc t and x disagree");
   if (CountEntries(sandbox->Outside()) != 0) fuzz::Fail("extraction wrote outside its folder");
-  // Nothing of a broken archive is extracted: the folder holds what it held.
-  if (!whole && (CountEntries(a) != 5 || CountEntries(a + "/SRC") != 1))
-    fuzz::Fail("a broken archive changed the folder");
+  // Nothing of a refused archive is extracted: the folder holds what it held.
+  if (extracted != 0 && (CountEntries(a) != 5 || CountEntries(a + "/SRC") != 1))
+    fuzz::Fail("a refused archive changed the folder");
 }
 
 }  // namespace

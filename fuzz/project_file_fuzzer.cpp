@@ -157,7 +157,8 @@ void CheckLauncherLoad(const std::string& input) {
   launcherState.projectLoaded = 0;
   launcher::ClearProjectPath();
   strcpy(launcherState.projectPath, "A:\\IN.PRO");
-  if (launcher::LoadProject() != 1) fuzz::Fail("the loader refused a file");
+  std::string err;
+  if (!launcher::LoadProject(&err)) fuzz::Fail("the loader refused a file");
   fuzz::RequireCleanRecord(launcherState.project, "loaded");
 
   static ProjectDefinition expected;

@@ -147,15 +147,18 @@ void OnRepair3(MainWindow& window) {
 void RestoreFromBackup(MainWindow& window) {
   char archive[ArchivePathSize];
   std::vector<std::string> memberNames;
+  std::string why;
   if (!ArchivePath(archive, launcherState.restoreGeneration) || !FileExists(archive)) {
     ShowError(window, "No back up file[%d]", launcherState.restoreGeneration);
-  } else if (window.archiveCheck->IsWholeArchive(archive, &memberNames) == 0) {
-    // The targets go only when the archive can bring them back.
-    ShowError(window, "Broken back up file[%d]", launcherState.restoreGeneration);
   } else if (!EnterWorkFolder()) {
     // The targets are deleted in the work folder or nowhere.
     ShowFolderMissing(window, launcherState.project.item(ProductItem::RepairTool),
                       WorkFolderNamed());
+  } else if (window.archiveCheck->IsWholeArchive(archive, &memberNames, &why) == 0) {
+    // The targets go only when the repair tool will bring them back: the check follows
+    // the plan lharc x follows, in the work folder it extracts into.
+    std::fprintf(stderr, "vorlan: Repair: %s\n", why.c_str());
+    ShowError(window, "Broken back up file[%d]", launcherState.restoreGeneration);
   } else {
     project::FormatText(launcherState.commandLine, sizeof launcherState.commandLine, "%s %s",
                         launcherState.project.item(ProductItem::RepairTool), archive);

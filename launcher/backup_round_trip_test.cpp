@@ -17,6 +17,7 @@
 #include "launcher/launcher_doubles.h"
 #include "launcher/launcher_state.h"
 #include "launcher/real_session.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 #include "platform/exec/program_start.h"
@@ -38,7 +39,8 @@ class BackupRoundTrip : public ::testing::Test, protected WindowOfDoubles {
   // Loads a project file as Read Project does and writes its backup script.
   void Load(const char* path) {
     std::snprintf(launcherState.projectPath, sizeof launcherState.projectPath, "%s", path);
-    ASSERT_EQ(LoadProject(), 1) << path;
+    std::string err;
+    ASSERT_TRUE(LoadProject(&err)) << err << path;
     launcherState.projectLoaded = 1;
     ASSERT_EQ(WriteBackupScript(), 1);
   }
@@ -263,6 +265,137 @@ TEST_F(BackupRoundTrip, TheSampleProjectBacksUpAndRestores) {
       if (ReadHost(work + "/" + launcherState.project.targets[i].name) != contents[i]) return false;
     return true;
   })) << "the sample's targets were not restored";
+}
+
+// Generated work folders: linked subfolders (inside the drive, on another mapped drive,
+// through a chain of two, or leading out of every drive), case twins, read-only targets,
+// folders four deep and names of every 8.3 length. After Back Up, every target is changed;
+// Repair then brings every one back byte for byte, or refuses and deletes nothing.
+class GeneratedLayouts : public BackupRoundTrip {
+ protected:
+  struct Layout {
+    std::string link;  // where SRC leads: "" for a plain folder, else a host path
+    bool comesBack = true;
+    std::vector<std::string> targets;  // DOS names below A:\WORK
+  };
+
+  Layout Generate(unsigned seed, const std::string& outside) {
+    Layout layout;
+    unsigned state = seed * 2654435761u + 1;
+    auto next = [&state](unsigned n) {
+      state = state * 1103515245u + 12345u;
+      return (state >> 16) % n;
+    };
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    auto word = [&](size_t length) {
+      std::string w;
+      while (w.size() < length) w += letters[next(static_cast<unsigned>(letters.size()))];
+      return w;
+    };
+    switch (seed % 5) {
+      case 0:
+        layout.link = "../shared/src";
+        break;  // inside the drive
+      case 1:
+        layout.link = drives_.Root('B') + "/lib";
+        break;  // another mapped drive
+      case 2:
+        layout.link = "../chain";
+        break;  // a link to a link
+      case 3:
+        layout.link = outside;
+        layout.comesBack = false;
+        break;
+      default:
+        break;  // a plain folder
+    }
+    for (size_t base = 1; base <= 8; ++base) {
+      std::string name = word(base);
+      size_t ext = next(4);
+      if (ext > 0) name += "." + word(ext);
+      const char* folders[] = {"", "SRC\\", "D\\E\\E\\P\\"};
+      layout.targets.push_back(folders[next(3)] + name);
+    }
+    layout.targets.push_back("SRC\\MAIN.C");  // the fixed row: sources in linked SRC
+    layout.targets.push_back("TWIN.TXT");     // and its twin in another case
+    layout.targets.push_back("twin.txt");
+    return layout;
+  }
+
+  void MakeFolders(const Layout& layout) {
+    drives_.MakeFolder("A:\\WORK\\D\\E\\E\\P");  // targets hold 24 characters
+    drives_.MakeFolder("A:\\shared\\src");
+    drives_.MakeFolder("B:\\lib");
+    ASSERT_EQ(symlink("shared/src", (drives_.Root('A') + "/chain").c_str()), 0);
+    if (layout.link.empty())
+      drives_.MakeFolder("A:\\WORK\\SRC");
+    else
+      ASSERT_EQ(symlink(layout.link.c_str(), (Work() + "/SRC").c_str()), 0);
+  }
+
+  std::string Work() { return drives_.Root('A') + "/WORK"; }
+  std::string Archive(int g) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/BACKUP/SAMPLE%02d.LZH", g);
+    return drives_.Root('B') + name;
+  }
+
+  dos::TempDrives drives_{"AB"};
+};
+
+TEST_F(GeneratedLayouts, EveryTargetComesBackOrRepairDeletesNothing) {
+  char outside[] = "/tmp/vorlan-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(outside), nullptr);
+  drives_.MakeFolder("B:\\BACKUP");
+  for (unsigned seed = 0; seed < 10; ++seed) {
+    SCOPED_TRACE("layout " + std::to_string(seed));
+    Layout layout = Generate(seed, outside);
+    MakeFolders(layout);
+    std::string lines =
+        "-NSAMPLE\r\n-WA:\\WORK\r\n-PB:\\BACKUP\r\n+ALHARC A\r\n+QLHARC X\r\n"
+        "[Target Files]\r\n";
+    std::vector<std::string> bytes;
+    for (size_t i = 0; i < layout.targets.size(); ++i) {
+      lines += "-T" + layout.targets[i] + "\r\n";
+      bytes.push_back(layout.targets[i] + " of layout " + std::to_string(seed) + "\r\n" +
+                      std::string(i * 97, static_cast<char>(i * 37)));
+      drives_.WriteFile(("A:\\WORK\\" + layout.targets[i]).c_str(), bytes.back());
+    }
+    std::string readOnly = drives_.Host(("A:\\WORK\\" + layout.targets[seed % 8]).c_str());
+    drives_.WriteFile("A:\\SAMPLE.PRO", lines);
+    Load("A:\\SAMPLE.PRO");
+    boxes.boxes.clear();
+    BackUpAndWait(Work(), drives_.Root('B') + "/BACKUP/SAMPLE00.LZH");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    for (const std::string& target : layout.targets)
+      drives_.WriteFile(("A:\\WORK\\" + target).c_str(), "changed");
+    OnRepair(window);
+    auto restored = [&] {
+      for (size_t i = 0; i < layout.targets.size(); ++i)
+        if (drives_.ReadFile(("A:\\WORK\\" + layout.targets[i]).c_str()) != bytes[i]) return false;
+      return true;
+    };
+    if (layout.comesBack) {
+      ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+      EXPECT_TRUE(WaitFor(restored)) << "not every target came back";
+    } else {
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, "Broken back up file[0]");
+      for (const std::string& target : layout.targets)
+        EXPECT_EQ(drives_.ReadFile(("A:\\WORK\\" + target).c_str()), "changed") << target;
+    }
+    // A fresh work folder and backup for the next layout.
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    dos::ChangeFolder("A:\\");
+    for (const char* folder : {"/WORK", "/shared", "/chain"})
+      std::filesystem::remove_all(drives_.Root('A') + folder);
+    std::filesystem::remove_all(drives_.Root('B') + "/lib");
+    for (int g = 0; g <= 5; ++g) std::filesystem::remove(Archive(g));
+    std::filesystem::remove_all(outside);
+    ASSERT_EQ(mkdir(outside, 0700), 0);
+  }
+  std::filesystem::remove_all(outside);
 }
 
 }  // namespace

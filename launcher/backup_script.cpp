@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "launcher/launcher_state.h"
+#include "platform/dos/last_error.h"
 #include "platform/dos/text_file.h"
 #include "project/fixed_text.h"
 
@@ -47,10 +48,15 @@ short BuildArchiveLine(char line[ArchiveLineSize]) {
   return std::strlen(line) <= LongestLine ? 1 : 0;
 }
 
-short WriteBackupScript() {
+bool WriteBackupScript(std::string* err) {
   using project::GeneralField;
+  std::string why;
+  if (!err) err = &why;
   std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateGeneratedFile(BackupScriptName);
-  if (!file) return 0;
+  if (!file) {
+    *err = dos::LastErrorText();
+    return false;
+  }
   launcherState.batchCursor = 0;
   char line[ArchiveLineSize];
   while (BuildArchiveLine(line) == 1) {
@@ -64,8 +70,7 @@ short WriteBackupScript() {
   file->Write(line);
   project::FormatText(line, sizeof line, "DEL %s.LZH\n", name);
   file->Write(line);
-  file->Close();
-  return 1;
+  return file->Finish(err);  // a failed write fails it too
 }
 
 }  // namespace launcher

@@ -2,6 +2,8 @@
 // the archive into the backup folder as generation 00 and its deletion.
 #pragma once
 
+#include <string>
+
 namespace launcher {
 
 constexpr const char* BackupScriptName = "_B_A_C_K.BAT";
@@ -14,8 +16,10 @@ constexpr int ArchiveLineSize = 256;
 char BackupFolderSeparator(const char* folder);
 
 // Writes the script for the loaded project into the current folder (CR LF line ends),
-// replacing an earlier one. Returns 1 when written, 0 when the file did not open.
-short WriteBackupScript();
+// replacing an earlier one whole. Returns true when written (*err, when not null, is
+// then "" or names a temporary that could not be removed); false when the file could not
+// be written, the old one then as it was and *err telling why.
+bool WriteBackupScript(std::string* err = nullptr);
 
 // Builds the next archive line, "ArchiveTool projectName " and target names from
 // batchCursor on, each followed by a blank, closed once it exceeds 95 characters.

@@ -40,9 +40,11 @@ long ScriptedListBox::SendMessage(unsigned message, unsigned, long lParam) {
   return win::LB_ERR;
 }
 
-int ScriptedArchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* memberNames) {
+int ScriptedArchiveCheck::IsWholeArchive(const char* path, std::vector<std::string>* memberNames,
+                                         std::string* why) {
   checked.push_back(path);
   bool whole = std::find(broken.begin(), broken.end(), path) == broken.end();
+  if (!whole && why != nullptr) *why = "broken";
   if (memberNames != nullptr) *memberNames = whole ? members : std::vector<std::string>{};
   return whole ? 1 : 0;
 }

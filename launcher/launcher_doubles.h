@@ -66,8 +66,10 @@ class ScriptedListBox : public win::ListBox {
 
 class ScriptedArchiveCheck : public lzh::ArchiveCheck {
  public:
-  // Records path; 0 when it is in broken, else 1 with members as the member names.
-  int IsWholeArchive(const char* path, std::vector<std::string>* memberNames) override;
+  // Records path; 0 when it is in broken (*why "broken"), else 1 with members as the
+  // member names.
+  int IsWholeArchive(const char* path, std::vector<std::string>* memberNames,
+                     std::string* why) override;
 
   std::vector<std::string> broken;   // DOS paths as Repair gives them
   std::vector<std::string> checked;  // every path asked about, in order

@@ -1,6 +1,8 @@
 // The launcher's one process-wide state record and the routines that fill it.
 #pragma once
 
+#include <string>
+
 #include "project/project_definition.h"
 
 namespace launcher {
@@ -37,9 +39,11 @@ void ResetLauncherState();
 // Empties the project, sets ProfileEditor to "TALVO.PIF", targetCount 0, no restore.
 void ResetProject();
 
-// Reads projectPath into the state and enters the work folder. Returns 1 when the file
-// was read, 0 when it did not open (or the path does not fit), and then nothing changed.
-short LoadProject();
+// Reads projectPath into the state and enters the work folder. Returns true when the
+// file was read to its end. False when it did not open, a read failed on the way, or the
+// path does not fit, and then nothing changed: *err tells why, *code (when not null) the
+// system's error number, which File Open Error shows.
+bool LoadProject(std::string* err, int* code = nullptr);
 
 // Makes the project's work folder the current drive and folder. Returns 1 when it was
 // entered or the project has none, 0 when it cannot be entered (the process is then in

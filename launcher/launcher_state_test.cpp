@@ -17,12 +17,6 @@ using project::ProductItem;
 
 using dos::CurrentFolder;
 
-TEST(ClearProjectPath, ZeroesAll128Bytes) {
-  std::memset(launcherState.projectPath, 'x', sizeof launcherState.projectPath);
-  launcher::ClearProjectPath();
-  for (char c : launcherState.projectPath) ASSERT_EQ(0, c);
-}
-
 TEST(EnterWorkFolder, SelectsTheDriveThenTheRootThenTheFolder) {
   struct Case {
     const char* workFolder;

@@ -1,8 +1,10 @@
 // Loading a project define file into the launcher's state.
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "launcher/launcher_state.h"
+#include "platform/dos/last_error.h"
 #include "platform/dos/text_file.h"
 #include "project/project_reader.h"
 
@@ -21,17 +23,29 @@ void RemoveTrailingBackslash(char* folder) {
 
 }  // namespace
 
-short LoadProject() {
+bool LoadProject(std::string* err, int* code) {
+  int number = 0;
+  if (!code) code = &number;
   // A path that does not fit its field is refused, rather than read past its end.
   if (std::memchr(launcherState.projectPath, '\0', sizeof launcherState.projectPath) == nullptr) {
-    return 0;
+    *code = ENAMETOOLONG;
+    *err = dos::ErrorText(ENAMETOOLONG);
+    return false;
   }
-  std::unique_ptr<dos::TextFile> file = dos::TextFile::OpenForRead(launcherState.projectPath);
-  if (!file) return 0;
+  std::unique_ptr<dos::TextFile> file =
+      dos::TextFile::OpenForRead(launcherState.projectPath, err, code);
+  if (!file) return false;
+  // A read that fails on the way puts everything back: a file that cannot be read is
+  // never a project, empty or part of one.
+  std::unique_ptr<LauncherState> before = std::make_unique<LauncherState>(launcherState);
   if (launcherState.projectLoaded == 1) ResetProject();
 
   project::ProjectDefinition& p = launcherState.project;
   int targetCount = project::ReadProjectLines(file.get(), &p);
+  if (!file->EndedWell(err, code)) {
+    launcherState = *before;
+    return false;
+  }
   file->Close();
   launcherState.targetCount = static_cast<short>(targetCount);
 
@@ -40,7 +54,7 @@ short LoadProject() {
   RemoveTrailingBackslash(p.field(project::GeneralField::workFolder));
   RemoveTrailingBackslash(p.field(project::GeneralField::backupFolder));
   if (p.field(project::GeneralField::workFolder)[0] != '\0') EnterWorkFolder();
-  return 1;
+  return true;
 }
 
 }  // namespace launcher

@@ -1,4 +1,6 @@
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +46,8 @@ class LoadProject : public testing::Test {
   short Load(const char* dosPath) {
     launcher::ClearProjectPath();
     std::strcpy(launcherState.projectPath, dosPath);
-    short result = launcher::LoadProject();
+    std::string err;
+    short result = launcher::LoadProject(&err) ? 1 : 0;
     if (result == 1) launcherState.projectLoaded = 1;
     return result;
   }
@@ -201,12 +204,30 @@ TEST_F(LoadProject, PathThatDoesNotOpenChangesNothing) {
   }
 }
 
+// A file that opens but whose reading fails is no project: everything stays as it was,
+// and the reason comes back with its number.
+TEST_F(LoadProject, ReadErrorChangesNothing) {
+  ASSERT_EQ(1, Load("A:\\SAMPLE.PRO", SampleFile));
+  ASSERT_EQ(0, symlink("/proc/self/mem", drives_.Host("A:\\BAD.PRO").c_str()));  // EIO
+  launcher::LauncherState before = launcherState;
+  std::strcpy(launcherState.projectPath, "A:\\BAD.PRO");
+  std::string err;
+  int code = 0;
+  EXPECT_FALSE(launcher::LoadProject(&err, &code));
+  EXPECT_EQ(EIO, code);
+  EXPECT_EQ("Input/output error", err);
+  std::strcpy(launcherState.projectPath, before.projectPath);
+  EXPECT_EQ(0, std::memcmp(&before, &launcherState, sizeof before));
+  EXPECT_EQ("A:\\WORK", CurrentFolder());
+}
+
 TEST_F(LoadProject, PathThatDoesNotFitIsRefused) {
   drives_.WriteFile("A:\\SAMPLE.PRO", SampleFile);
   std::memset(launcherState.projectPath, 'x', sizeof launcherState.projectPath);
   std::memcpy(launcherState.projectPath, "A:\\SAMPLE.PRO", 13);  // no NUL in 128 bytes
   launcher::LauncherState before = launcherState;
-  EXPECT_EQ(0, launcher::LoadProject());
+  std::string err;
+  EXPECT_FALSE(launcher::LoadProject(&err));
   EXPECT_EQ(0, std::memcmp(&before, &launcherState, sizeof before));
 }
 

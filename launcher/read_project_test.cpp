@@ -11,6 +11,7 @@
 #include "launcher/launcher_doubles.h"
 #include "launcher/launcher_state.h"
 #include "launcher/window_doubles.h"
+#include "platform/dos/drive_settings.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 
@@ -211,6 +212,30 @@ TEST_F(ReadProjectTest, AWorkFolderThatCannotBeEnteredStartsAndWritesNothing) {
   DispatchCommand(window, IDC_BUILD);
   ASSERT_EQ(starter.starts.size(), 1u);
   EXPECT_EQ(starter.starts[0].folder, "A:\\WORK");
+}
+
+// A work folder on a drive that is not mapped: the box names the drive, the entry meant
+// for it that was ignored and why, and how to map it; standard error gets the same.
+TEST_F(ReadProjectTest, AWorkFolderOnADriveNotMappedSaysHowToMapIt) {
+  setenv("DOS_DRIVES", ("A=" + drives_.Root('A') + ";Q=~/dos").c_str(), 1);
+  testing::internal::CaptureStderr();
+  dos::InitDrives();
+  testing::internal::GetCapturedStderr();
+  drives_.WriteFile("A:\\FAR.PRO", "-NFAR\n-WQ:\\PROJ\n-TX.C\n");
+  testing::internal::CaptureStderr();
+  Read(1, "A:\\FAR.PRO", "FAR.PRO");
+  std::string told = testing::internal::GetCapturedStderr();
+  std::string want =
+      "Work folder Q:\\PROJ not found.\nDrive Q: is not mapped.\n"
+      "DOS_DRIVES entry \"Q=~/dos\" ignored: ~ is not expanded: give the whole folder, such as "
+      "/home/me/dos.\nMap it in DOS_DRIVES or, when that is not set, in the [DRIVES]\nsection of " +
+      dos::ConfigurationFolder() + "/VORLAN.INI,\na line such as Q=/home/me/dos.";
+  EXPECT_EQ(OnlyBox(), "Error: " + want);
+  for (char& c : want) {
+    if (c == '\n') c = ' ';
+  }
+  EXPECT_EQ(told, ToldOnStderr(want));
+  EXPECT_EQ(launcherState.projectLoaded, 1) << "the project is loaded all the same";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ class SampleProject : public ::testing::Test, protected WindowOfDoubles {
     ResetLauncherState();
     window.programStart = &realStart_;
     SetText(launcherState.projectPath, "C:\\SAMPLE.PRO");
-    ASSERT_EQ(LoadProject(), 1);
+    std::string err;
+    ASSERT_TRUE(LoadProject(&err)) << err;
     launcherState.projectLoaded = 1;
   }
 

@@ -1,5 +1,8 @@
 #include "launcher/shut_down.h"
 
+#include <cstdio>
+#include <string>
+
 #include "launcher/backup_script.h"
 #include "launcher/launcher_state.h"
 #include "launcher/window_settings.h"
@@ -15,12 +18,20 @@ void DeleteBackupScript() {
   if (ReachWorkFolder()) dos::DeleteFile(BackupScriptName);
 }
 
+// Writes the window's position; a failure is one line on standard error, since the
+// window is closing.
+void SaveWindowSettings() {
+  std::string err;
+  if (!WriteWindowSettings(&err))
+    std::fprintf(stderr, "vorlan: %s: %s\n", SettingsFile, err.c_str());
+}
+
 }  // namespace
 
 void OnQuitAll(MainWindow& window) {
   RecordWindowRect(window);
   DeleteBackupScript();
-  WriteWindowSettings();
+  SaveWindowSettings();
   if (window.frame != nullptr) window.frame->DestroyWindow();
 }
 
@@ -33,7 +44,7 @@ void EndCloseSequence(MainWindow& window) {
     DeleteControls(window);
     DeleteBackupScript();
   }
-  WriteWindowSettings();
+  SaveWindowSettings();
   window.accelerators = nullptr;
 }
 

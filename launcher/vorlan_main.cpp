@@ -34,7 +34,6 @@ constexpr const char* Usage =
     "                   unset, the [DRIVES] section of VORLAN.INI, one C=/home/me/dos a line\n"
     "  DOS_FOLDERS      each drive's current folder, 'C=\\PROJ;Z=\\'; programs inherit both\n"
     "  XDG_CONFIG_HOME  the folder of vorlan/VORLAN.INI, the window position (default ~/.config)\n"
-    "  XDG_CACHE_HOME   the folder of vorlan/programs-found, programs found (default ~/.cache)\n"
     "  VORLAN_KANA=1    shows the katakana mnemonics of the menus\n"
     "  VORLAN_SCALE     1, 2 or 3: the window's scale (default: from the resolution)\n"
     "  TERMINAL         the terminal in which batch files and console programs run\n"
@@ -70,6 +69,16 @@ int main(int argc, char** argv) {
     }
     project = argv[i];
   }
+  // A logout or kill ends VORLAN as Quit All does (position kept, backup script removed),
+  // at any moment: the request waits for the message loop, which runs the close sequence
+  // once the window exists, so the handler is in place before anything is written.
+  launcher::LauncherApp app;
+  win::OnEndRequest(
+      [](void* data) {
+        launcher::MainWindow* window = static_cast<launcher::LauncherApp*>(data)->mainWindow();
+        if (window != nullptr) launcher::OnQuitAll(*window);
+      },
+      &app);
   dos::InitDrives();
   std::string why;
   if (!win::OpenDisplay(&why)) {
@@ -82,17 +91,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<win::DialogBoxes> dialogBoxes = win::NewDialogBoxes();
   launcher::Platform platform = {&programStart, messageBoxes.get(), fileDialogs.get(),
                                  dialogBoxes.get(), win::NewFrameWindow};
-  launcher::LauncherApp app;
   // The project is loaded before the window is first shown: no empty frame is drawn.
   app.InitInstance(platform, win::SW_SHOWNORMAL, [project](launcher::MainWindow& window) {
     if (project != nullptr) OpenNamedProject(window, project);
   });
-  // A logout or kill ends VORLAN as Quit All does: position kept, backup script removed.
-  win::OnEndRequest(
-      [](void* data) {
-        launcher::MainWindow* window = static_cast<launcher::LauncherApp*>(data)->mainWindow();
-        if (window != nullptr) launcher::OnQuitAll(*window);
-      },
-      &app);
   return win::RunMessageLoop();
 }

@@ -28,7 +28,6 @@ wait_until "[ -e '$work/openbox-started' ] &&
   { echo "FAIL: openbox did not start"; exit 1; }
 make_drive "$work/c"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
-unset VORLAN_SCALE VORLAN_KANA
 ini="$XDG_CONFIG_HOME/vorlan/VORLAN.INI"
 
 # The manager's frame: the ancestor of the main window just below the root.

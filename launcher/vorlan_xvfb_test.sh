@@ -20,7 +20,6 @@ source "$source/launcher/vorlan_test_lib.sh"
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 make_drive "$work/c"
 export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
-unset VORLAN_SCALE VORLAN_KANA
 ini="$XDG_CONFIG_HOME/vorlan/VORLAN.INI"
 
 # --- The command line, and no display.
@@ -181,9 +180,7 @@ wait_log "BACKUP" || fail "Alt+A, B did not run Back Up: $(cat "$log")"
 : >"$log"
 for g in 0 1 2 3 4 5; do echo "g$g" >"$work/c/BACK/SAMPLE0$g.LZH"; done
 chmod 444 "$work/c/BACK/SAMPLE05.LZH"
-xdotool key alt+a
-sleep 0.2
-xdotool key b
+menu a b
 error=$(wait_window "^Error$") || fail "Back Up with a read-only generation 05 showed no error"
 if [ -n "$error" ]; then
   shot "$build/vorlan_rotation_error.png"
@@ -255,14 +252,14 @@ wait_title "Kilnmark [SECOND]" || fail "the second entry of the file list loaded
 grep -q stale "$work/c/WORK2/_B_A_C_K.BAT" && fail "the old script of the new work folder stayed"
 [ -s "$work/c/WORK2/_B_A_C_K.BAT" ] || fail "no new script in the new work folder"
 
-# A name typed with a composed character (Compose, e, ') loads the file of that name
-# (the dialog opens in the work folder).
-printf '%s\r\n' '-NCAFE' '-WC:\WORK2' '-TX.C' >"$work/c/café.pro"
+# A name typed with a composed character (Compose, x, x: "×", 0x81 0x7E in code page 932)
+# loads the Linux file of that name (the dialog opens in the work folder).
+printf '%s\r\n' '-NTIMES' '-WC:\WORK2' '-TX.C' >"$work/c/caf×.pro"
 read_project
 xdotool type --delay 30 'C:\caf'
-xdotool key Multi_key e apostrophe
+xdotool key Multi_key x x
 type_name '.pro'
-wait_title "Kilnmark [CAFE]" || fail "café.pro, typed with Compose, loaded no project"
+wait_title "Kilnmark [TIMES]" || fail "caf×.pro, typed with Compose, loaded no project"
 
 # Closing with a project loaded deletes its script in the work folder.
 xdotool key alt+F4

@@ -30,15 +30,18 @@ short ReadWindowSettings() {
   return left >= 0 && left <= MaxLeft && top >= 0 && top <= MaxTop ? 1 : 0;
 }
 
-void WriteWindowSettings() {
+bool WriteWindowSettings(std::string* err) {
   launcherState.windowTop = launcherState.windowRect.top;
   launcherState.windowLeft = launcherState.windowRect.left;
   std::snprintf(launcherState.settingsText, sizeof launcherState.settingsText, "%d",
                 launcherState.windowLeft);
-  win::WritePrivateProfileString("WINDOW", "LEFT", launcherState.settingsText, SettingsFile);
+  if (!win::WritePrivateProfileString("WINDOW", "LEFT", launcherState.settingsText, SettingsFile,
+                                      err))
+    return false;
   std::snprintf(launcherState.settingsText, sizeof launcherState.settingsText, "%d",
                 launcherState.windowTop);
-  win::WritePrivateProfileString("WINDOW", "TOP", launcherState.settingsText, SettingsFile);
+  return win::WritePrivateProfileString("WINDOW", "TOP", launcherState.settingsText, SettingsFile,
+                                        err) == 1;
 }
 
 }  // namespace launcher

@@ -1,6 +1,8 @@
 // The main window's position in "VORLAN.INI", section "WINDOW", keys "LEFT" and "TOP".
 #pragma once
 
+#include <string>
+
 namespace launcher {
 
 constexpr const char* SettingsFile = "VORLAN.INI";
@@ -11,7 +13,8 @@ constexpr int DefaultPosition = 100;  // either edge when missing or out of rang
 short ReadWindowSettings();
 
 // Copies windowRect's left and top into windowLeft and windowTop and writes them as
-// LEFT and TOP. A failure to write is not reported.
-void WriteWindowSettings();
+// LEFT and TOP. Returns false with *err set when the file could not be written (a file
+// that cannot be read is left as it is), or a temporary of the write stays.
+bool WriteWindowSettings(std::string* err);
 
 }  // namespace launcher

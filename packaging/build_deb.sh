@@ -3,9 +3,10 @@
 # the source tree, so that the package's build never touches the build folders of the
 # presets:
 #   build_deb.sh SOURCE_FOLDER OUT_FOLDER
-# leaves OUT_FOLDER/vorlan_VERSION_ARCH.deb and prints its name; the copy, the build's
-# log and the other files of dpkg-buildpackage stay in OUT_FOLDER/deb. DEB_BUILD_OPTIONS
-# is honoured: nocheck leaves out the unit tests, parallel=N sets the jobs.
+# leaves OUT_FOLDER/vorlan_VERSION_ARCH.deb, with its .changes and every file that one
+# names beside it, and prints its name; the copy and the build's log stay in
+# OUT_FOLDER/deb. DEB_BUILD_OPTIONS is honoured: nocheck leaves out the unit tests,
+# parallel=N sets the jobs.
 set -euo pipefail
 source="$(realpath "${1:?usage: build_deb.sh SOURCE_FOLDER OUT_FOLDER}")"
 out="$(realpath -m "${2:?usage: build_deb.sh SOURCE_FOLDER OUT_FOLDER}")"
@@ -32,6 +33,12 @@ if ! (cd "$tree" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
   echo "build_deb.sh: dpkg-buildpackage failed; its log is $work/build.log" >&2
   exit 1
 fi
-deb="vorlan_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
-mv "$work/$deb" "$out/$deb"
-echo "$out/$deb"
+# The .changes names the .deb, its debug symbols' package and the .buildinfo as files
+# beside it: they all move with it.
+name="vorlan_${version}_$(dpkg-architecture -qDEB_HOST_ARCH)"
+files="$(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$work/$name.changes")"
+for file in $files "$name.changes"; do
+  rm -f "${out:?}/$file"
+  mv "$work/$file" "$out/"
+done
+echo "$out/$name.deb"

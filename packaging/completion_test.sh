@@ -3,13 +3,12 @@
 # the table is typed up to its last word, and what is offered must be what it names.
 #   completion_test.sh COMPLETION_FOLDER BIN_FOLDER
 set -uo pipefail
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 folder="$(realpath "${1:?usage: completion_test.sh COMPLETION_FOLDER BIN_FOLDER}")"
 PATH="$(realpath "${2:?no BIN_FOLDER}"):$PATH"
 . /usr/share/bash-completion/bash_completion || { echo "FAIL: no bash-completion"; exit 1; }
-failures=0
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+mkdir "$work/files" && cd "$work/files" || exit 1
 mkdir SUB
 printf '[Project Define File for A]\r\n' >A.PRO
 : >b.pro
@@ -43,7 +42,7 @@ offered() {
 while IFS='|' read -r line expected; do
   [ -z "$line" ] && continue
   got="$(offered "$line")"
-  [ "$got" == "$expected" ] || { echo "FAIL: '$line' offered '$got', not '$expected'"; failures=$((failures + 1)); }
+  [ "$got" == "$expected" ] || fail "'$line' offered '$got', not '$expected'"
 done <<'TABLE'
 vorlan |A.PRO SUB b.pro
 vorlan --|-- --help --version
@@ -64,5 +63,4 @@ doscmd /C -- RU|RUN.BAT
 doscmd /C RUN.BAT n|notes.txt
 doscmd --h|--help
 TABLE
-[ "$failures" = 0 ] && echo "completion: every line offers what it should"
-exit $((failures > 0))
+end_test "completion: every line offers what it should"

@@ -5,19 +5,14 @@
 # where another package's MIME data does.
 #   file_type_test.sh MIME_XML PROJECT_FILE...
 set -uo pipefail
+# shellcheck source=../tests/test_lib.sh
+. "$(dirname "$0")/../tests/test_lib.sh"
 xml="$(realpath "${1:?usage: file_type_test.sh MIME_XML PROJECT_FILE...}")"
 shift
 [ $# -gt 0 ] || { echo "FAIL: no project file to check"; exit 1; }
 ours=application/x-vorlan-project
 qmake=application/vnd.qt.qmakeprofile
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/files"
+mkdir -p "$work/files"
 
 # A data folder with the system's base types, ours, and the packages named after it.
 database() {  # NAME MIME_XML...
@@ -68,5 +63,4 @@ for name in hello.pro HELLO.PRO; do
   got="$(type_of beside "$name")"
   [ "$got" = "$qmake" ] || fail "qmake's $name (beside qmake's type): typed '$got', not $qmake"
 done
-[ "$failures" = 0 ] && echo "file_type: project define files are ours, qmake's are not"
-exit $((failures > 0))
+end_test "file_type: project define files are ours, qmake's are not"

@@ -101,17 +101,24 @@ tree_key="$(cd "$here/.." && tar --exclude-vcs --exclude=./build --exclude='./bu
   --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -cf - . | sha256sum | cut -c1-64)"
 cache="$build/deb-cache"
 if [ "$(cat "$cache/TREE" 2>/dev/null)" == "$tree_key" ] && ls "$cache"/*.deb >/dev/null 2>&1; then
-  mkdir -p "$work/package" && cp "$cache"/*.deb "$work/package/"
+  mkdir -p "$work/package" && cp "$cache"/vorlan* "$work/package/"
 else
   DEB_BUILD_OPTIONS="nocheck parallel=8" "$here/build_deb.sh" "$here/.." "$work/package" \
     >"$work/deb.log" 2>&1 || { cat "$work/deb.log"; fail "the package was not built"; }
-  rm -rf "$cache" && mkdir -p "$cache" && cp "$work"/package/*.deb "$cache/" 2>/dev/null &&
+  rm -rf "$cache" && mkdir -p "$cache" && cp "$work"/package/vorlan* "$cache/" 2>/dev/null &&
     echo "$tree_key" >"$cache/TREE"
 fi
 deb="$(ls "$work"/package/vorlan_"$version"_*.deb 2>/dev/null | head -n 1)"
 if [ -z "$deb" ]; then
   fail "no vorlan_${version}_*.deb was built"
 else
+  # The .changes beside the .deb names files that are there, the .deb among them.
+  changes="${deb%.deb}.changes"
+  listed="$(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" 2>/dev/null)"
+  grep -qxF "$(basename "$deb")" <<<"$listed" || fail "$changes does not name $(basename "$deb")"
+  for file in $listed; do
+    [ -e "$(dirname "$deb")/$file" ] || fail "$changes names $file, which is not beside it"
+  done
   lintian --pedantic --display-info --display-experimental "$deb" >"$work/lintian.log" 2>&1
   [ $? -lt 2 ] || fail "lintian did not run: $(cat "$work/lintian.log")"
   grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian finds errors or warnings in the package"

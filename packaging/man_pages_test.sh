@@ -5,7 +5,7 @@
 set -euo pipefail
 folder="${1:?usage: man_pages_test.sh MAN_FOLDER}"
 sections=(NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
-variables=(DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA XDG_CACHE_HOME XDG_CONFIG_HOME)
+variables=(DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA XDG_CONFIG_HOME)
 # shellcheck source=../tests/test_lib.sh
 . "$(dirname "$0")/../tests/test_lib.sh"
 

@@ -52,12 +52,11 @@ int ReadProjectLines(dos::TextFile* file, ProjectDefinition* project) {
   return targetCount;
 }
 
-int ReadProjectFile(const char* path, ProjectDefinition* project) {
-  std::unique_ptr<dos::TextFile> file = dos::TextFile::OpenForRead(path);
-  if (!file) return 0;
+bool ReadProjectFile(const char* path, ProjectDefinition* project, std::string* err) {
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::OpenForRead(path, err);
+  if (!file) return false;
   ReadProjectLines(file.get(), project);
-  file->Close();
-  return 1;
+  return file->EndedWell(err);
 }
 
 }  // namespace project

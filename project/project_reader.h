@@ -2,6 +2,8 @@
 // readers share.
 #pragma once
 
+#include <string>
+
 #include "project/project_definition.h"
 
 namespace dos {
@@ -11,9 +13,10 @@ class TextFile;
 namespace project {
 
 // Reads the file at path (a DOS path) over the record, clearing nothing first.
-// Returns 1 when the file was opened and read to its end, 0 when it did not open
-// (the record is then untouched).
-int ReadProjectFile(const char* path, ProjectDefinition* project);
+// Returns true when the file was opened and read to its end. False, with *err (when not
+// null) telling why, when it did not open (the record is then untouched) or a read
+// failed on the way (the record then holds what was read before).
+bool ReadProjectFile(const char* path, ProjectDefinition* project, std::string* err = nullptr);
 
 // Longest piece of a line taken by one read; a longer line goes on as the next line.
 constexpr int LinePieceLength = 254;

@@ -196,6 +196,22 @@ TEST_F(ProjectReader, LongValuesAreCutToTheirFields) {
   EXPECT_STREQ("", record_.targets[1].name);
 }
 
+// Code page 932 text: a field cut never keeps a lead byte without its trail.
+TEST_F(ProjectReader, LongDoubleByteValuesAreCutToWholeCharacters) {
+  std::string hyo = "\x95\x5C", so = "\x83\x5C";  // "表", "ソ"
+  std::string comment, sixty_three, twelve, eleven;
+  for (int i = 0; i < 70; ++i) comment += hyo;
+  for (int i = 0; i < 63; ++i) sixty_three += hyo;
+  for (int i = 0; i < 12; ++i) twelve += so;
+  eleven = twelve.substr(0, 22);
+  Read("-C" + comment + "\r\n-T" + twelve + "\r\n-TA" + twelve + "\r\n-E" + "A" + sixty_three +
+       "\r\n");
+  EXPECT_EQ(sixty_three, record_.field(GeneralField::comment)) << "126 of 127 bytes";
+  EXPECT_EQ("A" + sixty_three, record_.field(GeneralField::executeName)) << "127 bytes fit";
+  EXPECT_EQ(twelve, record_.targets[0].name) << "24 bytes fit";
+  EXPECT_EQ("A" + eleven, record_.targets[1].name) << "23 of 24 bytes";
+}
+
 TEST_F(ProjectReader, TargetNamesAreCutAfter24Characters) {
   Read("-TA_VERY_LONG_TARGET_FILE_NAME.TXT\r\n-Oabcdefghijklmnopqrstuvwxyz.C\r\n");
   EXPECT_STREQ("A_VERY_LONG_TARGET_FILE_", record_.targets[0].name);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/dos/last_error.h"
 #include "platform/dos/text_file.h"
 #include "project/project_keys.h"
 
@@ -53,16 +54,20 @@ int WriteTargetPart(dos::TextFile* file, const ProjectDefinition& project) {
 
 }  // namespace
 
-int WriteProjectFile(const char* path, const ProjectDefinition& project) {
+bool WriteProjectFile(const char* path, const ProjectDefinition& project, std::string* err) {
+  std::string why;
+  if (!err) err = &why;
   // The new file is written beside the old one and takes its place only when complete,
   // so a full disk or a failed write never costs the user the file that was there.
   std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateUserFile(path);
-  if (!file) return 0;
-  int ok = WriteGeneralPart(file.get(), project);
-  ok &= WriteProductPart(file.get(), project);
-  ok &= WriteTargetPart(file.get(), project);
-  if (!ok) return 0;  // dropping the file without Close() leaves the old one in place
-  return file->Close();
+  if (!file) {
+    *err = dos::LastErrorText();
+    return false;
+  }
+  WriteGeneralPart(file.get(), project);
+  WriteProductPart(file.get(), project);
+  WriteTargetPart(file.get(), project);
+  return file->Finish(err);  // a failed write fails it, the old file then in place
 }
 
 }  // namespace project

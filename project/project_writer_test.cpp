@@ -207,13 +207,14 @@ TEST_F(ProjectWriter, SavePastTheFileSizeLimitFailsWithItsReason) {
   EXPECT_EQ(1, dos::EntriesIn(drives_.Root('A')));
 }
 
-// Saves as nobody (the kernel lets root write anywhere): 2 when the user cannot reach
-// the folder at all, else what WriteProjectFile returned.
+// Saves as a user the folder's modes stop (as root, nobody: the kernel lets root write
+// anywhere): 2 when the user cannot reach the folder at all, else what
+// WriteProjectFile returned.
 int SaveAsNobody(const std::string& hostFolder, const char* path) {
   return InChild([&] {
     if (!dos::BecomeOrdinaryUser()) return 3;
     if (access(hostFolder.c_str(), R_OK | X_OK) != 0) return 2;
-    return project::WriteProjectFile(path, FullRecord());
+    return project::WriteProjectFile(path, FullRecord()) ? 1 : 0;
   });
 }
 
@@ -223,11 +224,11 @@ TEST_F(ProjectWriter, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   chmod(root.c_str(), 0755);
   drives_.WriteFile("A:\\RO\\SAMPLE.PRO", SampleFile);
   drives_.WriteFile("A:\\RW\\SAMPLE.PRO", SampleFile);
-  // Nobody's own files: what stops the save is the folder alone.
-  ASSERT_EQ(chown(drives_.Host("A:\\RO\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser),
-            0);
-  ASSERT_EQ(chown(drives_.Host("A:\\RW\\SAMPLE.PRO").c_str(), dos::OrdinaryUser, dos::OrdinaryUser),
-            0);
+  // The saving user's own files: what stops the save is the folder alone.
+  if (dos::RunAsRoot()) {
+    for (const char* file : {"A:\\RO\\SAMPLE.PRO", "A:\\RW\\SAMPLE.PRO"})
+      ASSERT_EQ(chown(drives_.Host(file).c_str(), dos::OrdinaryUser, dos::OrdinaryUser), 0);
+  }
   chmod(drives_.Host("A:\\RO").c_str(), 0555);
   chmod(drives_.Host("A:\\RW").c_str(), 0777);
 

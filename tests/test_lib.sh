@@ -2,8 +2,8 @@
 # environment the programs read, so that a user's own settings change no result:
 # DOS_DRIVES, DOS_FOLDERS, TERMINAL, VORLAN_KANA, VORLAN_SCALE, DOSBOX, DISPLAY, the
 # terminal descriptions (TERMINFO, TERMINFO_DIRS), the X resource files and every LC_*
-# are unset, LANG is C.UTF-8 and TERM xterm-256color, and HOME, XDG_CONFIG_HOME and
-# XDG_CACHE_HOME are private folders in $work. A test that checks one of these variables
+# are unset, LANG is C.UTF-8 and TERM xterm-256color, and HOME and XDG_CONFIG_HOME are
+# private folders in $work. A test that checks one of these variables
 # sets it itself.
 #   $work                     a private folder (a physical path), removed on exit
 #   at_exit COMMAND           runs COMMAND on exit (or on an ending signal), last first
@@ -23,14 +23,20 @@
 if [ -z "${test_lib_loaded:-}" ]; then
   test_lib_loaded=1
 
-  unset DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA VORLAN_SCALE DOSBOX DISPLAY XAUTHORITY \
-    TERMINFO TERMINFO_DIRS TMUX XENVIRONMENT XAPPLRESDIR XUSERFILESEARCHPATH LANGUAGE
-  for variable in $(env | sed -n 's/^\(LC_[A-Z_]*\)=.*/\1/p'); do unset "$variable"; done
+  # The variables the programs read, removed from every test's environment. CTest removes
+  # the same for every test it runs: cmake/Testing.cmake reads this list from here.
+  pinned_variables="DOS_DRIVES DOS_FOLDERS TERMINAL VORLAN_KANA VORLAN_SCALE DOSBOX
+    DISPLAY XAUTHORITY TERMINFO TERMINFO_DIRS TMUX XENVIRONMENT XAPPLRESDIR
+    XUSERFILESEARCHPATH LANGUAGE LC_ALL LC_CTYPE LC_COLLATE LC_MESSAGES LC_NUMERIC
+    LC_TIME LC_MONETARY LC_PAPER LC_NAME LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT
+    LC_IDENTIFICATION"
+  # shellcheck disable=SC2086  # one word a name
+  unset $pinned_variables
   export LANG=C.UTF-8 TERM=xterm-256color
 
   work=$(mktemp -d "${TMPDIR:-/tmp}/$(basename "$0" .sh).XXXXXX") && work=$(cd "$work" && pwd -P) ||
     { echo "FAIL: no private folder"; exit 1; }
-  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
   mkdir -p "$XDG_CONFIG_HOME"
 
   timeout_factor=${VORLAN_TEST_TIMEOUT_FACTOR:-1}

@@ -184,22 +184,6 @@ void GiveBack() {
   TellFallback();
 }
 
-// The screen has one attribute, reverse video, but ncurses turns it on with the
-// description's set-attributes string, which sets every attribute and the character set
-// each time ("\e(B\e[0;7m" under xterm where "\e[7m" does): the string, in ncurses' own
-// copy of the description, is rewritten to give the reverse-video string alone. Turning
-// it off stays the description's sgr0, which also sets the character set back.
-void ShortenReverseSwitch() {
-  char* setAttributes = tigetstr("sgr");
-  char* reverse = tigetstr("rev");
-  if (!setAttributes || setAttributes == reinterpret_cast<char*>(-1) || !reverse ||
-      reverse == reinterpret_cast<char*>(-1) || std::strchr(reverse, '%'))
-    return;
-  std::string shorter = std::string("%?%p1%p3%|%t") + reverse + "%;";  // standout or reverse
-  if (shorter.size() > std::strlen(setAttributes)) return;
-  std::memcpy(setAttributes, shorter.c_str(), shorter.size() + 1);
-}
-
 // Keys that work while the window is too small to show the screen.
 constexpr KeyEvent LeaveKey = Ctrl('Q');
 constexpr KeyEvent InterruptKey = Ctrl('C');
@@ -301,7 +285,6 @@ void TerminalConsole::Start() {
     std::fprintf(stderr, "talvo: %s\n", err.empty() ? "cannot start the full screen" : err.c_str());
     std::exit(1);
   }
-  ShortenReverseSwitch();
   raw();  // Ctrl-C, Ctrl-Z, Ctrl-Q and Ctrl-S arrive as keys
   noecho();
   nonl();  // Enter arrives as 13, Ctrl-J as 10

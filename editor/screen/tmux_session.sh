@@ -1,6 +1,6 @@
 # Shared by the tests that run a program on the text screen in a real terminal (tmux).
-# Source it (from bash); it sources tests/test_lib.sh first when that is not loaded yet
-# ($work, fail, wait_until...), and sets up a private tmux server, killed on exit.
+# Source it (from bash) after tests/test_lib.sh ($work, fail, wait_until...); it sets up
+# a private tmux server, killed on exit.
 #   tm ARGS...                 tmux on the private server
 #   pane SESSION               the pane's text
 #   wait_for SESSION TEXT      waits up to 20 s for TEXT in the pane
@@ -9,11 +9,10 @@
 #   expect_screen SESSION FILE waits up to 20 s for the pane to be the screen in FILE;
 #                              in update mode (UPDATE_GOLDEN=1) writes the settled pane
 #                              into FILE instead
-[ -n "${test_lib_loaded:-}" ] || . "$(dirname "${BASH_SOURCE[0]}")/../../tests/test_lib.sh"
+[ -n "${test_lib_loaded:-}" ] || { echo "FAIL: source tests/test_lib.sh before tmux_session.sh"; exit 1; }
 server="screen-test-$$-$RANDOM"
 tm() { tmux -L "$server" -f /dev/null "$@"; }
 at_exit 'tm kill-server 2>/dev/null'
-cleanup() { :; }  # what ends at exit is registered with at_exit
 
 pane() { tm capture-pane -p -t "$1"; }
 

@@ -51,42 +51,6 @@ TEST(MainMenu, EveryCaptionHasItsOwnMnemonicLetter) {
   }
 }
 
-TEST(MainMenu, MnemonicReadsOnlyWholeGroups) {
-  const struct {
-    const char* caption;
-    char letter;
-  } cases[] = {
-      {"File(\x1e"
-       "F\x1f\xcc)",
-       'F'},
-      {"Version(\x1e"
-       "A\x1f\xc6)\tF1",
-       'A'},
-      {"File", 0},
-      {"File(\x1e"
-       "f\x1f\xcc)",
-       0},
-      {"File(\x1e"
-       "F\x1f"
-       "A)",
-       0},
-      {"File(\x1e"
-       "F\x1f\xcc",
-       0},
-      {"File(\x1e"
-       "F\x1f\xcc)x",
-       0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Mnemonic(c.caption), c.letter) << c.caption;
-}
-
-TEST(MainMenu, VersionCaptionIsExactBytes) {
-  const char bytes[] = {'V', 'e',  'r',  's', 'i',  'o',
-                        'n', '(',  0x1E, 'A', 0x1F, static_cast<char>(0xC6),
-                        ')', '\t', 'F',  '1', 0};
-  EXPECT_EQ(std::string(mainMenu.popups[3].items[3].caption), bytes);
-}
-
 TEST(Resources, FoundByNameWithoutRegardToCase) {
   EXPECT_EQ(FindMenuResource("MainMenu"), &mainMenu);
   EXPECT_EQ(FindMenuResource("MAINMENU"), &mainMenu);

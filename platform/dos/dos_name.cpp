@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 
 namespace dos {
 
@@ -12,17 +13,19 @@ bool IsShortNameCharacter(char c) {
   return static_cast<unsigned char>(c) > ' ' && c != 0x7F && !strchr("\"*+,/:;<=>?[\\]|", c);
 }
 
-// One field of the directory entry: text cut or padded with blanks to width; "*" fills
-// what is left with "?".
+// One field of the directory entry: text cut to whole characters or padded with blanks to
+// width; "*" fills what is left with "?". Trail bytes keep their case.
 std::string Field(const std::string& text, size_t width) {
   std::string out;
-  for (char c : text) {
-    if (out.size() == width) break;
-    if (c == '*') {
+  for (size_t i = 0; i < text.size();) {
+    size_t length = CharLength(text, i);
+    if (out.size() + length > width) break;
+    if (text[i] == '*') {
       out.append(width - out.size(), '?');
       break;
     }
-    out += UpperAscii(c);
+    out += length == 2 ? text.substr(i, 2) : std::string(1, UpperAscii(text[i]));
+    i += length;
   }
   out.append(width - out.size(), ' ');
   return out;
@@ -32,6 +35,7 @@ std::string Field(const std::string& text, size_t width) {
 
 std::string EntryForm(const std::string& name) {
   if (name == "." || name == "..") return Field(name, 8) + Field("", 3);
+  // A dot is never a trail byte: the first 0x2E byte is the first dot.
   size_t dot = name.find('.');
   if (dot == std::string::npos) return Field(name, 8) + Field("", 3);
   size_t end = name.find('.', dot + 1);
@@ -45,8 +49,14 @@ int Fits83(const std::string& name) {
   std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
   if (base.empty() || base.size() > 8) return 0;
   if (dot != std::string::npos && (extension.empty() || extension.size() > 3)) return 0;
-  for (char c : base + extension) {
-    if (!IsShortNameCharacter(c) || c == '.') return 0;
+  for (const std::string& part : {base, extension}) {
+    for (size_t i = 0; i < part.size(); i += CharLength(part, i)) {
+      // The second byte of a double-byte character may be any trail byte ("ソ" ends in
+      // 0x5C); a lead byte with no trail behind it is no character.
+      if (CharLength(part, i) == 1 && (IsLeadByte(static_cast<unsigned char>(part[i])) ||
+                                       !IsShortNameCharacter(part[i]) || part[i] == '.'))
+        return 0;
+    }
   }
   return 1;
 }
@@ -59,7 +69,15 @@ int MatchesWildcard(const std::string& pattern, const std::string& name) {
   std::string want = EntryForm(pattern);
   std::string have = EntryForm(name);
   for (size_t i = 0; i < want.size(); ++i) {
-    if (want[i] != '?' && want[i] != have[i]) return 0;
+    if (want[i] == '?') continue;
+    // A byte matches only in the same place of a character: "?A" never finds "ア"
+    // (0x83 0x41), whose second byte is no letter.
+    size_t field = i < 8 ? 0 : 8;
+    std::string_view wantField = std::string_view(want).substr(field, i < 8 ? 8 : 3);
+    std::string_view haveField = std::string_view(have).substr(field, i < 8 ? 8 : 3);
+    if (want[i] != have[i] ||
+        IsTrailByteAt(wantField, i - field) != IsTrailByteAt(haveField, i - field))
+      return 0;
   }
   return 1;
 }

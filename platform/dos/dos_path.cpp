@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/host_path.h"
 
@@ -19,29 +20,29 @@ void AllRoots(std::string roots[DriveCount]) {
   for (int d = 0; d < DriveCount; ++d) roots[d] = DriveRoot(d);
 }
 
-// Splits "\WORK\SUB" or "WORK/SUB" into its components.
-std::vector<std::string> Components(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (char c : text) {
-    if (IsSeparator(c)) {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
+// The host names of a DOS path's components, each converted from the code page; false
+// when one has no form in the locale's encoding (a lone lead byte, a character the
+// locale lacks), since no host file can carry that name.
+bool HostNames(std::string_view text, std::vector<std::string>* names) {
+  for (const std::string& part : DosComponents(text)) {
+    std::string host, err;
+    if (!DosToHost(part, &host, &err)) return false;
+    names->push_back(host);
   }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
+  return true;
 }
 
-// The names of drive's current folder below its root, as they stand on disk.
+// The host names of drive's current folder below its root, as they stand on disk.
 std::vector<std::string> CurrentNames(int drive) {
   std::string folder = DriveFolder(drive);
-  if (folder.empty() || folder[0] != '/') return Components(folder);
-  // A Linux path (a name holds a backslash): only "/" separates its names.
-  std::string root = DriveRoot(drive);
   std::vector<std::string> names;
+  if (folder.empty() || folder[0] != '/') {
+    HostNames(folder, &names);  // made from host names: each has its form
+    return names;
+  }
+  // A Linux path (a name holds a backslash or has no form in the code page): only "/"
+  // separates its names.
+  std::string root = DriveRoot(drive);
   std::string rest = root == "/" ? folder : folder.substr(root.size());
   for (size_t i = 1; i <= rest.size();) {
     size_t end = std::min(rest.find('/', i), rest.size());
@@ -51,8 +52,8 @@ std::vector<std::string> CurrentNames(int drive) {
   return names;
 }
 
-// Walks the names from the drive root, each looked up on disk as FAT would; a name that
-// is not found is kept as written.
+// Walks the host names from the drive root, each looked up on disk as FAT would; a name
+// that is not found is kept as written.
 void Walk(int drive, const std::vector<std::string>& parts, ResolvedPath* out) {
   std::string root = DriveRoot(drive);
   std::string base = root == "/" ? "" : root;
@@ -100,7 +101,7 @@ int ResolveDosPath(const char* path, ResolvedPath* out) {
   if (!DriveExists(drive)) return 0;
   std::vector<std::string> parts;
   if (!IsSeparator(rest[0])) parts = CurrentNames(drive);
-  for (const std::string& part : Components(rest)) parts.push_back(part);
+  if (!HostNames(rest, &parts)) return 0;
   Walk(drive, parts, out);
   return 1;
 }
@@ -134,8 +135,9 @@ std::string DosPathOf(const char* hostPath) {
 int IsDosPath(const char* word) {
   if (!word || word[0] == '\0') return 0;
   if (DriveOfLetter(word[0]) >= 0 && word[1] == ':') return 1;
-  for (const char* c = word; *c; ++c) {
-    if (*c == '\\') return 1;
+  std::string_view text = word;
+  for (size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    if (text[i] == '\\') return 1;  // a separator: a trail byte is stepped over
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
@@ -188,14 +189,71 @@ TEST_F(DosPathTest, ANameWithABackslashKeepsItsLinuxPath) {
   EXPECT_EQ(odd + "/SUB", current);
 }
 
+// Names in code page 932 on the DOS side and in UTF-8 on disk (bytes from the cp932 codec).
+const std::string kHyo = "\x95\x5C";                                // "表": trail 0x5C
+const std::string kSource = "\x83\x5C\x81\x5B\x83\x58";             // "ソース"
+const std::string kTsu = "\x83\x63";                                // "ツ": trail "c"
+const std::string kI = "\x83\x43";                                  // "イ": trail "C"
+const std::string kFourKanji = "\x95\x5C\x8E\xA6\x90\xDD\x92\xE8";  // "表示設定"
+
+TEST_F(DosPathTest, JapaneseNamesReachTheirLinuxFiles) {
+  std::string a = drives.Root('A');
+  ASSERT_EQ(0, mkdir((a + "/表").c_str(), 0755));
+  ASSERT_EQ(0, mkdir((a + "/café").c_str(), 0755));
+  for (const char* name : {"/表/ソース.c", "/イ.TXT", "/ｱｲｳ.TXT", "/①.C", "/表示設定.TXT"})
+    drives.WriteFile(("A:" + std::string(name)).c_str(), "");
+
+  struct Case {
+    std::string path;    // a DOS path in code page 932
+    std::string host;    // what it reaches below A:'s root
+    std::string folder;  // its MS-DOS form: the names on disk in code page 932
+  } cases[] = {
+      {"A:\\" + kHyo + "\\" + kSource + ".C", "/表/ソース.c", "\\" + kHyo + "\\" + kSource + ".c"},
+      {"A:/" + kHyo + "/" + kSource + ".c", "/表/ソース.c", "\\" + kHyo + "\\" + kSource + ".c"},
+      {"A:\\" + kI + ".txt", "/イ.TXT", "\\" + kI + ".TXT"},
+      {"A:\\" + kTsu + ".TXT", "/ツ.TXT", "\\" + kTsu + ".TXT"},  // never "イ.TXT"
+      {"A:\\\xB1\xB2\xB3.txt", "/ｱｲｳ.TXT", "\\\xB1\xB2\xB3.TXT"},
+      {"A:\\\x87\x40.c", "/①.C", "\\\x87\x40.C"},
+      {"A:\\" + kFourKanji + ".txt", "/表示設定.TXT", "\\" + kFourKanji + ".TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.path));
+    dos::ResolvedPath place;
+    ASSERT_EQ(1, dos::ResolvePath(c.path.c_str(), &place));
+    EXPECT_EQ(a + c.host, place.host);
+    EXPECT_EQ(c.folder, place.folder);
+    EXPECT_EQ("A:" + c.folder, dos::DosPathOf(place.host.c_str()));
+  }
+  dos::ResolvedPath none;
+  EXPECT_EQ(0, dos::ResolvePath("A:\\AB\x83", &none)) << "a lone lead byte names no host file";
+
+  // The current folder, in the code page, and names relative to it.
+  ASSERT_EQ(1, dos::ChangeFolder(("A:\\" + kHyo).c_str()));
+  char current[512];
+  ASSERT_EQ(1, dos::GetCurrentFolder(current, sizeof current));
+  EXPECT_EQ("A:\\" + kHyo, current);
+  EXPECT_EQ(a + "/表/ソース.c", dos::HostPathOf((kSource + ".C").c_str()));
+  char working[512];
+  ASSERT_NE(nullptr, getcwd(working, sizeof working));
+  EXPECT_EQ(a + "/表", working) << "the host working folder follows";
+
+  // A name code page 932 cannot hold ("é") has no MS-DOS form: its Linux path stands in.
+  EXPECT_EQ(a + "/café/X.C", dos::DosPathOf((a + "/café/X.C").c_str()));
+  ASSERT_EQ(1, dos::ChangeFolder((a + "/café").c_str()));
+  ASSERT_EQ(1, dos::GetCurrentFolder(current, sizeof current));
+  EXPECT_EQ(a + "/café", current);
+  EXPECT_EQ(a + "/café/X.C", dos::HostPathOf("X.C"));
+}
+
 TEST(IsDosPath, DriveOrBackslash) {
   struct Case {
     const char* word;
     int dos;
   };
   const Case cases[] = {
-      {"A:\\X", 1}, {"b:", 1}, {"z:name", 1},   {"WORK\\A.C", 1}, {"\\", 1}, {"MAIN.C", 0},
-      {"-k", 0},    {"/C", 0}, {"/usr/bin", 0}, {"1:X", 0},       {"", 0},
+      {"A:\\X", 1},  {"b:", 1},         {"z:name", 1}, {"WORK\\A.C", 1}, {"\\", 1},
+      {"MAIN.C", 0}, {"-k", 0},         {"/C", 0},     {"/usr/bin", 0},  {"1:X", 0},
+      {"", 0},       {"\x83\x5C.C", 0},  // "ソ.C": its 0x5C is a trail byte
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_settings.h"
 #include "platform/dos/host_path.h"
@@ -23,9 +25,10 @@ namespace {
 // The drive table: one host folder and one current folder a drive.
 struct DriveTable {
   bool initialised = false;
-  std::string root[DriveCount];    // "" for an absent drive
-  std::string folder[DriveCount];  // "\" or "\WORK\SUB", names as on disk
-  int current = DriveCount - 1;    // Z:
+  std::string root[DriveCount];     // "" for an absent drive
+  std::string folder[DriveCount];   // "\" or "\WORK\SUB", names as on disk
+  std::string ignored[DriveCount];  // the report of the drive's entry that was ignored
+  int current = DriveCount - 1;     // Z:
 };
 
 DriveTable table;
@@ -82,19 +85,23 @@ bool ReadDriveEntry(const std::string& entry, const std::string& start, int* dri
   std::string folder = entry.substr(2);
   *root = NormalHostPath(folder[0] == '/' ? folder : start + "/" + folder);
   struct stat info;
+  if (stat(root->c_str(), &info) != 0 && folder[0] == '~')  // only a shell expands ~
+    return Fault("~ is not expanded: give the whole folder, such as /home/me/dos", err);
   if (stat(root->c_str(), &info) != 0) return Fault(ErrorText(errno), err);
   if (!S_ISDIR(info.st_mode)) return Fault(ErrorText(ENOTDIR), err);
   return true;
 }
 
-// Says on standard error, in one line, that entry of source was ignored and why.
-void ReportBadEntry(const char* source, const std::string& entry, const std::string& fault) {
+// Says on standard error, in one line, that entry of source was ignored and why; returns
+// that line without the program's name.
+std::string ReportBadEntry(const char* source, const std::string& entry, const std::string& fault) {
   std::string shown = entry;
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';  // the report is one line
   }
-  fprintf(stderr, "%s: %s entry \"%s\" ignored: %s\n", program_invocation_short_name, source,
-          shown.c_str(), fault.c_str());
+  std::string report = std::string(source) + " entry \"" + shown + "\" ignored: " + fault;
+  fprintf(stderr, "%s: %s\n", program_invocation_short_name, report.c_str());
+  return report;
 }
 
 // The entries of DOS_DRIVES when it is set, else those of VORLAN.INI's [DRIVES] section
@@ -117,15 +124,22 @@ std::vector<std::string> DriveEntries(const char** source) {
   return entries;
 }
 
+// true for the "CodePage=" entry that VORLAN.INI's [DRIVES] may hold beside the drives.
+bool IsCodePageEntry(const std::string& entry) {
+  return StartsIgnoringCase(entry, "CodePage=");
+}
+
 // Maps the drives of DOS_DRIVES or VORLAN.INI; an entry that maps none is reported and
 // ignored.
 void ReadDriveTable(const std::string& start) {
   const char* source = "";
   for (const std::string& entry : DriveEntries(&source)) {
+    if (IsCodePageEntry(entry)) continue;  // read by InitCodePage
     int drive = -1;
     std::string root, err;
     if (!ReadDriveEntry(entry, start, &drive, &root, &err)) {
-      ReportBadEntry(source, entry, err);
+      std::string report = ReportBadEntry(source, entry, err);
+      if (drive >= 0) table.ignored[drive] = report;
     } else {
       table.root[drive] = root;
     }
@@ -187,6 +201,9 @@ char DriveLetter(int drive) {
 void InitDrives() {
   table = DriveTable();
   table.initialised = true;
+  std::string fault;
+  if (!InitCodePage(&fault))
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, fault.c_str());
   std::string start = StartFolder();
   ReadDriveTable(start);
   for (int d = 0; d < DriveCount; ++d) {
@@ -212,6 +229,11 @@ void InitDrives() {
 int DriveExists(int drive) {
   EnsureDrives();
   return drive >= 0 && drive < DriveCount && !table.root[drive].empty() ? 1 : 0;
+}
+
+std::string IgnoredDriveEntry(int drive) {
+  EnsureDrives();
+  return drive >= 0 && drive < DriveCount ? table.ignored[drive] : std::string();
 }
 
 std::string DriveRoot(int drive) {

@@ -24,12 +24,18 @@ char DriveLetter(int drive);
 // folder and sets up the table. An entry that maps no drive (not "X=folder", no folder,
 // a folder that does not exist) is reported on standard error, one line naming where it
 // stands, the entry and why, and ignored; only good entries are handed on to started programs.
+// It also sets the code page in force (InitCodePage), reporting a refused value the same way;
+// the [DRIVES] section's "CodePage=" entry is no drive.
 // Every program calls it first thing, so the report comes at start; tests call it again after
 // changing the environment.
 void InitDrives();
 
 // 1 when drive (0 = A) is mapped, else 0.
 int DriveExists(int drive);
+
+// Why the last entry for drive (0 = A) was ignored, as standard error was told it
+// ('VORLAN.INI [DRIVES] entry "C=~/dos" ignored: ...'); empty when none was.
+std::string IgnoredDriveEntry(int drive);
 
 // The host folder that drive (0 = A) maps to, with no trailing slash except for "/";
 // empty for an absent drive.

@@ -85,6 +85,7 @@ TEST(Drives, BadDriveEntriesAreReportedAndIgnored) {
       {"E=" + a + "/FILE", "Not a directory"},
       {"F=NO_SUCH", "No such file or directory"},
       {"G=" + a + "\nH=/", "No such file or directory"},
+      {"J=~/NO_SUCH", "~ is not expanded: give the whole folder, such as /home/me/dos"},
   };
   std::string table = "A=" + a, expected;
   for (const Case& c : cases) {
@@ -100,7 +101,7 @@ TEST(Drives, BadDriveEntriesAreReportedAndIgnored) {
   EXPECT_EQ(expected, errors);
   EXPECT_NE(std::string::npos, report.find("\nA " + a + " \\\n")) << report;
   EXPECT_NE(std::string::npos, report.find("\nZ / ")) << report;
-  for (char letter : std::string("CDEFGH")) {
+  for (char letter : std::string("CDEFGHJ")) {
     EXPECT_EQ(std::string::npos, report.find(std::string("\n") + letter + " ")) << letter;
   }
   // Only good entries are handed on, so a started program reports nothing again.
@@ -182,6 +183,10 @@ TEST(Drives, WithoutDosDrivesTheDrivesOfVorlanIni) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             std::string(program_invocation_short_name) + ": VORLAN.INI [DRIVES] entry \"Q=" + a +
                 "/NO_SUCH\" ignored: No such file or directory\n");
+  // The launcher names the ignored entry again where the drive is missed.
+  EXPECT_EQ("VORLAN.INI [DRIVES] entry \"Q=" + a + "/NO_SUCH\" ignored: No such file or directory",
+            dos::IgnoredDriveEntry(16));
+  EXPECT_EQ("", dos::IgnoredDriveEntry(2));
   EXPECT_EQ(a + "/DOS", dos::DriveRoot(2));
   EXPECT_EQ(a, dos::DriveRoot(3));
   EXPECT_EQ(0, dos::DriveExists(4)) << "E= stands in another section";
@@ -280,8 +285,8 @@ TEST(Drives, FolderThatCannotBeEnteredChangesNothing) {
   drives.MakeFolder("A:\\SECRET");
   chmod(drives.Root('A').c_str(), 0755);
   chmod(drives.Root('A').substr(0, drives.Root('A').rfind('/')).c_str(), 0755);
-  chmod(drives.Host("A:\\SECRET").c_str(), 0700);
-  // Root enters every folder, so the user nobody tries it.
+  chmod(drives.Host("A:\\SECRET").c_str(), 0);  // the owner may not enter it either
+  // Root enters every folder, so as root the user nobody tries it.
   pid_t child = fork();
   if (child == 0) {
     if (!dos::BecomeOrdinaryUser()) _exit(2);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/host_path.h"
@@ -17,7 +18,8 @@ namespace dos {
 namespace {
 
 struct Entry {
-  std::string name;
+  std::string name;  // in the code page, as the DOS side sees it
+  std::string host;  // as it stands on disk
   unsigned char attribute = 0;
   bool program = false;    // a regular file with an execute bit and no dot: also *.EXE
   bool described = false;  // attribute and program are known
@@ -30,21 +32,31 @@ bool Describe(const std::string& host, Entry* entry) {
   entry->attribute = S_ISDIR(info.st_mode) ? AttrDirectory : 0;
   if (!(info.st_mode & S_IWUSR)) entry->attribute |= AttrReadOnly;
   entry->program = S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) &&
-                   entry->name.find('.') == std::string::npos;
+                   entry->host.find('.') == std::string::npos;
   entry->described = true;
   return true;
 }
 
 // The names in folder that a search can find: "." and ".." first unless it is a drive's
-// root, then every name not hidden, in byte order. Only "." and ".." are described: the
-// others are looked at once their names match, so a search that matches few names of a
-// large folder makes few stats.
+// root, then every name not hidden, in byte order of their forms in the code page. A name
+// the code page cannot hold is left out (and reported once). Only "." and ".." are
+// described: the others are looked at once their names match, so a search that matches
+// few names of a large folder makes few stats.
 std::vector<Entry> ListFolder(const std::string& folder, bool isRoot) {
   std::vector<Entry> entries;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return entries;
+  std::string prefix = folder == "/" ? "/" : folder + "/";
   while (struct dirent* found = readdir(dir)) {
-    if (found->d_name[0] != '.') entries.push_back(Entry{found->d_name});
+    if (found->d_name[0] == '.') continue;
+    Entry entry;
+    std::string err;
+    entry.host = found->d_name;
+    if (HostToDos(entry.host, &entry.name, &err)) {
+      entries.push_back(entry);
+    } else {
+      ReportNameWithoutDosForm(prefix + entry.host);
+    }
   }
   closedir(dir);
   std::sort(entries.begin(), entries.end(),
@@ -52,7 +64,8 @@ std::vector<Entry> ListFolder(const std::string& folder, bool isRoot) {
   if (!isRoot) {
     // As on a FAT disk, "." and ".." are plain folders (0x10), whatever the folder's
     // own bits: the file picker lists only such entries, and must offer the way up.
-    Entry self{".", AttrDirectory, false, true}, parent{"..", AttrDirectory, false, true};
+    Entry self{".", ".", AttrDirectory, false, true},
+        parent{"..", "..", AttrDirectory, false, true};
     entries.insert(entries.begin(), {self, parent});
   }
   return entries;
@@ -73,11 +86,14 @@ void Keep(const Entry& entry, int attributeMask, FindRecord* record) {
   record->pendingAttributes.push_back(entry.attribute);
 }
 
-// Where the last component of pattern begins: after its last separator or its drive.
+// Where the last component of pattern begins: after its last separator (never a trail
+// byte) or its drive.
 size_t NameStart(const std::string& pattern) {
-  size_t separator = pattern.find_last_of("\\/");
-  if (separator != std::string::npos) return separator + 1;
-  return pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  size_t start = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  for (size_t i = start; i < pattern.size(); i += CharLength(pattern, i)) {
+    if (pattern[i] == '\\' || pattern[i] == '/') start = i + 1;
+  }
+  return start;
 }
 
 // An exact name other than "." and "..", in folder: one lstat when the name exists as
@@ -86,9 +102,13 @@ size_t NameStart(const std::string& pattern) {
 void SearchExactName(const ResolvedPath& folder, const std::string& name, int attributeMask,
                      FindRecord* record) {
   Entry entry;
-  entry.name = FindOnDisk(folder.host, name);
-  if (entry.name.empty()) return;
-  if (!Describe((folder.host == "/" ? "" : folder.host) + "/" + entry.name, &entry)) return;
+  std::string host, err;
+  if (!DosToHost(name, &host, &err)) return;  // no host file can carry the name
+  entry.host = FindOnDisk(folder.host, host);
+  if (entry.host.empty()) return;
+  std::string path = (folder.host == "/" ? "" : folder.host) + "/" + entry.host;
+  if (!HostToDos(entry.host, &entry.name, &err)) return ReportNameWithoutDosForm(path);
+  if (!Describe(path, &entry)) return;
   if (entry.name[0] == '.') entry.attribute |= AttrHidden;
   Keep(entry, attributeMask, record);
 }
@@ -111,7 +131,7 @@ int Search(const std::string& pattern, int attributeMask, FindRecord* record) {
   for (Entry& entry : entries) {
     bool onlyAsProgram = false;
     if (wildcard ? !MayMatch(name, entry.name, &onlyAsProgram) : entry.name != name) continue;
-    if (!entry.described && !Describe(prefix + entry.name, &entry)) continue;
+    if (!entry.described && !Describe(prefix + entry.host, &entry)) continue;
     if (!onlyAsProgram || entry.program) Keep(entry, attributeMask, record);
   }
   return FindNext(record);

@@ -170,4 +170,26 @@ TEST_F(FileSearchTest, RecordStateAndNullArguments) {
   EXPECT_EQ(0, dos::FindNext(nullptr));
 }
 
+// A folder of Linux names in UTF-8, searched from the DOS side in code page 932.
+TEST(FileSearch, NamesAreShownInTheCodePage) {
+  dos::TempDrives drives{"A"};
+  std::string kana = "\x83\x5C\x81\x5B\x83\x58";  // "ソース" in code page 932
+  std::string hyo = "\x95\x5C";                   // "表"
+  for (const char* name : {"A:\\ソース.C", "A:\\表\\X.C", "A:\\イ.TXT", "A:\\café.c", "A:\\ｱｲｳ"})
+    drives.WriteFile(name, "");
+  std::string unnamable = drives.Root('A') + "/café.c";
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ("\x83\x43.TXT/00 " + kana + ".C/00 " + hyo + "/10 \xB1\xB2\xB3/00",
+            SearchAll("A:\\*.*", 0x10));
+  EXPECT_EQ(kana + ".C/00", SearchAll("A:\\*.C", 0));
+  EXPECT_EQ(kana + ".C/00", SearchAll(("A:\\" + kana + ".c").c_str(), 0));
+  EXPECT_EQ("X.C/00", SearchAll(("A:\\" + hyo + "\\*.C").c_str(), 0));
+  EXPECT_EQ("", SearchAll("A:\\\x83\x63.TXT", 0)) << "\"ツ.TXT\" is not \"イ.TXT\"";
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("\"" + unnamable + "\" cannot be named from the DOS side"), std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("café"), said.rfind("café")) << "said once: " << said;
+}
+
 }  // namespace

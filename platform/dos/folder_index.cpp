@@ -7,11 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <map>
-#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
-#include <vector>
 
 #include "platform/dos/ascii_case.h"
 
@@ -25,54 +21,44 @@ constexpr size_t MostFolders = 64;
 // A folder this large (its size in bytes grows by some 20 to 32 bytes a name on ext4 and
 // tmpfs) is watched when it is read.
 constexpr off_t LargeFolderBytes = 64 * 1024;
-// A folder smaller than this (one or two blocks of ext4, up to some 300 names) is read
-// for any name: it costs about what a hundred lstats do, and its names serve every later
-// name.
-constexpr off_t ReadFolderBytes = 8 * 1024;
 // A folder this small (some 500 names) costs less to read again than a watch.
 constexpr off_t WatchedFolderBytes = 16 * 1024;
-constexpr size_t MostTriedLetters = 11;  // an 8.3 name: 2048 forms at most
-// One lstat of a case form costs about what reading 55 to 85 bytes of a folder does
-// (ext4 with hashed folders, 1.4 us against 1 ms for the 45 KB of /usr/bin).
-constexpr off_t FolderBytesPerForm = 64;
 constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
-
-std::string UpperName(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+time_t clockAhead = 0;  // seconds a test has moved the clock on
+
 // Whether info was taken well after the last change it shows.
 bool Settled(const struct stat& info) {
   timespec now = {};
   clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec += clockAhead;
   return now.tv_sec - info.st_mtim.tv_sec > UnsureSeconds &&
          now.tv_sec - info.st_ctim.tv_sec > UnsureSeconds;
 }
 
 }  // namespace
 
-// The names of a folder: all of them (whole), or, for a folder not read, those found by
-// trying every case form of the names in tried.
-struct FolderNames {
-  std::unordered_map<std::string, std::string> byUpperName;  // the first in byte order
-  std::unordered_multimap<std::string, std::string> others;  // the rest of the same letters
-  bool whole = true;
-  std::unordered_set<std::string> tried;  // upper-case names; only when not whole
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) c = UpperAscii(c);
+  return key;
+}
 
-  // Whether the names tell if name is there.
-  bool Knows(const std::string& name) const { return whole || tried.count(UpperName(name)) > 0; }
+// The names of a folder, by their keys: every name is found by one look in a hash table,
+// whatever its length.
+struct FolderNames {
+  std::unordered_map<std::string, std::string> byKey;        // the first in byte order
+  std::unordered_multimap<std::string, std::string> others;  // the rest of the same key
 
   // Takes a name in; one already known is kept once.
   void Add(const std::string& name) {
-    std::string upper = UpperName(name);
-    auto [place, added] = byUpperName.emplace(upper, name);
+    std::string upper = NameKey(name);
+    auto [place, added] = byKey.emplace(upper, name);
     if (added || place->second == name) return;
     auto [from, to] = others.equal_range(upper);
     for (auto other = from; other != to; ++other) {
@@ -88,10 +74,10 @@ struct FolderNames {
 
   // name itself when the folder holds it, else the first of its letters; "" for none.
   std::string AsDosFinds(const std::string& name) const {
-    std::string upper = UpperName(name);
-    auto first = byUpperName.find(upper);
-    if (first == byUpperName.end() || first->second == name) {
-      return first == byUpperName.end() ? "" : name;
+    std::string upper = NameKey(name);
+    auto first = byKey.find(upper);
+    if (first == byKey.end() || first->second == name) {
+      return first == byKey.end() ? "" : name;
     }
     auto [from, to] = others.equal_range(upper);
     for (auto other = from; other != to; ++other) {
@@ -102,7 +88,7 @@ struct FolderNames {
 
   // Takes a name out; the first of the others of its letters takes its place.
   void Remove(const std::string& name) {
-    std::string upper = UpperName(name);
+    std::string upper = NameKey(name);
     auto [from, to] = others.equal_range(upper);
     auto next = others.end();
     for (auto other = from; other != to; ++other) {
@@ -112,10 +98,10 @@ struct FolderNames {
       }
       if (next == others.end() || other->second < next->second) next = other;
     }
-    auto place = byUpperName.find(upper);
-    if (place == byUpperName.end() || place->second != name) return;
+    auto place = byKey.find(upper);
+    if (place == byKey.end() || place->second != name) return;
     if (next == others.end()) {
-      byUpperName.erase(place);
+      byKey.erase(place);
     } else {
       place->second = next->second;
       others.erase(next);
@@ -184,7 +170,7 @@ class Folders {
       place = known_.emplace(folder, KnownFolder{}).first;
     }
     KnownFolder& known = place->second;
-    if (known.names && known.names->whole && Current(&known, info)) return known.names;
+    if (known.names && Current(&known, info)) return known.names;
     bool readBefore = known.inode != 0;
     if (readBefore && known.watch >= 0 &&
         (info.st_dev != known.device || info.st_ino != known.inode)) {
@@ -202,111 +188,7 @@ class Folders {
     return known.names;
   }
 
-  // In a folder not read (or changed since), a name and the case forms of the names the
-  // caller may look for after it (formsAhead): 1 and in *found the first in byte order
-  // of the forms of name that exist ("" for none), each form tried with one lstat as
-  // the disk stands now, or known from such a try while the folder stays as it was; 0
-  // when reading the folder costs less (it is small, name has too many letters, or the
-  // forms tried there so far would reach the cost of a read), or a form could not be
-  // looked at.
-  int FindByForms(const std::string& folder, const struct stat& info, const std::string& name,
-                  size_t formsAhead, std::string* found) {
-    if (!S_ISDIR(info.st_mode) || info.st_size < ReadFolderBytes) return 0;
-    if (const FolderNames* tried = TriedBefore(info, name)) {
-      *found = tried->AsDosFinds(name);
-      return 1;
-    }
-    size_t forms = CaseFormCount(name);
-    off_t& spent = FormsTried()[{info.st_dev, info.st_ino, folder}];
-    if (forms == 0 ||
-        (spent + static_cast<off_t>(forms + formsAhead)) * FolderBytesPerForm > info.st_size) {
-      return 0;
-    }
-    spent += static_cast<off_t>(forms);
-    std::vector<std::string> there;
-    if (!TryEachForm(folder, name, &there)) return 0;
-    *found = "";
-    for (const std::string& form : there) {
-      if (found->empty() || form < *found) *found = form;
-    }
-    // Kept only when the folder's times will tell of a later change (its last change
-    // well before the forms were tried).
-    if (Settled(info)) KeepForms(folder, info, name, there);
-    return 1;
-  }
-
  private:
-  // The case forms this process has tried in each folder it has not read: once they add
-  // up to what a read of the folder costs, the folder is read and kept instead, so
-  // lookups that keep coming to one folder with new names pay for one read at most twice
-  // over, and a few lookups (a new file's name) never read it. Kept by identity and
-  // path: a folder removed gives its inode number to the next one made elsewhere, which
-  // must not start with the old one's spending (another path of the same folder, /bin
-  // beside /usr/bin, spends its own).
-  static std::map<std::tuple<dev_t, ino_t, std::string>, off_t>& FormsTried() {
-    static std::map<std::tuple<dev_t, ino_t, std::string>, off_t> tried;
-    return tried;
-  }
-
-  // The names found by an earlier try of every form of name in folder (under this path or
-  // another of the same folder) while it stays as it was; nullptr when there is none.
-  const FolderNames* TriedBefore(const struct stat& info, const std::string& name) {
-    for (auto& [path, known] : known_) {
-      if (known.names && !known.names->whole && known.names->Knows(name) && known.SameTimes(info) &&
-          known.settled) {
-        return known.names.get();
-      }
-    }
-    return nullptr;
-  }
-
-  // Every form of name in folder that differs only in the case of A to Z, one lstat
-  // each: true and in *there those that exist; false when one could not be looked at.
-  static bool TryEachForm(const std::string& folder, const std::string& name,
-                          std::vector<std::string>* there) {
-    std::vector<size_t> letters;
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (IsAsciiLetter(name[i])) letters.push_back(i);
-    }
-    std::string prefix = folder == "/" ? "/" : folder + "/";
-    std::string path = prefix + name;
-    for (unsigned form = 0; form < (1u << letters.size()); ++form) {
-      for (size_t bit = 0; bit < letters.size(); ++bit) {
-        char upper = UpperAscii(name[letters[bit]]);
-        path[prefix.size() + letters[bit]] =
-            (form >> bit) & 1 ? static_cast<char>(upper - 'A' + 'a') : upper;
-      }
-      struct stat entry;
-      if (lstat(path.c_str(), &entry) == 0) {
-        there->push_back(path.substr(prefix.size()));
-      } else if (errno != ENOENT) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  // Keeps what trying the forms of name found, as names of folder not read whole, while
-  // the folder keeps the times of info.
-  void KeepForms(const std::string& folder, const struct stat& info, const std::string& name,
-                 const std::vector<std::string>& there) {
-    auto place = known_.find(folder);
-    if (place == known_.end()) {
-      if (known_.size() >= MostFolders) Forget();
-      place = known_.emplace(folder, KnownFolder{}).first;
-    }
-    KnownFolder& known = place->second;
-    if (!known.names || known.names->whole || !known.SameTimes(info) || !known.settled) {
-      if (known.names && known.names->whole && Current(&known, info)) return;
-      known.names = std::make_shared<FolderNames>();
-      known.names->whole = false;
-      known.TakeTimes(info);
-      known.settled = true;
-    }
-    for (const std::string& form : there) known.names->Add(form);
-    known.names->tried.insert(UpperName(name));
-  }
-
   // Whether the names known still hold, by the times of info.
   static bool Current(KnownFolder* known, const struct stat& info) {
     if (known->watch >= 0 && known->changedSinceTimes && info.st_dev == known->device &&
@@ -330,7 +212,7 @@ class Folders {
   // still hold, nullptr when there are none.
   std::shared_ptr<FolderNames> SameFolderRead(const std::string& folder, const struct stat& info) {
     for (auto& [path, other] : known_) {
-      if (path != folder && other.names && other.names->whole && Current(&other, info)) {
+      if (path != folder && other.names && Current(&other, info)) {
         return other.names;
       }
     }
@@ -447,6 +329,10 @@ void StampFrom(const struct stat& info, EntryStamp* stamp) {
 
 }  // namespace
 
+void SetFolderClockAhead(time_t seconds) {
+  clockAhead = seconds;
+}
+
 FolderLookup::FolderLookup() = default;
 FolderLookup::~FolderLookup() = default;
 
@@ -462,12 +348,6 @@ bool StillAsStamped(const std::string& path, const EntryStamp& stamp) {
   return stamp.settled && stat(path.c_str(), &info) == 0 && info.st_dev == stamp.device &&
          info.st_ino == stamp.inode && info.st_mode == stamp.mode && info.st_size == stamp.size &&
          SameTime(info.st_mtim, stamp.modified) && SameTime(info.st_ctim, stamp.changed);
-}
-
-size_t CaseFormCount(const std::string& name) {
-  size_t letters = 0;
-  for (char c : name) letters += IsAsciiLetter(c) ? 1 : 0;
-  return letters > MostTriedLetters ? 0 : size_t{1} << letters;
 }
 
 const struct stat* FolderLookup::InfoOf(const std::string& folder) {
@@ -491,34 +371,27 @@ const FolderNames* FolderLookup::KnownNames(const std::string& folder) {
 const FolderNames* FolderLookup::NamesOf(const std::string& folder) {
   const struct stat* info = InfoOf(folder);
   Seen& seen = seen_[folder];
-  if (info && !seen.read && (!seen.names || !seen.names->whole)) {
+  if (info && !seen.read && !seen.names) {
     seen.names = KnownFolders().Names(folder, *info);
     seen.read = true;
   }
-  return seen.names && seen.names->whole ? seen.names.get() : nullptr;
+  return seen.names.get();
 }
 
 int FolderLookup::FindIfKnown(const std::string& folder, const std::string& name,
                               std::string* found) {
   const FolderNames* names = KnownNames(folder);
-  if (!names || !names->Knows(name)) return 0;
+  if (!names) return 0;
   *found = names->AsDosFinds(name);
   return 1;
 }
 
-std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name,
-                                           size_t formsAhead) {
-  const FolderNames* known = KnownNames(folder);
-  const struct stat* info = InfoOf(folder);
-  if (!info) return "";
-  if (!known || !known->whole) {
-    std::string found;
-    if (KnownFolders().FindByForms(folder, *info, name, formsAhead, &found)) return found;
-  }
+std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std::string& name) {
+  KnownNames(folder);
   const FolderNames* names = NamesOf(folder);
   if (!names) return "";
-  auto found = names->byUpperName.find(UpperName(name));
-  return found == names->byUpperName.end() ? "" : found->second;
+  auto found = names->byKey.find(NameKey(name));
+  return found == names->byKey.end() ? "" : found->second;
 }
 
 bool FolderLookup::StampOf(const std::string& folder, EntryStamp* stamp) {

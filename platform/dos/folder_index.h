@@ -27,6 +27,10 @@ struct EntryStamp {
   bool settled = false;  // looked at more than two seconds after its last change
 };
 
+// For tests: the clock that tells whether a change is two seconds old runs seconds ahead
+// of the system's (0: with it), so that a test lets that time pass without waiting.
+void SetFolderClockAhead(time_t seconds);
+
 // The stamp of path as it stands now; false when it cannot be looked at.
 bool StampEntry(const std::string& path, EntryStamp* stamp);
 
@@ -35,21 +39,23 @@ bool StillAsStamped(const std::string& path, const EntryStamp& stamp);
 
 struct FolderNames;
 
+// The key names are matched by without regard to case: the one place where names are
+// folded, so that every lookup, read or change of a folder's names follows one rule.
+std::string NameKey(const std::string& name);
+
 // One lookup: reads each folder at most once, and sees every change made before it
 // began, by this process or another. A folder read is kept for later lookups, and the
 // same folder under another path (/bin and /usr/bin) is not read again. A large one, or
 // one of some size changed lately or since it was read, is watched (inotify): its names
-// follow the kernel's change events, taken at the start of each lookup, while its
-// identity stays and its times change only as the events tell. Without a watch (a watch
-// costs its process some milliseconds when it ends), a folder is kept while its identity,
-// modification and change times stay as they were, and only when read well after its
-// last change: one that changed less than two seconds before it was read is read again
-// by the next lookup (a change within the same tick of a coarse clock would not show).
-// Lookups come from one thread.
-// How many names differ from name only in the case of A to Z: 2 to the number of its
-// letters; 0 when that is too many to try one by one (more than 11 letters).
-size_t CaseFormCount(const std::string& name);
-
+// follow the kernel's change events, the process's own creates, renames and deletes as
+// much as another's, taken at the start of each lookup, while its identity stays and its
+// times change only as the events tell. Without a watch (a watch costs its process some
+// milliseconds when it ends), a folder is kept while its identity, modification and
+// change times stay as they were, and only when read well after its last change: one
+// that changed less than two seconds before it was read is read again by the next lookup
+// (a change within the same tick of a coarse clock would not show). No name is looked
+// for by trying its case forms: a name costs one look in the names kept, whatever its
+// length. Lookups come from one thread.
 class FolderLookup {
  public:
   FolderLookup();
@@ -57,18 +63,12 @@ class FolderLookup {
   FolderLookup(const FolderLookup&) = delete;
   FolderLookup& operator=(const FolderLookup&) = delete;
 
-  // The first name in byte order in host folder that equals name but for the case of A
-  // to Z, as FindOnDisk finds it; "" when there is none or the folder cannot be read.
-  // A folder of some size not known yet is not read for a short name: each of its case
-  // forms is looked for (one lstat each, 16 for "N0.TXT"), which costs less, and what
-  // they found is kept while the folder stays as it was. formsAhead: the case forms of
-  // the names the caller may look for in folder after this one (GO.COM, GO.EXE and
-  // GO.BAT after GO), so that a folder they would cost more than is read at once.
-  std::string FindIgnoringCase(const std::string& folder, const std::string& name,
-                               size_t formsAhead = 0);
+  // The first name in byte order in host folder that has the key of name (NameKey), as
+  // FindOnDisk finds it; "" when there is none or the folder cannot be read. The folder
+  // is read when its names are not known or no longer hold.
+  std::string FindIgnoringCase(const std::string& folder, const std::string& name);
 
-  // When the names of folder are known from an earlier read (or name from an earlier
-  // try of its case forms) and still hold: 1, and in
+  // When the names of folder are known from an earlier read and still hold: 1, and in
   // *found the entry named name as a DOS path finds it (the exact name, else
   // FindIgnoringCase's, "" for none), without touching the disk but for one stat of the
   // folder. 0 when they are not known; nothing is read then.
@@ -90,7 +90,7 @@ class FolderLookup {
 
   const struct stat* InfoOf(const std::string& folder);  // nullptr: cannot be looked at
   const FolderNames* KnownNames(const std::string& folder);
-  const FolderNames* NamesOf(const std::string& folder);  // all of them, read when needed
+  const FolderNames* NamesOf(const std::string& folder);  // read when needed
 
   std::map<std::string, Seen> seen_;
 };

@@ -14,9 +14,11 @@
 #include <string>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
+#include "platform/dos/text_file.h"
 
 namespace {
 
@@ -69,13 +71,12 @@ TEST(FolderReads, ExactNameInALargeFolder) {
   } cases[] = {
       {"A:\\BIG\\F5000.TXT", big + "/F5000.TXT", 0, 8},  // as written: no folder is read
       {"A:\\BIG\\.hidden.pro", big + "/.hidden.pro", 0, 8},
-      // Not as written, few letters: each of the 512 case forms is tried, the first in
-      // byte order taken, and the folder is not read.
-      {"A:\\BIG\\SAMPLE.PRO", big + "/Sample.pro", 0, 512 + 8},
-      {"A:\\BIG\\NEW.PRO", "", 0, 64 + 8},
-      // Too many letters to try every form: one read, and its names are kept.
-      {"A:\\BIG\\LONGNAMES.TEXT", "", 1, 8},
-      {"A:\\BIG\\NEWNAME.PRO", "", 0, 8},
+      // Not as written: the folder is read once, the first in byte order taken, and its
+      // names answer every later name, of any length, with no case form tried.
+      {"A:\\BIG\\SAMPLE.PRO", big + "/Sample.pro", 1, 8},
+      {"A:\\BIG\\NEW.PRO", "", 0, 8},
+      {"A:\\BIG\\LONGNAMES.TEXT", "", 0, 8},
+      {"A:\\BIG\\N", "", 0, 8},
       {"A:\\big\\F5000.TXT", big + "/F5000.TXT", 0, 8},  // the folder is found in A:\, read once
   };
   for (const Case& c : cases) {
@@ -104,9 +105,8 @@ TEST(FolderReads, ExactNameInALargeFolder) {
   EXPECT_LE(stats, 20) << "F123?.TXT: a stat of each of the ten names it matches";
 }
 
-// Lookups that keep coming to one large folder not read yet (a program started from a
-// work folder of 10,000 files, every time) try case forms only until they have cost what
-// a read does; then the folder is read once and kept, and later lookups cost no lstat.
+// Lookups that keep coming to one large folder (a program started from a work folder of
+// 10,000 files, every time) read it once and keep it: later lookups cost no lstat.
 TEST(FolderReads, ManyLookupsInALargeFolderReadItOnce) {
   dos::TempDrives drives("A");
   drives.MakeFolder("A:\\BIG");
@@ -120,7 +120,7 @@ TEST(FolderReads, ManyLookupsInALargeFolderReadItOnce) {
     EXPECT_EQ(0, dos::FileExists("A:\\BIG\\TOOL.EXE")) << "lookup " << i;
     lastStats = stats;
   }
-  EXPECT_EQ(1, folderReads[big]) << "the folder is read once, after some lookups";
+  EXPECT_EQ(1, folderReads[big]) << "the folder is read once";
   EXPECT_LE(lastStats, 8) << "a lookup after the read tries no case form";
 }
 
@@ -166,8 +166,6 @@ TEST(FolderReads, NewNamesReadTheFolderOnceAndSeeEveryChange) {
     InAnotherProcess([&] { unlink((big + "/moved.txt").c_str()); });
     EXPECT_EQ(0, dos::FileExists((folder + "MOVED.TXT").c_str()));
   }
-  // Its case forms are tried until they reach the cost of a read, on whichever path
-  // that happens.
   EXPECT_EQ(1, folderReads[big] + folderReads[big.substr(0, big.size() - 3) + "LINK"])
       << "the same folder, read once";
 }
@@ -190,8 +188,7 @@ TEST(FolderReads, AFolderReplacedIsReadAgain) {
 
 // A small folder, or one that stays as it was (those of PATH), is kept by its times,
 // without the watch that would cost the process its end: a change another process makes
-// later is seen all the same. In a folder of some size that stays as it was (/usr/bin),
-// the case forms of a name are tried once, and what they found is kept the same way.
+// later is seen all the same, under either path of the folder.
 TEST(FolderReads, FoldersThatStayAsTheyWereAreKeptByTheirTimesAndSeeLaterChanges) {
   dos::TempDrives drives("A");
   drives.MakeFolder("A:\\OLD");
@@ -201,7 +198,7 @@ TEST(FolderReads, FoldersThatStayAsTheyWereAreKeptByTheirTimesAndSeeLaterChanges
   std::string old = drives.Host("A:\\OLD");
   std::string mid = drives.Host("A:\\MID");
   ASSERT_EQ(0, symlink(mid.c_str(), drives.Host("A:\\LINK").c_str()));
-  ASSERT_TRUE(dos::WaitUntilSettled({drives.Root('A'), mid, old}));
+  ASSERT_TRUE(dos::LetFoldersSettle({drives.Root('A'), mid, old}));
   folderReads.clear();
   watches.clear();
   EXPECT_EQ(0, dos::FileExists("A:\\OLD\\NEW.TXT"));
@@ -215,14 +212,13 @@ TEST(FolderReads, FoldersThatStayAsTheyWereAreKeptByTheirTimesAndSeeLaterChanges
   EXPECT_EQ(3, folderReads[old]) << "read again after each change";
   EXPECT_EQ(0, watches[old]);
 
-  stats = 0;
-  EXPECT_EQ(0, dos::FileExists("A:\\MID\\NEW.TXT"));
-  EXPECT_GE(stats, 64) << "each case form of NEW.TXT tried";
-  for (const char* again : {"A:\\MID\\NEW.TXT", "A:\\LINK\\NEW.TXT"}) {
+  for (const char* path : {"A:\\MID\\NEW.TXT", "A:\\LINK\\NEW.TXT", "A:\\MID\\OTHER.TXT"}) {
     stats = 0;
-    EXPECT_EQ(0, dos::FileExists(again));
-    EXPECT_LE(stats, 8) << again << ": the forms are known, under either path";
+    EXPECT_EQ(0, dos::FileExists(path));
+    EXPECT_LE(stats, 8) << path << ": no case form tried";
   }
+  EXPECT_EQ(1, folderReads[mid] + folderReads[drives.Host("A:\\LINK")]) << "read once";
+  EXPECT_EQ(0, watches[mid]) << "it stood as it was";
   InAnotherProcess([&] { Touch(mid + "/New.txt"); });
   EXPECT_EQ(1, dos::FileExists("A:\\MID\\NEW.TXT"));
   dos::ResolvedPath place;
@@ -230,8 +226,125 @@ TEST(FolderReads, FoldersThatStayAsTheyWereAreKeptByTheirTimesAndSeeLaterChanges
   EXPECT_EQ(drives.Host("A:\\LINK") + "/New.txt", place.host);
   InAnotherProcess([&] { unlink((mid + "/New.txt").c_str()); });
   EXPECT_EQ(0, dos::FileExists("A:\\MID\\NEW.TXT"));
-  EXPECT_EQ(0, folderReads[mid]) << "a few names never read it";
-  EXPECT_EQ(0, watches[mid]);
+}
+
+// Names of every length: the entry found is the one of the same letters, the first in
+// byte order of several, and never one that differs in anything but the case of A to Z.
+TEST(FolderReads, ANameOfAnyLengthFindsItsOwnEntryAndNoOther) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\BIG");
+  for (int i = 0; i < 3000; ++i)
+    drives.WriteFile(("A:\\BIG\\F" + std::to_string(i) + ".TXT").c_str(), "");
+  for (const char* name : {"a", "ab.c", "LongNameOfMany.Letters", "twin.txt", "TWIN.txt", "Twin.tx",
+                           "x_1.txt", "abcdefgh.pro", "AbCdEfGhIjKl.PRO"})
+    drives.WriteFile(("A:\\BIG\\" + std::string(name)).c_str(), "");
+  std::string big = drives.Host("A:\\BIG");
+  struct Case {
+    const char* name;
+    const char* found;  // "" for none
+  } cases[] = {
+      {"A", "a"},
+      {"AB.C", "ab.c"},
+      {"ab.C", "ab.c"},
+      {"LONGNAMEOFMANY.LETTERS", "LongNameOfMany.Letters"},
+      {"twin.TXT", "TWIN.txt"},  // two of the same letters: the first in byte order
+      {"twin.txt", "twin.txt"},  // as written
+      {"TWIN.TX", "Twin.tx"},
+      {"X_1.TXT", "x_1.txt"},
+      {"X-1.TXT", ""},
+      {"ABCDEFGH.PRO", "abcdefgh.pro"},
+      {"ABCDEFGH.PR", ""},
+      {"ABCDEFGHIJKL.pro", "AbCdEfGhIjKl.PRO"},
+      {"ABCDEFGHIJK.PRO", ""},
+      {"B", ""},
+      {"NEWNAMES.TXT", ""},
+  };
+  folderReads.clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stats = 0;
+    dos::ResolvedPath place;
+    ASSERT_EQ(1, dos::ResolvePath(("A:\\BIG\\" + std::string(c.name)).c_str(), &place));
+    std::string expected = big + "/" + (c.found[0] ? c.found : c.name);
+    EXPECT_EQ(expected, place.host);
+    EXPECT_LE(stats, 8) << "no case form tried";
+  }
+  EXPECT_EQ(1, folderReads[big]);
+}
+
+// The names kept follow every change: the process's own creates, renames and deletes and
+// another process's, in a small folder (kept by its times) and a large one (watched), and
+// a folder replaced by a new one, even one given the old one's inode number.
+TEST(FolderReads, TheNamesKeptFollowChangesByThisProcessAndOthers) {
+  for (int files : {10, 3000}) {
+    SCOPED_TRACE(testing::Message() << files << " files");
+    dos::TempDrives drives("A");
+    drives.MakeFolder("A:\\W");
+    for (int i = 0; i < files; ++i)
+      drives.WriteFile(("A:\\W\\F" + std::to_string(i) + ".TXT").c_str(), "");
+    drives.WriteFile("A:\\W\\twin.txt", "");
+    std::string w = drives.Host("A:\\W");
+    ASSERT_TRUE(dos::LetFoldersSettle({drives.Root('A'), w}));
+    auto own = [](const char* path) {
+      auto file = dos::TextFile::CreateGeneratedFile(path);
+      return file && file->Close();
+    };
+    struct Step {
+      const char* what;
+      std::function<bool()> change;
+      const char* path;   // then looked up
+      std::string found;  // its host name, "" for none
+    } steps[] = {
+        {"nothing yet", [] { return true; }, "A:\\W\\NEWNAME.TXT", ""},
+        {"own create", [&] { return own("A:\\W\\newname.txt"); }, "A:\\W\\NEWNAME.TXT",
+         "newname.txt"},
+        {"own rename",
+         [] { return dos::RenameFile("A:\\W\\NEWNAME.TXT", "A:\\W\\MOVED.TXT") == 1; },
+         "A:\\W\\newname.txt", ""},
+        {"renamed to", [] { return true; }, "A:\\W\\moved.TXT", "MOVED.TXT"},
+        {"own delete", [] { return dos::DeleteFile("A:\\W\\MOVED.TXT") == 1; }, "A:\\W\\MOVED.txt",
+         ""},
+        {"a twin made by another",
+         [&] {
+           InAnotherProcess([&] { Touch(w + "/TWIN.txt"); });
+           return true;
+         },
+         "A:\\W\\Twin.TXT", "TWIN.txt"},
+        {"another's delete",
+         [&] {
+           InAnotherProcess([&] { unlink((w + "/TWIN.txt").c_str()); });
+           return true;
+         },
+         "A:\\W\\Twin.TXT", "twin.txt"},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      ASSERT_TRUE(step.change());
+      dos::ResolvedPath place;
+      ASSERT_EQ(1, dos::ResolvePath(step.path, &place));
+      EXPECT_EQ(step.found.empty() ? "" : w + "/" + step.found,
+                dos::FileExists(step.path) ? place.host : "");
+    }
+    // The folder replaced: removed with all its names and made again, as often as it
+    // takes to get the old inode number back (a file system gives a freed one again).
+    struct stat before;
+    ASSERT_EQ(0, stat(w.c_str(), &before));
+    EXPECT_EQ(1, dos::FileExists("A:\\W\\TWIN.TXT"));
+    bool sameInode = false;
+    for (int i = 0; i < 20 && !sameInode; ++i) {
+      InAnotherProcess([&] {
+        std::string command =
+            "rm -rf '" + w + "' && mkdir '" + w + "' && touch '" + w + "/fresh.txt'";
+        if (system(command.c_str()) != 0) _exit(1);
+      });
+      struct stat after;
+      ASSERT_EQ(0, stat(w.c_str(), &after));
+      sameInode = after.st_ino == before.st_ino;
+      EXPECT_EQ(0, dos::FileExists("A:\\W\\TWIN.TXT")) << "try " << i;
+      EXPECT_EQ(1, dos::FileExists("A:\\W\\FRESH.TXT")) << "try " << i;
+    }
+    if (!sameInode) ADD_FAILURE() << "the file system gave no inode number back";
+  }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/folder_index.h"
 
@@ -52,25 +54,50 @@ int LongestPrefixDrive(const std::string roots[], const std::string& host, std::
   return best;
 }
 
+std::vector<std::string> DosComponents(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = CharLength(text, i);
+    if (length == 1 && (text[i] == '\\' || text[i] == '/')) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
 std::string HostPathBelow(const std::string& root, const std::string& folder) {
   if (!folder.empty() && folder[0] == '/') return folder;
   std::string out = root == "/" ? "" : root;
-  for (char c : folder) out += c == '\\' ? '/' : c;
-  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  for (const std::string& name : DosComponents(folder)) {
+    std::string host, err;
+    // The drive table's folders were made from host names, so each name has its form.
+    out += "/" + (DosToHost(name, &host, &err) ? host : name);
+  }
   return out.empty() ? "/" : out;
 }
 
-std::string DosFolderOf(const std::string& rest) {
-  if (rest.empty()) return "\\";
-  std::string out = rest;
-  for (char& c : out) {
-    if (c == '/') c = '\\';
+bool DosFolderOf(const std::string& rest, std::string* out) {
+  std::string folder;
+  for (size_t i = 1; i <= rest.size();) {
+    size_t end = std::min(rest.find('/', i), rest.size());
+    std::string name, err;
+    if (!HostToDos(rest.substr(i, end - i), &name, &err)) return false;
+    folder += "\\" + name;
+    i = end + 1;
   }
-  return out;
+  *out = folder.empty() ? "\\" : folder;
+  return true;
 }
 
 std::string FolderFormOf(const std::string& root, const std::string& rest) {
-  if (rest.find('\\') == std::string::npos) return DosFolderOf(rest);
+  std::string folder;
+  if (rest.find('\\') == std::string::npos && DosFolderOf(rest, &folder)) return folder;
   return NormalHostPath(root + rest);
 }
 

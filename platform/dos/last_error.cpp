@@ -27,12 +27,16 @@ std::string ErrorText(int code) {
 }
 
 void ReportOpenError(const char* path, int code) {
+  ReportOpenError(path, ErrorText(code));
+}
+
+void ReportOpenError(const char* path, const std::string& reason) {
   std::string shown = path;
   for (char& c : shown) {
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';  // one line
   }
   fprintf(stderr, "%s: cannot open '%s': %s\n", program_invocation_short_name, shown.c_str(),
-          ErrorText(code).c_str());
+          reason.c_str());
 }
 
 }  // namespace dos

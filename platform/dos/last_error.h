@@ -21,5 +21,7 @@ std::string ErrorText(int code);
 // Writes "NAME: cannot open 'PATH': REASON" on standard error (NAME the running
 // program's, REASON the system's English text for errno value code), as one line.
 void ReportOpenError(const char* path, int code);
+// The same with the reason in words.
+void ReportOpenError(const char* path, const std::string& reason);
 
 }  // namespace dos

@@ -16,7 +16,6 @@ namespace {
 
 constexpr size_t FlushAbove = 65536;  // a replacing save writes out in pieces of this size
 constexpr int MostLinks = 40;         // as the kernel, before it gives up with ELOOP
-constexpr size_t LongestBase = 200;   // of the name in a temporary name, so it stays legal
 
 // SIGXFSZ is ignored while any FileSizeSignalIgnored exists, and put back as it was after
 // the last one.
@@ -92,24 +91,6 @@ bool Rewrite(int file, const std::string& bytes) {
          WriteAll(file, bytes.data(), bytes.size()) && fsync(file) == 0;
 }
 
-// Creates a new file beside host, named so that no search lists it (".NAME.pid-n.tmp").
-// Returns its descriptor and sets *name, or -1 with errno set.
-int OpenBeside(const std::string& host, mode_t mode, std::string* name) {
-  size_t slash = host.rfind('/');
-  std::string folder = host.substr(0, slash + 1);
-  std::string base = host.substr(slash + 1, LongestBase);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = folder + "." + base + "." + std::to_string(getpid()) + "-" +
-                            std::to_string(attempt) + ".tmp";
-    int file = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (file < 0 && errno == EEXIST) continue;
-    if (file >= 0) *name = candidate;
-    return file;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 // Refuses a save: nullptr, with *err set to the system's reason for code.
 std::unique_ptr<SafeSave> Refuse(int code, std::string* err) {
   *err = ErrorText(code);
@@ -124,55 +105,62 @@ std::unique_ptr<SafeSave> Refuse(const char* text, std::string* err) {
 constexpr char NoSuchDrive[] = "Invalid drive specification";
 constexpr char NotRegular[] = "Not a regular file";
 
+// Whether the stale temporaries beside host are cleared: one that is not may hold the
+// only whole copy of the file, and a save would write over what it is to restore.
+bool ClearedBeside(const std::string& host, std::string* err) {
+  return ClearStaleTemporariesBeside(host, err);
+}
+
+std::string BaseName(const std::string& host) {
+  return host.substr(host.rfind('/') + 1);
+}
+
 }  // namespace
 
 SafeSave::SafeSave() = default;
 
-SafeSave::~SafeSave() {
-  if (file_ >= 0) close(file_);
-  if (!temporary_.empty()) unlink(temporary_.c_str());
-}
+SafeSave::~SafeSave() = default;
 
 std::unique_ptr<SafeSave> SafeSave::UserFile(const char* path, std::string* err) {
   std::string host = HostPathOf(path);
   if (host.empty()) return Refuse(NoSuchDrive, err);
   std::unique_ptr<SafeSave> save(new SafeSave());
+  save->file_ = std::make_unique<NewFileBeside>();
   save->target_ = FollowLinks(host);
   if (save->target_.empty()) return Refuse(errno, err);
+  if (!ClearedBeside(save->target_, err)) return nullptr;
   struct stat old;
   if (lstat(save->target_.c_str(), &old) != 0) {
     if (errno != ENOENT) return Refuse(errno, err);
-    save->file_ = OpenBeside(save->target_, 0666, &save->temporary_);
-    return save->file_ < 0 ? Refuse(errno, err) : std::move(save);
+    return save->file_->Create(save->target_, 0666, err) ? std::move(save) : nullptr;
   }
   if (S_ISDIR(old.st_mode)) return Refuse(EISDIR, err);
   if (!S_ISREG(old.st_mode)) return Refuse(NotRegular, err);
   // MS-DOS refuses to write a read-only file; root's writes would not stop on their own.
   if (!(old.st_mode & S_IWUSR)) return Refuse(EACCES, err);
   if (old.st_nlink == 1 && old.st_uid == geteuid()) {
-    save->file_ = OpenBeside(save->target_, 0600, &save->temporary_);
-    if (save->file_ < 0) return Refuse(errno, err);
+    if (!save->file_->Create(save->target_, 0600, err)) return nullptr;
+    int file = save->file_->descriptor();
     struct stat made;
-    bool keepsGroup = fstat(save->file_, &made) == 0 &&
-                      (made.st_gid == old.st_gid || fchown(save->file_, -1, old.st_gid) == 0);
-    if (keepsGroup && fchmod(save->file_, old.st_mode & 07777) == 0) return save;
-    close(save->file_);
-    unlink(save->temporary_.c_str());
-    save->temporary_.clear();
+    bool keepsGroup =
+        fstat(file, &made) == 0 && (made.st_gid == old.st_gid || fchown(file, -1, old.st_gid) == 0);
+    if (keepsGroup && fchmod(file, old.st_mode & 07777) == 0) return save;
+    save->file_.reset();
   }
-  // Rewritten in place: the file must take writes, and its copy needs a place beside it.
+  // Rewritten in place: the file must take writes; its old bytes are copied at Commit.
   int probe = open(save->target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (probe < 0) return Refuse(errno, err);
   close(probe);
   save->inPlace_ = true;
-  save->file_ = OpenBeside(save->target_, 0600, &save->temporary_);
-  return save->file_ < 0 ? Refuse(errno, err) : std::move(save);
+  return save;
 }
 
 std::unique_ptr<SafeSave> SafeSave::GeneratedFile(const char* path, std::string* err) {
   std::string host = HostPathOf(path);
   if (host.empty()) return Refuse(NoSuchDrive, err);
+  if (!ClearedBeside(host, err)) return nullptr;
   std::unique_ptr<SafeSave> save(new SafeSave());
+  save->file_ = std::make_unique<NewFileBeside>();
   save->target_ = host;
   struct stat old;
   bool regular = false;
@@ -182,21 +170,21 @@ std::unique_ptr<SafeSave> SafeSave::GeneratedFile(const char* path, std::string*
     if (S_ISREG(old.st_mode) && !(old.st_mode & S_IWUSR)) return Refuse(EACCES, err);
     regular = S_ISREG(old.st_mode);
   }
-  save->file_ = OpenBeside(host, 0666, &save->temporary_);
-  if (save->file_ < 0) return Refuse(errno, err);
-  if (regular) fchmod(save->file_, old.st_mode & 07777);
+  if (!save->file_->Create(host, 0666, err)) return nullptr;
+  if (regular) fchmod(save->file_->descriptor(), old.st_mode & 07777);
   return save;
 }
 
 bool SafeSave::Write(const void* bytes, size_t size, std::string* err) {
-  if (!open_ || error_) return Failed(err);
+  if (!open_ || !failure_.empty()) return Failed(err);
   pending_.append(static_cast<const char*>(bytes), size);
   if (!inPlace_ && pending_.size() >= FlushAbove && !Flush()) return Failed(err);
   return true;
 }
 
 bool SafeSave::Flush() {
-  if (!WriteAll(file_, pending_.data(), pending_.size())) return Fail(errno);
+  if (!file_ || !WriteAll(file_->descriptor(), pending_.data(), pending_.size()))
+    return Fail(ErrorText(errno));
   pending_.clear();
   return true;
 }
@@ -204,56 +192,50 @@ bool SafeSave::Flush() {
 bool SafeSave::Commit(std::string* err) {
   if (!open_) return Failed(err);
   open_ = false;
-  bool done = error_ ? Fail(error_) : inPlace_ ? CommitInPlace() : CommitReplacing();
+  err->clear();
+  bool done = !failure_.empty() ? Fail(failure_) : inPlace_ ? CommitInPlace() : CommitReplacing();
+  if (done) *err = failure_;  // a temporary that stays, else ""
   return done || Failed(err);
 }
 
 bool SafeSave::Failed(std::string* err) const {
   // After Commit without a failure, the save is closed, as a closed file is to write().
-  *err = ErrorText(error_ ? error_ : EBADF);
+  *err = !failure_.empty() ? failure_ : ErrorText(EBADF);
   return false;
 }
 
 bool SafeSave::CommitReplacing() {
-  // The new file must be on disk before it takes the old one's place.
-  if (!Flush() || fsync(file_) != 0) return Fail(errno);
-  int closed = close(file_);
-  file_ = -1;
-  if (closed != 0 || rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
-  temporary_.clear();
+  // The new file is on disk before it takes the old one's place (Place syncs it).
+  std::string why;
+  if (!Flush()) return false;
+  if (!file_->Place(&why)) return Fail(why);
   return true;
 }
 
 bool SafeSave::CommitInPlace() {
-  std::string old;
-  if (!ReadAll(target_, &old) || !WriteAll(file_, old.data(), old.size()) || fsync(file_) != 0)
-    return Fail(errno);
-  int closed = close(file_);
-  file_ = -1;
-  if (closed != 0) return Fail(errno);
+  std::string old, copy, why;
+  if (!ReadAll(target_, &old)) return Fail(ErrorText(errno));
+  // The copy gets its name only once whole, so a copy found later is always whole.
+  if (!KeepCopyBeside(target_, old, &copy, &why)) return Fail(why);
   // The old bytes are safe in the copy: now the file itself. O_NONBLOCK: should the name
   // have become a FIFO meanwhile, the open fails instead of waiting.
   int file = open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (file < 0) return Fail(errno);
-  if (Rewrite(file, pending_)) {
-    close(file);
-    unlink(temporary_.c_str());
-    temporary_.clear();
-    return true;
-  }
-  int code = errno;
-  // The old bytes go back; only then may their copy go, else it stays for the user.
-  if (!Rewrite(file, old)) temporary_.clear();
-  close(file);
-  return Fail(code);
+  bool rewritten = file >= 0 && Rewrite(file, pending_);
+  int code = rewritten ? 0 : errno;
+  // On failure the old bytes go back; only then may their copy go, else it stays for the
+  // next program that opens the file to put back.
+  bool whole = rewritten || file < 0 || Rewrite(file, old);
+  if (file >= 0) close(file);
+  if (!whole) return Fail(ErrorText(code) + "; the old bytes stay in " + BaseName(copy));
+  bool removed = RetireCopy(copy, &why);
+  if (!rewritten) return Fail(removed ? ErrorText(code) : ErrorText(code) + "; " + why);
+  if (!removed) failure_ = why;
+  return true;
 }
 
-bool SafeSave::Fail(int code) {
-  if (!error_) error_ = code;
-  if (file_ >= 0) close(file_);
-  file_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
-  temporary_.clear();
+bool SafeSave::Fail(const std::string& why) {
+  if (failure_.empty()) failure_ = why;
+  file_.reset();
   return false;
 }
 

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos/temporary_file.h"
+
 namespace dos {
 
 // While one of these exists SIGXFSZ is ignored, so that a write past the file size limit
@@ -55,26 +57,27 @@ class SafeSave {
   bool Write(const void* bytes, size_t size, std::string* err);
 
   // Puts the new bytes in place, on disk. Returns false and sets *err when any write
-  // failed, the old file then as it was. Only the first call does anything; later calls
-  // return false.
+  // failed, the old file then as it was. Returns true once the new bytes are in place;
+  // *err is then "", or, when a temporary of the save could not be removed, says which
+  // and why (a failure to clean up the caller still reports). Only the first call does
+  // anything; later calls return false.
   bool Commit(std::string* err);
 
  private:
   SafeSave();
-  // These return false with error_ set (the errno of the first failure).
+  // These return false with failure_ set (the reason of the first failure).
   bool Flush();
   bool CommitReplacing();
   bool CommitInPlace();
-  bool Fail(int code);
+  bool Fail(const std::string& why);
   bool Failed(std::string* err) const;
 
-  std::string target_;     // host path of the file that gets the bytes
-  std::string temporary_;  // the new file beside it (a replacing save), else ""
-  int file_ = -1;          // temporary_ open for writing
-  bool inPlace_ = false;   // rewrite target_ itself at Commit
-  bool open_ = true;       // Commit has not run yet
-  int error_ = 0;          // errno of the first failure, 0 while all went well
-  std::string pending_;    // bytes not written yet (all of them for an in-place save)
+  std::string target_;                   // host path of the file that gets the bytes
+  std::unique_ptr<NewFileBeside> file_;  // the new file of a replacing save, until placed
+  bool inPlace_ = false;                 // rewrite target_ itself at Commit
+  bool open_ = true;                     // Commit has not run yet
+  std::string failure_;                  // why the first failure happened, "" while all went well
+  std::string pending_;                  // bytes not written yet (all of them for an in-place save)
   FileSizeSignalIgnored ignoring_;
 };
 

@@ -1,12 +1,14 @@
 #include "platform/dos/temp_drives.h"
 
-#include <ftw.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -23,13 +25,53 @@ void MakeFolders(const std::string& path) {
   }
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  chmod(path, 0700);  // a test may have made a folder read-only
-  remove(path);
-  return 0;
+// Gives the folder name back its owner's modes; one that cannot be changed is removed as
+// far as its modes allow.
+void OpenUp(int at, const char* name) {
+  int changed = fchmodat(at, name, 0700, AT_SYMLINK_NOFOLLOW);
+  (void)changed;
+}
+
+// Empties the folder open as fd. A folder inside is made enterable and writable first
+// (a test may have taken its modes away); it is looked at without following links, so
+// a link is removed as a link and what it points at keeps its mode.
+void EmptyOpenFolder(int fd) {
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return;
+  }
+  while (struct dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct stat info;
+    if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      OpenUp(fd, name);
+      int inner = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (inner >= 0) EmptyOpenFolder(inner);
+      unlinkat(fd, name, AT_REMOVEDIR);
+    } else {
+      unlinkat(fd, name, 0);
+    }
+  }
+  closedir(dir);  // closes fd
 }
 
 }  // namespace
+
+void RemoveHostTree(const std::string& path, bool keepFolder) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return;
+  if (!S_ISDIR(info.st_mode)) {
+    if (!keepFolder) unlink(path.c_str());
+    return;
+  }
+  OpenUp(AT_FDCWD, path.c_str());
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) EmptyOpenFolder(fd);
+  if (!keepFolder) rmdir(path.c_str());
+}
 
 TempDrives::TempDrives(const char* letters) {
   for (const char* c = letters; c && *c; ++c) letters_ += UpperAscii(*c);
@@ -58,8 +100,9 @@ TempDrives::TempDrives(const char* letters) {
 }
 
 TempDrives::~TempDrives() {
+  SetFolderClockAhead(0);  // as LetFoldersSettle may have moved it
   if (chdir(savedCwd_.c_str()) == 0) setenv("PWD", savedCwd_.c_str(), 1);
-  nftw(base_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  RemoveHostTree(base_);
   savedEnvironment_.reset();  // the drive table of before, for InitDrives
   InitDrives();
 }

@@ -2,7 +2,7 @@
 //   dos::TempDrives drives("AB");   // A: and B: are fresh empty folders, A: current
 // The constructor sets DOS_DRIVES (Z: stays "/"), clears DOS_FOLDERS, enters the first
 // drive's root and calls InitDrives(); the destructor removes the folders and puts the
-// environment and the working folder back.
+// environment, the working folder and the folder clock (LetFoldersSettle) back.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,12 @@
 #include "platform/dos/test_helpers.h"
 
 namespace dos {
+
+// Removes the host folder path and all it holds, each folder inside made enterable and
+// writable first, since a test may have taken its modes away; with keepFolder the folder
+// itself stays, empty. A symbolic link is removed as a link and never followed: what it
+// points at, inside or outside the folder, keeps its contents and its mode.
+void RemoveHostTree(const std::string& path, bool keepFolder = false);
 
 class TempDrives {
  public:

@@ -43,7 +43,26 @@ std::string SavedEnvironment::Saved(const char* name) const {
 }
 
 bool BecomeOrdinaryUser() {
+  if (!RunAsRoot()) return true;
   return setgroups(0, nullptr) == 0 && setgid(OrdinaryUser) == 0 && setuid(OrdinaryUser) == 0;
+}
+
+bool RunAsRoot() {
+  return geteuid() == 0;
+}
+
+bool OnPath(const char* program) {
+  const char* path = getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 int EntriesIn(const std::string& hostFolder) {
@@ -82,13 +101,6 @@ std::string StatusLine(int pid, const std::string& key) {
 
 namespace dos {
 
-bool SameStamp(const EntryStamp& a, const EntryStamp& b) {
-  return a.device == b.device && a.inode == b.inode && a.mode == b.mode && a.size == b.size &&
-         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
-         a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec &&
-         a.settled == b.settled;
-}
-
 bool WaitUntilSettled(const std::vector<std::string>& folders) {
   for (;;) {
     time_t latest = 0;
@@ -102,6 +114,33 @@ bool WaitUntilSettled(const std::vector<std::string>& folders) {
     struct timespec pause = {latest + 3 - now, 0};
     nanosleep(&pause, nullptr);
   }
+}
+
+bool LetFoldersSettle(const std::vector<std::string>& folders) {
+  timespec latest = {};
+  for (const std::string& folder : folders) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0) return false;
+    for (const timespec& time : {info.st_mtim, info.st_ctim}) {
+      if (time.tv_sec > latest.tv_sec ||
+          (time.tv_sec == latest.tv_sec && time.tv_nsec > latest.tv_nsec)) {
+        latest = time;
+      }
+    }
+  }
+  // The file system's clock ticks every few milliseconds: 20 ms on, a change has times
+  // of its own.
+  auto nanoseconds = [](const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
+  for (;;) {
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    long long left = nanoseconds(latest) + 20000000LL - nanoseconds(now);
+    if (left <= 0) break;
+    timespec pause = {0, static_cast<long>(std::min(left, 20000000LL))};
+    nanosleep(&pause, nullptr);
+  }
+  SetFolderClockAhead(3);
+  return true;
 }
 
 }  // namespace dos

@@ -33,12 +33,23 @@ class SavedEnvironment {
   std::vector<Variable> variables_;
 };
 
-// The ordinary user of the tests: root passes every permission check, this user does not.
+// The user root becomes in the tests: root passes every permission check, this user does
+// not.
 constexpr unsigned OrdinaryUser = 65534;  // nobody, group nogroup
 
-// Makes the calling process (a forked child) the ordinary user, without supplementary
-// groups. Returns false when it could not.
+// Makes the calling process (a forked child) one that permission checks stop. Root
+// becomes OrdinaryUser, without supplementary groups; any other user stays who it is,
+// as a package build's user does. So a test takes away the owner's bits too (a folder of
+// mode 0, a file of 0222): they stop the owner, and nobody, who is not the owner. Returns
+// false when root could not become nobody.
 bool BecomeOrdinaryUser();
+
+// Whether root is running the tests: only root can give a file to another user.
+bool RunAsRoot();
+
+// Whether program is found along PATH (as a test that needs a program such as dosbox
+// asks, to skip with a reason without it).
+bool OnPath(const char* program);
 
 // The number of entries of a host folder, "." and ".." not counted, to show left-over
 // files; -1 when the folder cannot be read.
@@ -53,8 +64,12 @@ std::string ProgramFolder();
 // once when one cannot be looked at.
 bool WaitUntilSettled(const std::vector<std::string>& folders);
 
-// Whether two stamps tell of the same entry as it stood, every field alike.
-bool SameStamp(const EntryStamp& a, const EntryStamp& b);
+// For tests in one process: lets the two seconds pass for host folders without waiting,
+// by moving this process's folder clock on (SetFolderClockAhead) until the TempDrives
+// of the test ends. It waits only until the last change of each is a tick of the file
+// system's clock old (some milliseconds), so that no later change can share its times.
+// Returns false at once when one cannot be looked at.
+bool LetFoldersSettle(const std::vector<std::string>& folders);
 
 // The value of a line of /proc/PID/status ("SigIgn:"), "" when there is none.
 std::string StatusLine(int pid, const std::string& key);

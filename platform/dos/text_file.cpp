@@ -1,5 +1,6 @@
 #include "platform/dos/text_file.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "platform/dos/last_error.h"
 #include "platform/dos/readable_file.h"
 #include "platform/dos/safe_save.h"
+#include "platform/dos/temporary_file.h"
 
 namespace dos {
 
@@ -22,6 +24,7 @@ struct TextFile::Impl {
   std::unique_ptr<SafeSave> save;  // a file being written
   bool ended = false;              // a Ctrl-Z byte or the end of the file was met
   bool failed = false;             // a write went wrong
+  int readError = 0;               // errno of a read that failed
   std::vector<char> block;         // reading: the bytes of the last block read
   size_t blockNext = 0;            // the first of them not yet taken
   size_t blockEnd = 0;
@@ -49,6 +52,7 @@ bool ReadBlock(TextFile::Impl* impl) {
     count = read(fileno(impl->file), impl->block.data(), impl->block.size());
   } while (count < 0 && errno == EINTR);
   if (count > 0) impl->blockEnd = static_cast<size_t>(count);
+  if (count < 0) impl->readError = errno;
   return count > 0;
 }
 
@@ -60,13 +64,27 @@ TextFile::~TextFile() {
   if (impl_->file) fclose(impl_->file);
 }
 
-std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path) {
+std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path, std::string* err, int* code) {
+  std::string why;
+  int number = 0;
   std::string host = HostPathOf(path);
-  int fd = host.empty() ? -1 : OpenRegularFile(host, nullptr);
-  if (fd < 0) return nullptr;
-  FILE* file = fdopen(fd, "rb");
-  if (!file) {
+  if (host.empty()) {
+    why = "Invalid drive specification";
+    number = ENOENT;
+  } else if (!ClearStaleTemporariesBeside(host, &why)) {
+    number = EIO;
+  }
+  int fd = number != 0 ? -1 : OpenRegularFile(host, &why);
+  if (number == 0 && fd < 0) number = errno;
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+  if (fd >= 0 && !file) {
+    number = errno;
+    why = ErrorText(number);
     close(fd);
+  }
+  if (!file) {
+    if (err) *err = why;
+    if (code) *code = number;
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
@@ -146,6 +164,13 @@ int TextFile::ReadLine(char* buffer, int size) {
   return count > 0 ? 1 : 0;
 }
 
+bool TextFile::EndedWell(std::string* err, int* code) const {
+  if (impl_->readError == 0) return true;
+  if (err) *err = ErrorText(impl_->readError);
+  if (code) *code = impl_->readError;
+  return false;
+}
+
 int TextFile::Write(const char* text) {
   if (!text || !impl_->save) return 0;
   std::string bytes;
@@ -162,17 +187,26 @@ int TextFile::Write(const char* text) {
 }
 
 int TextFile::Close() {
+  std::string err;
+  return Finish(&err) ? 1 : 0;
+}
+
+bool TextFile::Finish(std::string* err) {
   if (impl_->file) {
     int closed = fclose(impl_->file);
     impl_->file = nullptr;
-    return closed == 0 ? 1 : 0;
+    if (closed == 0) return true;
+    *err = ErrorText(errno);
+    return false;
   }
-  if (!impl_->save) return 0;
+  if (!impl_->save) {
+    *err = ErrorText(EBADF);
+    return false;
+  }
   std::unique_ptr<SafeSave> save = std::move(impl_->save);
-  std::string err;
-  if (save->Commit(&err)) return 1;
-  KeepReason(err);
-  return 0;
+  bool done = save->Commit(err);  // fails with the reason of a failed write too
+  if (!err->empty()) KeepReason(*err);
+  return done;
 }
 
 }  // namespace dos

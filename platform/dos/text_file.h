@@ -10,8 +10,12 @@ class SafeSave;
 
 class TextFile {
  public:
-  // Opens an existing file for reading; nullptr when it cannot be opened.
-  static std::unique_ptr<TextFile> OpenForRead(const char* path);
+  // Opens an existing file for reading, once the stale temporaries beside it are cleared
+  // (an interrupted save's old bytes put back first). nullptr when it cannot be opened,
+  // *err (when not null) telling why and *code the system's error number (EIO when a
+  // stale temporary could not be cleared).
+  static std::unique_ptr<TextFile> OpenForRead(const char* path, std::string* err = nullptr,
+                                               int* code = nullptr);
   // A save of a file the user edits (a project file): the file the name leads to gets
   // the new text, on Close(), as SafeSave::UserFile describes; until then it is untouched.
   // nullptr on failure, LastErrorText() telling why.
@@ -30,6 +34,10 @@ class TextFile {
   // least one byte was read, 0 at the end of the file.
   int ReadLine(char* buffer, int size);
 
+  // After ReadLine returned 0: true when the file was read to its end (or to a Ctrl-Z),
+  // false when a read failed, *err (when not null) telling why and *code its number.
+  bool EndedWell(std::string* err = nullptr, int* code = nullptr) const;
+
   // Writes text, each LF as CR LF. Returns 1, or 0 when the write failed, LastErrorText()
   // telling why.
   int Write(const char* text);
@@ -38,6 +46,11 @@ class TextFile {
   // being written then leaves the old file as it was, LastErrorText() telling why. A file
   // destroyed without Close() leaves the old file as well.
   int Close();
+
+  // Close by the error rule: false with *err set when a write or the close failed. True
+  // once the text is in place, *err then "" or naming a temporary that could not be
+  // removed (the save stands; the caller reports the failure to clean up).
+  bool Finish(std::string* err);
 
   struct Impl;
 

@@ -10,7 +10,8 @@ set -u
 source="${1:?usage: build_bat_xvfb_test.sh SOURCE_DIR}"
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
 vorlan="$bin/vorlan"
-# shellcheck source=../win/xvfb_display.sh
+# shellcheck source=../../tests/test_lib.sh
+source "$source/tests/test_lib.sh"
 source "$source/platform/win/xvfb_display.sh"
 source "$source/launcher/vorlan_test_lib.sh"
 
@@ -68,7 +69,8 @@ box=$(wait_window --class xterm) || { shot "$work/failed_build.png"; fail "no DO
 shot "$work/failed_build.png"
 if [ -n "$box" ]; then
   xdotool windowfocus "$box" 2>/dev/null
-  xdotool key --window "$box" Return
+  wait_until '[ "$(xdotool getwindowfocus 2>/dev/null)" == "$box" ]' 5
+  xdotool key Return
   wait_closed "$box" 10 || fail "Enter did not close the DOS box of the failed build"
 fi
 
@@ -91,12 +93,12 @@ if [ -n "$prompt" ]; then
   wait_until '[ "$(xdotool getwindowfocus 2>/dev/null)" == "$prompt" ]' 5
   wait_until prompt_reading || fail "doscmd's prompt does not read the terminal"
   xdotool type --delay 20 'ECHO typed at the prompt>PROMPT.TXT'
-  xdotool key --clearmodifiers Return
+  xdotool key Return
   wait_until '[ "$(cat "$work/c/WORK/PROMPT.TXT" 2>/dev/null)" == "typed at the prompt" ]' 10 ||
     fail "the line typed at the prompt did not run: $(ls "$work/c/WORK")"
   shot "$work/prompt.png"
   xdotool type --delay 20 'EXIT'
-  xdotool key --clearmodifiers Return
+  xdotool key Return
   wait_closed "$prompt" 10 || fail "EXIT did not close the prompt's DOS box"
 fi
 [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/

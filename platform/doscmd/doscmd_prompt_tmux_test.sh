@@ -5,6 +5,8 @@
 # prompt back as before, EXIT.
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
+# shellcheck source=../../tests/test_lib.sh
+. "$(dirname "$0")/../../tests/test_lib.sh"
 . "$(dirname "$0")/../../editor/screen/tmux_session.sh"
 
 mkdir -p "$work/a"

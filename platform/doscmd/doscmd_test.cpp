@@ -19,7 +19,6 @@
 #include "platform/dos/test_helpers.h"
 #include "platform/doscmd/doscmd_test_run.h"
 #include "platform/exec/dos_test_program.h"
-#include "platform/exec/programs_found.h"
 
 namespace {
 
@@ -265,7 +264,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
   EXPECT_EQ(lines[4], "-k");
 
   unsetenv("RECORDER_DELAY_MS");
-  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/usr/bin/true\r\n");
+  drives.WriteFile("A:\\T.BAT", std::string("@") + RECORDER + "\r\n@/bin/true\r\n");
   run = RunDoscmd({"/C", "A:\\T.BAT"}, "");
   EXPECT_EQ(run.status, 1) << "a later program that ends well does not mend it";
   EXPECT_EQ(run.output, "") << "the batch goes on, printing nothing of its own";
@@ -279,6 +278,7 @@ TEST(Doscmd, ExternalProgramIsWaitedForAndGivesTheExitStatus) {
 // A real MS-DOS program in a batch runs in DOSBox on the batch's drives and is waited
 // for: the file it makes is there when doscmd ends.
 TEST(Doscmd, AnMsDosProgramInABatchRunsInDosboxAndIsWaitedFor) {
+  if (!dos::OnPath("dosbox")) GTEST_SKIP() << "no dosbox on PATH (Debian's package dosbox)";
   dos::TempDrives drives("AB");
   dos::SavedEnvironment saved{"DISPLAY"};
   unsetenv("DISPLAY");
@@ -420,10 +420,13 @@ TEST(Doscmd, BatchFileIsReadALineAtATime) {
 }
 
 // A program doscmd runs gets default handling of every signal, at each start, whatever
-// doscmd itself was started with (ignored signals are inherited through exec).
+// doscmd itself was started with (ignored signals are inherited through exec); but for
+// signals 32 and 33, the C library's own, which its posix_spawn leaves ignored.
 TEST(Doscmd, EveryProgramStartsWithDefaultSignals) {
   dos::TempDrives drives("A");
-  drives.WriteFile("A:\\SIGNALS", "#!/bin/sh\ngrep SigIgn: /proc/$$/status >> \"$1\"\n");
+  drives.WriteFile("A:\\SIGNALS",
+                   "#!/bin/sh\nignored=$(sed -n 's/^SigIgn:\\t//p' /proc/$$/status)\n"
+                   "printf 'SigIgn:\\t%016x\\n' $((0x$ignored & ~0x180000000)) >> \"$1\"\n");
   chmod(drives.Host("A:\\SIGNALS").c_str(), 0755);
   drives.WriteFile("A:\\T.BAT", "@SIGNALS A:\\OUT.TXT\r\n@SIGNALS A:\\OUT.TXT\r\n");
   auto oldHangUp = signal(SIGHUP, SIG_IGN);
@@ -434,48 +437,6 @@ TEST(Doscmd, EveryProgramStartsWithDefaultSignals) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(drives.ReadFile("A:\\OUT.TXT"),
             "SigIgn:\t0000000000000000\nSigIgn:\t0000000000000000\n");
-}
-
-// A program word one doscmd found is kept in the user's cache, and the next doscmd takes
-// it from there while every folder searched for it stands as it was; a change in one of
-// them is seen at once.
-TEST(Doscmd, AProgramFoundIsKeptForTheNextBatchUntilAFolderChanges) {
-  dos::TempDrives drives("A");
-  dos::SavedEnvironment saved{"PATH", "XDG_CACHE_HOME"};
-  for (const char* folder : {"A:\\ONE", "A:\\TWO", "A:\\WORK", "A:\\CACHE"})
-    drives.MakeFolder(folder);
-  for (const char* name : {"tool", "other"}) {
-    std::string path = "A:\\TWO\\"s + name;
-    drives.WriteFile(path.c_str(), "#!/bin/sh\necho "s + name + "\n");
-    chmod(drives.Host(path.c_str()).c_str(), 0755);
-  }
-  drives.WriteFile("A:\\WORK\\T.BAT", "@tool\r\n");
-  std::string one = drives.Host("A:\\ONE"), two = drives.Host("A:\\TWO");
-  setenv("PATH", (one + ":" + two + ":" + saved.Saved("PATH")).c_str(), 1);
-  setenv("XDG_CACHE_HOME", drives.Host("A:\\CACHE").c_str(), 1);
-  std::string file = win::ProgramsFoundFile();
-  ASSERT_TRUE(dos::WaitUntilSettled({drives.Root('A'), one, two, drives.Host("A:\\WORK")}));
-  const std::vector<std::string> batch = {"/C", "A:\\WORK\\T.BAT"};
-  DoscmdRun first = RunDoscmd(batch, "");
-  EXPECT_EQ(first.output, "tool\n") << first.errors;
-
-  // Pointed at another program (with that program's stamp), the word kept runs that one:
-  // the next doscmd took it from the file without looking.
-  std::vector<win::FoundBefore> kept;
-  ASSERT_TRUE(win::ReadProgramsFound(file, nullptr, &kept));
-  auto tool = std::find_if(kept.begin(), kept.end(),
-                           [](const win::FoundBefore& found) { return found.word == "tool"; });
-  ASSERT_NE(tool, kept.end());
-  EXPECT_EQ(tool->program.host, two + "/tool");
-  tool->program.host = two + "/other";
-  ASSERT_TRUE(dos::StampEntry(tool->program.host, &tool->file));
-  ASSERT_TRUE(win::WriteProgramsFound(file, kept));
-  EXPECT_EQ(RunDoscmd(batch, "").output, "other\n") << "taken from the file";
-  chmod(file.c_str(), 0620);
-  EXPECT_EQ(RunDoscmd(batch, "").output, "tool\n") << "a file others may write is not taken";
-
-  drives.WriteFile("A:\\ONE\\TOOL.BAT", "@ECHO one\r\n");
-  EXPECT_EQ(RunDoscmd(batch, "").output, "one\n") << "a candidate in a folder before";
 }
 
 }  // namespace

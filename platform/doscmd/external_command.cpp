@@ -1,7 +1,5 @@
 #include "platform/doscmd/external_command.h"
 
-#include <string.h>
-
 #include "platform/dos/ascii_case.h"
 #include "platform/doscmd/batch_run.h"
 #include "platform/doscmd/console_out.h"
@@ -52,27 +50,12 @@ int RunInDosbox(const win::ProgramFile& program, const std::vector<std::string>&
   if (refused != 0) return NotStarted(words, refused, why, state);
   ConsoleFlush();
   win::ProgramEnd end;
-  int error = win::RunDosbox(start, &end);
-  if (error != 0) {
-    return NotStarted(words, win::StartErrorCode(error),
-                      ProgramName(start.argv[0]) + ": " + strerrordesc_np(error), state);
-  }
+  unsigned failed = win::RunDosbox(start, &end, &why);
+  if (failed != 0) return NotStarted(words, failed, why, state);
   state->exitStatus = end.status;
   state->exitSignal = end.signal;
   if (end.status != 0 || end.signal != 0) state->failed = true;
   return 1;
-}
-
-// What every program doscmd runs gets. doscmd changes no signal's handling between its
-// starts (SIGXFSZ is ignored only while a COPY writes), so the signals the program must
-// get back by default are read once, at the first start, not at each.
-const win::ChildSetup& ProgramSetup() {
-  static const win::ChildSetup setup = [] {
-    win::ChildSetup first;
-    first.changedSignals = win::ChangedSignals();
-    return first;
-  }();
-  return setup;
 }
 
 }  // namespace
@@ -112,11 +95,9 @@ int RunExternalCommand(const std::vector<std::string>& words, BatchState* state)
   for (size_t i = 1; i < words.size(); ++i) argv.push_back(win::HostArgument(words[i]));
   ConsoleFlush();
   win::ProgramEnd end;
-  int error = win::RunProgram(argv, &end, ProgramSetup());
-  if (error != 0) {
-    return NotStarted(words, win::StartErrorCode(error),
-                      ProgramName(program.host) + ": " + strerrordesc_np(error), state);
-  }
+  std::string why;
+  unsigned failed = win::RunProgram(argv, &end, {}, &why);
+  if (failed != 0) return NotStarted(words, failed, why, state);
   state->exitStatus = end.status;
   state->exitSignal = end.signal;
   if (!EndedWell(program.host, end.status, end.signal)) state->failed = true;

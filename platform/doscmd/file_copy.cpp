@@ -2,12 +2,13 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/safe_save.h"
+#include "platform/dos/temporary_file.h"
 
 namespace doscmd {
 
@@ -55,6 +56,12 @@ CopyResult CopySources(const std::vector<CopySource>& sources, int target) {
   return CopyResult::Copied;
 }
 
+// A failure whose reason COPY's message does not tell, such as a temporary that stays,
+// goes to standard error as well.
+void ReportReason(const std::string& to, const std::string& why) {
+  fprintf(stderr, "doscmd: %s: %s\n", to.substr(to.rfind('/') + 1).c_str(), why.c_str());
+}
+
 }  // namespace
 
 CopyResult CopyHostFiles(const std::vector<CopySource>& sources, const std::string& to,
@@ -69,20 +76,26 @@ CopyResult CopyHostFiles(const std::vector<CopySource>& sources, const std::stri
       source.st_ino == target.st_ino) {
     return CopyResult::OntoItself;
   }
-  std::string temporary = to + ".XXXXXX";
-  int out = mkostemp(temporary.data(), O_CLOEXEC);
-  if (out < 0) return CopyResult::CreateError;
-  CopyResult result = CopySources(sources, out);
-  if (result == CopyResult::Copied && endWithCtrlZ && !WriteAll(out, &CtrlZ, 1)) {
+  std::string why;
+  // A stale temporary beside the target may be the only whole copy of a file there.
+  if (!dos::ClearStaleTemporariesBeside(to, &why)) {
+    ReportReason(to, why);
+    return CopyResult::CreateError;
+  }
+  // Written unnamed (or under a temporary name) and put in place only when whole.
+  dos::NewFileBeside out;
+  if (!out.Create(to, 0600, &why)) return CopyResult::CreateError;
+  CopyResult result = CopySources(sources, out.descriptor());
+  if (result == CopyResult::Copied && endWithCtrlZ && !WriteAll(out.descriptor(), &CtrlZ, 1)) {
     result = CopyResult::WriteError;
   }
-  fchmod(out, source.st_mode & 07777);
-  if (close(out) != 0 && result == CopyResult::Copied) result = CopyResult::WriteError;
-  if (result == CopyResult::Copied && rename(temporary.c_str(), to.c_str()) != 0) {
-    result = CopyResult::CreateError;
+  if (result != CopyResult::Copied) return result;  // the new file goes, the old one stays
+  fchmod(out.descriptor(), source.st_mode & 07777);
+  if (!out.Place(&why)) {
+    ReportReason(to, why);
+    return CopyResult::CreateError;
   }
-  if (result != CopyResult::Copied) unlink(temporary.c_str());
-  return result;
+  return CopyResult::Copied;
 }
 
 }  // namespace doscmd

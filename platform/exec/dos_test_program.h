@@ -1,7 +1,8 @@
 // For tests: a tiny MS-DOS program, MAKE.COM, assembled by hand, so that no DOS program
 // of anyone else is needed. "MAKE.COM NAME" creates the file NAME (a DOS path, up to the
 // first blank) holding "made by a DOS program" and a CR LF, and ends with status 0; when
-// the file cannot be made it ends with status 1.
+// the file cannot be made it ends with status 1. TAIL.COM writes its command tail, as
+// MS-DOS gave it, into TAIL.TXT in the current folder.
 #pragma once
 
 #include <string>
@@ -40,6 +41,30 @@ inline std::string DosTestProgram() {
   };
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes) +
          "made by a DOS program\r\n";  // 013A
+}
+
+inline std::string DosTailProgram() {
+  static const unsigned char bytes[] = {
+      0xB4, 0x3C,              // 0100  mov ah, 3Ch       ; create TAIL.TXT
+      0x31, 0xC9,              // 0102  xor cx, cx
+      0xBA, 0x28, 0x01,        // 0104  mov dx, 0128h
+      0xCD, 0x21,              // 0107  int 21h
+      0x72, 0x18,              // 0109  jc 0123
+      0x89, 0xC3,              // 010B  mov bx, ax        ; write the tail
+      0xB4, 0x40,              // 010D  mov ah, 40h
+      0x31, 0xC9,              // 010F  xor cx, cx
+      0x8A, 0x0E, 0x80, 0x00,  // 0111  mov cl, [0080h]   ; its length
+      0xBA, 0x81, 0x00,        // 0115  mov dx, 0081h     ; its bytes
+      0xCD, 0x21,              // 0118  int 21h
+      0xB4, 0x3E,              // 011A  mov ah, 3Eh       ; close it
+      0xCD, 0x21,              // 011C  int 21h
+      0xB8, 0x00, 0x4C,        // 011E  mov ax, 4C00h     ; end with status 0
+      0xCD, 0x21,              // 0121  int 21h
+      0xB8, 0x01, 0x4C,        // 0123  mov ax, 4C01h     ; end with status 1
+      0xCD, 0x21,              // 0126  int 21h
+  };
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes) +
+         std::string("TAIL.TXT", 9);  // 0128, with its NUL
 }
 
 }  // namespace win

@@ -2,10 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <stdint.h>
-#include <stdlib.h>
+#include <spawn.h>
 #include <string.h>
 #include <sys/epoll.h>
 #include <sys/syscall.h>
@@ -31,71 +29,6 @@ std::vector<char*> ArgumentPointers(const std::vector<std::string>& argv) {
   return pointers;
 }
 
-// What the started program's process does between its start and its exec.
-struct ChildPlan {
-  const char* path = nullptr;
-  char* const* argv = nullptr;
-  char* const* environment = nullptr;
-  bool detached = false;
-  int descriptor3 = -1;  // handed on as the program's descriptor 3
-  uint64_t changedSignals = 0;
-  int error = 0;  // the errno of a failed step, written by the child
-};
-
-// The kernel's form of a signal action, for SIG_DFL.
-struct KernelSignalAction {
-  void (*handler)(int) = SIG_DFL;
-  unsigned long flags = 0;
-  void (*restorer)() = nullptr;
-  uint64_t mask = 0;
-};
-
-// Ends the new process after a failed step, which the caller reads in plan->error.
-[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void Fail(ChildPlan* plan) {
-  plan->error = errno;
-  _exit(127);
-}
-
-// Runs in the new process, which shares the caller's memory while the caller waits for
-// its exec: system calls only (no allocation, no lock, nothing a sanitizer watches), on a
-// stack of its own. Every signal arrives blocked; a changed one gets its default back
-// before any is let through, as no handler of the caller may run here, and an ignored
-// one would stay ignored in the program. The program gets nothing blocked and no
-// descriptor but 0 to 2 (and 3 when it is handed one).
-__attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* data) {
-  ChildPlan* plan = static_cast<ChildPlan*>(data);
-  KernelSignalAction byDefault;
-  for (int sig = 1; sig <= 64; ++sig) {
-    if (sig != SIGKILL && sig != SIGSTOP && (plan->changedSignals >> (sig - 1)) & 1) {
-      syscall(SYS_rt_sigaction, sig, &byDefault, nullptr, sizeof byDefault.mask);
-    }
-  }
-  if (plan->detached) {
-    if (syscall(SYS_setsid) < 0) Fail(plan);
-    long input = syscall(SYS_openat, AT_FDCWD, "/dev/null", O_RDONLY, 0);
-    if (input < 0) Fail(plan);
-    if (input != 0) {
-      if (syscall(SYS_dup2, input, 0) < 0) Fail(plan);
-      syscall(SYS_close, input);
-    }
-  }
-  long firstClosed = 3;
-  if (plan->descriptor3 >= 0) {
-    // The same number keeps its descriptor but loses its close-on-exec flag.
-    long handed = plan->descriptor3 == 3 ? syscall(SYS_fcntl, 3, F_SETFD, 0)
-                                         : syscall(SYS_dup2, plan->descriptor3, 3);
-    if (handed < 0) Fail(plan);
-    firstClosed = 4;
-  }
-  if (syscall(SYS_close_range, firstClosed, ~0u, 0) < 0) {
-    for (long fd = firstClosed; fd < 1024; ++fd) syscall(SYS_close, fd);  // before 5.9
-  }
-  uint64_t none = 0;
-  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none);
-  syscall(SYS_execve, plan->path, plan->argv, plan->environment);
-  Fail(plan);
-}
-
 // The caller's environment with the variables of extra set (NAME=VALUE each).
 std::vector<char*> EnvironmentWith(const std::vector<std::string>& extra) {
   std::vector<char*> pointers;
@@ -112,40 +45,90 @@ std::vector<char*> EnvironmentWith(const std::vector<std::string>& extra) {
   return pointers;
 }
 
-// Starts argv[0] with the caller's environment and setup's additions. The new process shares the
-// caller's memory until its exec instead of copying its page tables (so a large caller starts a
-// program as fast as a small one), and tells the errno of a failed exec through it.
-// Only the signals whose handling the caller changed are set back, not all 64.
-// Returns 0 and *child, else the errno of the failed start.
-int Spawn(const std::vector<std::string>& argv, bool detached, const ChildSetup& setup,
-          pid_t* child) {
-  if (argv.empty()) return ENOENT;
+// The WinExec result for the errno of a failed start.
+unsigned StartErrorCode(int error) {
+  switch (error) {
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return ErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+    case EISDIR:
+      return ErrorAccessDenied;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN:
+    case EMFILE:
+    case ENFILE:
+      return ErrorOutOfMemory;
+    case ENOEXEC:
+    case ELIBBAD:
+      return ErrorNotAProgram;
+    default:
+      return ErrorFileNotFound;
+  }
+}
+
+unsigned Failure(const std::string& program, int error, std::string* err) {
+  *err = program.substr(program.rfind('/') + 1) + ": " + strerrordesc_np(error);
+  return StartErrorCode(error);
+}
+
+// The start's set-up as the C library's posix_spawn takes it: every signal at its
+// default and unblocked, a session of its own and /dev/null as input when detached,
+// setup's descriptor as 3 and no other but 0 to 2.
+class SpawnSetup {
+ public:
+  SpawnSetup(bool detached, int descriptor3) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawn_file_actions_init(&actions_);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (detached) {
+      flags |= POSIX_SPAWN_SETSID;
+      posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawnattr_setflags(&attributes_, flags);
+    // dup2 onto itself clears close-on-exec, so a descriptor that is 3 already passes too.
+    if (descriptor3 >= 0) posix_spawn_file_actions_adddup2(&actions_, descriptor3, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions_, descriptor3 >= 0 ? 4 : 3);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  const posix_spawnattr_t* Attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* Actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  posix_spawn_file_actions_t actions_;
+};
+
+// Starts argv[0] with the caller's environment and setup's additions. Returns 0 and
+// *child, else the failure.
+unsigned Spawn(const std::vector<std::string>& argv, bool detached, const ChildSetup& setup,
+               pid_t* child, std::string* err) {
+  if (argv.empty()) {
+    *err = "the command line is empty";
+    return ErrorFileNotFound;
+  }
   std::vector<char*> args = ArgumentPointers(argv);
   std::vector<char*> environment;
   if (!setup.environment.empty()) environment = EnvironmentWith(setup.environment);
-  ChildPlan plan;
-  plan.path = args[0];
-  plan.argv = args.data();
-  plan.environment = environment.empty() ? environ : environment.data();
-  plan.detached = detached;
-  plan.descriptor3 = setup.descriptor3;
-  plan.changedSignals = setup.changedSignals ? *setup.changedSignals : ChangedSignals();
-  alignas(64) char stack[32 * 1024];
-  // Every signal blocked, the C library's own too, until the new process has set its
-  // handling back: none may run a handler of the caller on the caller's memory there.
-  uint64_t all = ~uint64_t{0}, old = 0;
-  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &old, sizeof all);
-  pid_t pid = clone(ChildMain, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
-  int error = pid < 0 ? errno : 0;
-  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &old, nullptr, sizeof old);
-  if (pid < 0) return error;
-  if (plan.error != 0) {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    return plan.error;
-  }
-  *child = pid;
-  return 0;
+  SpawnSetup how(detached, setup.descriptor3);
+  int error = posix_spawn(child, args[0], how.Actions(), how.Attributes(), args.data(),
+                          environment.empty() ? environ : environment.data());
+  return error == 0 ? 0 : Failure(argv[0], error, err);
 }
 
 int WaitFor(pid_t child) {
@@ -156,6 +139,12 @@ int WaitFor(pid_t child) {
   return status;
 }
 
+// A process descriptor of child (pollable once it ends), -1 when the kernel has none.
+// The C library's pidfd_open is declared without C linkage in Debian 12's headers.
+int ProcessDescriptor(pid_t child) {
+  return static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+}
+
 // One thread waits for the end of every program started without waiting: each is
 // watched through a process descriptor, and reaped as soon as it ends, so that none stays
 // a zombie and the caller never waits. The thread costs nothing per start; where process
@@ -164,8 +153,7 @@ class Reaper {
  public:
   void Watch(pid_t child) {
     std::lock_guard<std::mutex> lock(mutex_);
-    // The C library's pidfd_open is declared without C linkage in Debian 12's headers.
-    int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    int watch = ProcessDescriptor(child);
     if (watch >= 0 && Started()) {
       struct epoll_event event = {};
       event.events = EPOLLIN;
@@ -232,33 +220,31 @@ void ReapWhenItEnds(pid_t child) {
 
 }  // namespace
 
-uint64_t ChangedSignals() {
-  uint64_t all = ~((uint64_t{1} << (SIGKILL - 1)) | (uint64_t{1} << (SIGSTOP - 1)));
-  int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return all;
-  char text[4096];
-  ssize_t got = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (got <= 0) return all;
-  text[got] = '\0';
-  const char* ignored = strstr(text, "\nSigIgn:");
-  const char* caught = strstr(text, "\nSigCgt:");
-  if (!ignored || !caught) return all;
-  return (strtoull(ignored + 8, nullptr, 16) | strtoull(caught + 8, nullptr, 16)) & all;
-}
-
-int StartProgram(const std::vector<std::string>& argv, StartMode mode, const ChildSetup& setup) {
+unsigned StartProgram(const std::vector<std::string>& argv, StartMode mode, const ChildSetup& setup,
+                      std::string* err) {
   pid_t child = 0;
-  int error = Spawn(argv, mode == StartMode::Detached, setup, &child);
-  if (error == 0) ReapWhenItEnds(child);
-  return error;
+  unsigned failed = Spawn(argv, mode == StartMode::Detached, setup, &child, err);
+  if (failed == 0) ReapWhenItEnds(child);
+  return failed;
 }
 
-int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup) {
+unsigned StartWatchedProgram(const std::vector<std::string>& argv, const ChildSetup& setup,
+                             int* ended, std::string* err) {
+  pid_t child = 0;
+  unsigned failed = Spawn(argv, true, setup, &child, err);
+  if (failed != 0) return failed;
+  // Taken before the reaper may reap it, so that the number is still the program's.
+  *ended = ProcessDescriptor(child);
+  ReapWhenItEnds(child);
+  return 0;
+}
+
+unsigned RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup,
+                    std::string* err) {
   *end = ProgramEnd();
   pid_t child = 0;
-  int error = Spawn(argv, false, setup, &child);
-  if (error != 0) return error;
+  unsigned failed = Spawn(argv, false, setup, &child, err);
+  if (failed != 0) return failed;
   int status = WaitFor(child);
   if (WIFEXITED(status)) end->status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) {
@@ -266,31 +252,6 @@ int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const Chil
     end->status = 128 + end->signal;
   }
   return 0;
-}
-
-unsigned StartErrorCode(int error) {
-  switch (error) {
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return ErrorPathNotFound;
-    case EACCES:
-    case EPERM:
-    case ETXTBSY:
-    case EISDIR:
-      return ErrorAccessDenied;
-    case ENOMEM:
-    case E2BIG:
-    case EAGAIN:
-    case EMFILE:
-    case ENFILE:
-      return ErrorOutOfMemory;
-    case ENOEXEC:
-    case ELIBBAD:
-      return ErrorNotAProgram;
-    default:
-      return ErrorFileNotFound;
-  }
 }
 
 }  // namespace win

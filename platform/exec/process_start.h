@@ -1,9 +1,6 @@
 // Starting a host program from an argument vector, with an honest report of failure.
 #pragma once
 
-#include <stdint.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,26 +12,27 @@ enum class StartMode {
 };
 
 // What a program gets beyond the caller's settings: a descriptor handed on as its
-// descriptor 3 (-1 for none), and variables NAME=VALUE set in its environment.
-// changedSignals: the signals whose handling the caller has changed, as ChangedSignals
-// tells, when the caller knows them (it took them once and changes no handling between
-// its starts); otherwise they are read from the kernel at each start.
+// descriptor 3 (-1 for none; it may be close-on-exec, only the program's copy is not),
+// and variables NAME=VALUE set in its environment.
 struct ChildSetup {
   int descriptor3 = -1;
   std::vector<std::string> environment;
-  std::optional<uint64_t> changedSignals;
 };
 
-// The signals whose handling is not the default in this process (bit n - 1 for signal
-// n), ignored or caught, whoever set them and when, as the kernel reports them (one
-// read of /proc/self/status). All but SIGKILL and SIGSTOP when the kernel does not tell.
-uint64_t ChangedSignals();
-
 // Starts argv[0] (a host path) with argv and does not wait for it; it is reaped when it
-// ends, so it never stays the caller's zombie. Returns 0 once the program is running
-// (its exec succeeded), else the errno of the failed start.
-int StartProgram(const std::vector<std::string>& argv, StartMode mode,
-                 const ChildSetup& setup = {});
+// ends, so it never stays the caller's zombie. Every signal starts with its default
+// action and unblocked, and the program holds no descriptor but 0 to 2 (and 3 when
+// setup hands one on). Returns 0 once the program is running (its exec succeeded), else
+// the WinExec result for the failure (2, 3, 5, 8 or 11) and in *err the program's name
+// and the system's reason ("tool: Permission denied").
+unsigned StartProgram(const std::vector<std::string>& argv, StartMode mode, const ChildSetup& setup,
+                      std::string* err);
+
+// As StartProgram, detached, and *ended a descriptor that becomes readable (poll) when
+// the program has ended (-1 when the kernel has no process descriptors); the caller
+// closes it. The program is reaped all the same.
+unsigned StartWatchedProgram(const std::vector<std::string>& argv, const ChildSetup& setup,
+                             int* ended, std::string* err);
 
 // How a program that was waited for ended.
 struct ProgramEnd {
@@ -43,10 +41,8 @@ struct ProgramEnd {
 };
 
 // Runs argv[0] (a host path) with argv on the caller's console and waits for it.
-// Returns 0 and *end, else the errno of the failed start.
-int RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup = {});
-
-// The WinExec result for an errno of a failed start: 2, 3, 5, 8 or 11.
-unsigned StartErrorCode(int error);
+// Returns 0 and *end, else the failure as StartProgram tells it.
+unsigned RunProgram(const std::vector<std::string>& argv, ProgramEnd* end, const ChildSetup& setup,
+                    std::string* err);
 
 }  // namespace win

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -41,7 +42,7 @@ bool HasUnreapedChild() {
 
 void Caught(int) {}
 
-TEST(RunProgram, GivesTheExitStatusOrTheErrnoOfTheFailedStart) {
+TEST(RunProgram, GivesTheExitStatusOrTheCodeAndReasonOfTheFailedStart) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\PLAIN", "data\n");
   drives.WriteFile("A:\\JUNK", "neither ELF nor a script\n");
@@ -49,22 +50,25 @@ TEST(RunProgram, GivesTheExitStatusOrTheErrnoOfTheFailedStart) {
   drives.MakeFolder("A:\\DIR");
   struct Case {
     std::vector<std::string> argv;
-    int error;
+    unsigned code;
     int status;
+    const char* reason;
   } cases[] = {
-      {{"/bin/sh", "-c", "exit 3"}, 0, 3},
-      {{"/bin/sh", "-c", "kill -TERM $$"}, 0, 128 + SIGTERM},
-      {{drives.Root('A') + "/MISSING"}, ENOENT, 0},
-      {{drives.Root('A') + "/PLAIN"}, EACCES, 0},
-      {{drives.Root('A') + "/JUNK"}, ENOEXEC, 0},
-      {{drives.Root('A') + "/DIR"}, EACCES, 0},
-      {{}, ENOENT, 0},
+      {{"/bin/sh", "-c", "exit 3"}, 0, 3, ""},
+      {{"/bin/sh", "-c", "kill -TERM $$"}, 0, 128 + SIGTERM, ""},
+      {{drives.Root('A') + "/MISSING"}, 2, 0, "MISSING: No such file or directory"},
+      {{drives.Root('A') + "/PLAIN"}, 5, 0, "PLAIN: Permission denied"},
+      {{drives.Root('A') + "/JUNK"}, 11, 0, "JUNK: Exec format error"},
+      {{drives.Root('A') + "/DIR"}, 5, 0, "DIR: Permission denied"},
+      {{}, 2, 0, "the command line is empty"},
   };
   for (const Case& c : cases) {
     std::string name = c.argv.empty() ? "(none)" : c.argv.back();
     win::ProgramEnd end;
     end.status = -1;
-    EXPECT_EQ(win::RunProgram(c.argv, &end), c.error) << name;
+    std::string why;
+    EXPECT_EQ(win::RunProgram(c.argv, &end, {}, &why), c.code) << name;
+    EXPECT_EQ(why, c.reason) << name;
     EXPECT_EQ(end.status, c.status) << name;
     EXPECT_FALSE(HasUnreapedChild()) << name;
   }
@@ -94,7 +98,8 @@ TEST(RunProgram, HandsOnDescriptor3AndTheEnvironmentAdditions) {
     setup.descriptor3 = number;
     setup.environment = {"PROBE=program", "OTHER=1"};
     win::ProgramEnd end;
-    EXPECT_EQ(win::RunProgram({"/bin/sh", "-c", script}, &end, setup), 0);
+    std::string why;
+    EXPECT_EQ(win::RunProgram({"/bin/sh", "-c", script}, &end, setup, &why), 0u) << why;
     EXPECT_EQ(end.status, 0);
     if (saved >= 0) {
       dup3(saved, number, O_CLOEXEC);
@@ -109,54 +114,97 @@ TEST(RunProgram, HandsOnDescriptor3AndTheEnvironmentAdditions) {
   unsetenv("PROBE");
 }
 
+// The pid the recorder wrote into log, once it has; 0 when it did not within 5 seconds.
+pid_t RecordedPid(const std::string& log) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+    std::ifstream file(log);
+    std::string cwd, pid;
+    if (file && std::getline(file, cwd) && std::getline(file, pid))
+      return static_cast<pid_t>(atol(pid.c_str()));
+  }
+  return 0;
+}
+
+std::string InputOf(pid_t pid) {
+  char target[256] = {};
+  ssize_t got =
+      readlink(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), target, sizeof target - 1);
+  return got > 0 ? std::string(target, static_cast<size_t>(got)) : "";
+}
+
 // Whatever the caller ignores, catches, blocks or holds open, the program starts with
 // default handling, nothing blocked and descriptors 0 to 2 only; the caller keeps its own.
+// Detached, it has a session of its own and /dev/null as its input.
 TEST(StartProgram, ProgramGetsNoneOfTheCallersSignalsOrDescriptors) {
   dos::TempDrives drives("A");
-  std::string log = drives.Root('A') + "/record.txt";
-  setenv("RECORDER_LOG", log.c_str(), 1);
-  setenv("RECORDER_DELAY_MS", "3000", 1);
-  auto oldPipe = signal(SIGPIPE, SIG_IGN);
-  auto oldHangUp = signal(SIGHUP, SIG_IGN);
-  auto oldUser2 = signal(SIGUSR2, Caught);
-  sigset_t blocked, oldMask, afterMask;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGUSR1);
-  sigaddset(&blocked, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);  // inherited by every exec, but for the start's care
+  for (win::StartMode mode : {win::StartMode::OwnConsole, win::StartMode::Detached}) {
+    bool detached = mode == win::StartMode::Detached;
+    SCOPED_TRACE(detached ? "detached" : "own console");
+    std::string log = drives.Root('A') + (detached ? "/detached.txt" : "/console.txt");
+    setenv("RECORDER_LOG", log.c_str(), 1);
+    setenv("RECORDER_DELAY_MS", "3000", 1);
+    auto oldPipe = signal(SIGPIPE, SIG_IGN);
+    auto oldHangUp = signal(SIGHUP, SIG_IGN);
+    auto oldUser2 = signal(SIGUSR2, Caught);
+    sigset_t blocked, oldMask, afterMask;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);  // inherited by every exec, but for the start's care
 
-  ASSERT_EQ(win::StartProgram({RECORDER}, win::StartMode::OwnConsole), 0);
-  pthread_sigmask(SIG_SETMASK, nullptr, &afterMask);
-  EXPECT_EQ(sigismember(&afterMask, SIGUSR1), 1) << "the caller's mask is its own again";
-  EXPECT_EQ(sigismember(&afterMask, SIGINT), 0);
-  pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
-  signal(SIGPIPE, oldPipe);
-  signal(SIGHUP, oldHangUp);
-  signal(SIGUSR2, oldUser2);
-  close(pipeEnds[0]);
-  close(pipeEnds[1]);
-  unsetenv("RECORDER_DELAY_MS");
+    std::string why;
+    ASSERT_EQ(win::StartProgram({RECORDER}, mode, {}, &why), 0u) << why;
+    pthread_sigmask(SIG_SETMASK, nullptr, &afterMask);
+    EXPECT_EQ(sigismember(&afterMask, SIGUSR1), 1) << "the caller's mask is its own again";
+    EXPECT_EQ(sigismember(&afterMask, SIGINT), 0);
+    pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    signal(SIGPIPE, oldPipe);
+    signal(SIGHUP, oldHangUp);
+    signal(SIGUSR2, oldUser2);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    unsetenv("RECORDER_DELAY_MS");
 
-  std::string pid;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       pid.empty() && std::chrono::steady_clock::now() < end;) {
-    std::ifstream file(log);
-    std::string cwd;
-    if (!(file && std::getline(file, cwd) && std::getline(file, pid))) {
-      pid.clear();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pid_t program = RecordedPid(log);
+    unsetenv("RECORDER_LOG");
+    ASSERT_NE(program, 0) << "the recorder did not write " << log;
+    // But for signals 32 and 33, the C library's own: its posix_spawn leaves them ignored
+    // in a program started by a process that handles them (one with threads), and every
+    // program of that library sets its own handling for them.
+    uint64_t ignored = strtoull(dos::StatusLine(program, "SigIgn:").c_str(), nullptr, 16);
+    EXPECT_EQ(ignored & ~(uint64_t{3} << 31), 0u) << std::hex << ignored;
+    EXPECT_EQ(dos::StatusLine(program, "SigBlk:"), "0000000000000000");
+    EXPECT_EQ(Descriptors(program), (std::vector<std::string>{"0", "1", "2"}));
+    if (detached) {
+      EXPECT_EQ(getsid(program), program) << "a session of its own";
+      EXPECT_EQ(InputOf(program), "/dev/null");
+    } else {
+      EXPECT_EQ(getsid(program), getsid(0)) << "on the caller's console, in its session";
+      EXPECT_EQ(InputOf(program), InputOf(getpid()));
     }
+    kill(program, SIGKILL);
   }
-  unsetenv("RECORDER_LOG");
-  ASSERT_FALSE(pid.empty()) << "the recorder did not write " << log;
-  pid_t program = static_cast<pid_t>(atol(pid.c_str()));
-  EXPECT_EQ(dos::StatusLine(program, "SigIgn:"), "0000000000000000");
-  EXPECT_EQ(dos::StatusLine(program, "SigBlk:"), "0000000000000000");
-  EXPECT_EQ(Descriptors(program), (std::vector<std::string>{"0", "1", "2"}));
-  EXPECT_EQ(getsid(program), getsid(0)) << "on the caller's console, in its session";
-  kill(program, SIGKILL);
+}
+
+// A watched start's descriptor tells when the program has ended, and the program is
+// reaped all the same.
+TEST(StartWatchedProgram, TheDescriptorBecomesReadableWhenTheProgramEnds) {
+  int ended = -1;
+  std::string why;
+  ASSERT_EQ(win::StartWatchedProgram({"/bin/sh", "-c", "read x"}, {}, &ended, &why), 0u) << why;
+  ASSERT_GE(ended, 0);
+  struct pollfd watch = {ended, POLLIN, 0};
+  EXPECT_EQ(poll(&watch, 1, 5000), 1) << "sh reads /dev/null, so it ends at once";
+  close(ended);
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       HasUnreapedChild() && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(HasUnreapedChild());
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/folder_index.h"
-#include "platform/exec/programs_found.h"
 
 namespace win {
 
@@ -183,11 +182,10 @@ int TakeFile(const std::string& path, std::string* host) {
 // Looks for a file named name in host folder, as a DOS path finds it: from the folder's
 // names when an earlier lookup read them, else one lstat when it exists as written, else
 // without regard to case (FindIgnoringCase: the folder read once for every name tried
-// there, or the case forms of the names tried, formsAhead those of the names still to
-// come, and kept while the folder is unchanged). Returns 1 and *host when found; 0
+// there, and kept while the folder is unchanged). Returns 1 and *host when found; 0
 // otherwise, with *reason 5 when the folder may not be searched.
-int TryInFolder(const std::string& folder, const std::string& name, size_t formsAhead,
-                dos::FolderLookup* names, std::string* host, unsigned* reason) {
+int TryInFolder(const std::string& folder, const std::string& name, dos::FolderLookup* names,
+                std::string* host, unsigned* reason) {
   // A folder known from an earlier lookup answers for the name as written too.
   std::string known;
   if (names->FindIfKnown(folder, name, &known)) {
@@ -198,43 +196,41 @@ int TryInFolder(const std::string& folder, const std::string& name, size_t forms
   if (lstat(exact.c_str(), &st) == 0) return TakeFile(exact, host);
   if (errno == EACCES) *reason = ErrorAccessDenied;
   if (errno != ENOENT) return 0;
-  std::string found = names->FindIgnoringCase(folder, name, formsAhead);
+  std::string found = names->FindIgnoringCase(folder, name);
   return !found.empty() && TakeFile(Below(folder, found), host);
 }
 
-// The names tried for a bare word, in order, and the case forms of those after each
-// (GO.COM, GO.EXE and GO.BAT after GO).
-struct Candidates {
-  std::vector<std::string> names;
-  std::vector<size_t> formsAhead;
-};
-
-Candidates CandidatesFor(const std::string& name) {
-  Candidates candidates{CandidateNames(name), {}};
-  candidates.formsAhead.assign(candidates.names.size(), 0);
-  for (size_t i = candidates.names.size(); i > 1; --i) {
-    candidates.formsAhead[i - 2] =
-        candidates.formsAhead[i - 1] + dos::CaseFormCount(candidates.names[i - 1]);
-  }
-  return candidates;
-}
-
 // The first candidate found in host folder, as TryInFolder finds it.
-int FindInFolder(const std::string& folder, const Candidates& candidates, dos::FolderLookup* names,
-                 std::string* host, unsigned* reason) {
-  for (size_t i = 0; i < candidates.names.size(); ++i) {
-    if (TryInFolder(folder, candidates.names[i], candidates.formsAhead[i], names, host, reason))
-      return 1;
+int FindInFolder(const std::string& folder, const std::vector<std::string>& candidates,
+                 dos::FolderLookup* names, std::string* host, unsigned* reason) {
+  for (const std::string& candidate : candidates) {
+    if (TryInFolder(folder, candidate, names, host, reason)) return 1;
   }
   return 0;
 }
 
-// The words found before, by this process or (from the file they are kept in) by an
-// earlier one. That is known without a look for a folder that stands as it was, so a
-// batch that starts a program many times looks it up once, and after that costs a stat
-// of each folder searched and of the file; a folder that changed (the current one, as a
-// build writes into it) is looked through again. A process reads the file for a lookup
-// the first time it makes it.
+// A bare word found before by this process, with all its lookup depended on: PATH, the
+// current folder, the running program's folder, every folder searched up to the one that
+// held it, and the file found. The same lookup finds the same file of the same kind while
+// the folder and the file found stand as they were and no folder before it holds a
+// candidate. So a batch that starts a program many times looks it up once, and after that
+// costs a stat of each folder searched and of the file; a folder that changed (the
+// current one, as a build writes into it) is looked through again.
+struct FoundBefore {
+  std::string word;
+  std::string pathVariable;
+  std::string current;
+  std::string beside;
+  std::vector<std::pair<std::string, dos::EntryStamp>> searched;  // the last held it
+  dos::EntryStamp file;
+  ProgramFile program;
+
+  bool SameLookup(const FoundBefore& other) const {
+    return word == other.word && pathVariable == other.pathVariable && current == other.current &&
+           beside == other.beside;
+  }
+};
+
 constexpr size_t MostWordsKept = 32;
 
 std::vector<FoundBefore>& WordsFound() {
@@ -244,28 +240,11 @@ std::vector<FoundBefore>& WordsFound() {
 
 // Takes found in among the words kept, in place of what the same lookup found before,
 // the oldest word going when there are too many.
-void Keep(std::vector<FoundBefore>* kept, FoundBefore found) {
-  std::erase_if(*kept, [&](const FoundBefore& before) { return before.SameLookup(found); });
-  if (kept->size() >= MostWordsKept) kept->erase(kept->begin());
-  kept->push_back(std::move(found));
-}
-
-// Takes in what the file of words found holds for lookup, the first time this process
-// makes that lookup; what this process found itself stays.
-void TakeFromFile(const FoundBefore& lookup) {
-  static std::vector<FoundBefore> taken;  // the lookups asked of the file
-  for (const FoundBefore& before : taken) {
-    if (before.SameLookup(lookup)) return;
-  }
-  taken.push_back(lookup);
-  std::vector<FoundBefore> kept;
-  std::vector<FoundBefore>& words = WordsFound();
-  if (!ReadProgramsFound(ProgramsFoundFile(), &lookup, &kept) || kept.empty() ||
-      std::any_of(words.begin(), words.end(),
-                  [&](const FoundBefore& before) { return before.SameLookup(lookup); })) {
-    return;
-  }
-  Keep(&words, std::move(kept[0]));
+void Keep(FoundBefore found) {
+  std::vector<FoundBefore>& kept = WordsFound();
+  std::erase_if(kept, [&](const FoundBefore& before) { return before.SameLookup(found); });
+  if (kept.size() >= MostWordsKept) kept.erase(kept.begin());
+  kept.push_back(std::move(found));
 }
 
 std::string PathVariable() {
@@ -274,9 +253,8 @@ std::string PathVariable() {
 }
 
 // What word was found to be the last time, when that still holds; nullptr otherwise.
-const ProgramFile* FoundAgain(const FoundBefore& lookup, const Candidates& candidates,
+const ProgramFile* FoundAgain(const FoundBefore& lookup, const std::vector<std::string>& candidates,
                               dos::FolderLookup* names) {
-  TakeFromFile(lookup);
   for (const FoundBefore& before : WordsFound()) {
     if (!before.SameLookup(lookup)) continue;
     for (size_t f = 0; f + 1 < before.searched.size(); ++f) {
@@ -299,8 +277,7 @@ const ProgramFile* FoundAgain(const FoundBefore& lookup, const Candidates& candi
 }
 
 // Keeps what lookup found in the last of folders, as the lookup saw them (names), when
-// that folder and the file stand settled (their times will tell of any later change);
-// and in the file of words found, with what other processes kept there meanwhile.
+// that folder and the file stand settled (their times will tell of any later change).
 void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::FolderLookup* names,
               const ProgramFile& program) {
   lookup.program = program;
@@ -311,12 +288,7 @@ void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::
   }
   if (lookup.searched.empty() || !lookup.searched.back().second.settled) return;
   if (!dos::StampEntry(program.host, &lookup.file) || !lookup.file.settled) return;
-  Keep(&WordsFound(), lookup);
-  std::string file = ProgramsFoundFile();
-  std::vector<FoundBefore> kept;
-  ReadProgramsFound(file, nullptr, &kept);
-  Keep(&kept, std::move(lookup));
-  WriteProgramsFound(file, kept);
+  Keep(std::move(lookup));
 }
 
 // Looks for word, a bare name (no drive, no separator; name without its .PIF), in the
@@ -327,7 +299,7 @@ ProgramFile FindBareName(const std::string& word, const std::string& name, bool 
   lookup.pathVariable = PathVariable();
   lookup.current = dos::HostPathOf(".");
   lookup.beside = RunningProgramFolder();
-  Candidates candidates = CandidatesFor(name);
+  std::vector<std::string> candidates = CandidateNames(name);
   dos::FolderLookup names;
   if (const ProgramFile* before = FoundAgain(lookup, candidates, &names)) return *before;
   std::vector<std::string> folders = SearchFolders(lookup.current);

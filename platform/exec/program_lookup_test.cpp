@@ -144,9 +144,9 @@ TEST_F(ProgramLookupTest, FolderThatMayNotBeSearchedGivesAccessDenied) {
   std::string base = drives_.Root('A').substr(0, drives_.Root('A').rfind('/'));
   chmod(base.c_str(), 0755);
   chmod(drives_.Root('A').c_str(), 0755);
-  chmod(drives_.Host("A:\\SECRET").c_str(), 0700);
+  chmod(drives_.Host("A:\\SECRET").c_str(), 0);  // the owner may not search it either
   pid_t child = fork();
-  if (child == 0) {  // root passes every permission check: look as nobody
+  if (child == 0) {  // root passes every permission check: as root, look as nobody
     if (!dos::BecomeOrdinaryUser()) _exit(90);
     _exit(static_cast<int>(win::FindProgram("A:\\SECRET\\TOOL").error));
   }
@@ -209,7 +209,7 @@ TEST_F(ProgramLookupTest, AProgramFoundBeforeIsFoundAgainUntilSomethingChanges) 
   Program("B:\\PATHBIN\\other");
   ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
   std::string pathBin = drives_.Root('B') + "/PATHBIN";
-  ASSERT_TRUE(dos::WaitUntilSettled({drives_.Host("A:\\WORK"), pathBin, drives_.Root('B')}));
+  ASSERT_TRUE(dos::LetFoldersSettle({drives_.Host("A:\\WORK"), pathBin, drives_.Root('B')}));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(win::FindProgram("tool").host, pathBin + "/tool") << "lookup " << i;
     EXPECT_EQ(win::FindProgram("other").host, pathBin + "/other") << "lookup " << i;

@@ -1,7 +1,5 @@
 #include "platform/exec/win_exec.h"
 
-#include <string.h>
-
 #include <string>
 #include <vector>
 
@@ -16,13 +14,12 @@ namespace win {
 
 namespace {
 
-// The result of a start of argv: Started, else the code of its errno, told on standard
-// error with the command line.
-unsigned Result(const char* commandLine, const std::vector<std::string>& argv, int error) {
-  if (error == 0) return Started;
-  std::string program = argv[0].substr(argv[0].rfind('/') + 1);
-  ReportStartError(commandLine, program + ": " + strerrordesc_np(error));
-  return StartErrorCode(error);
+// The result of a start: Started, else its code, told on standard error with the
+// command line.
+unsigned Result(const char* commandLine, unsigned failed, const std::string& why) {
+  if (failed == 0) return Started;
+  ReportStartError(commandLine, why);
+  return failed;
 }
 
 unsigned PlanError(const char* commandLine, const StartPlan& plan) {
@@ -37,12 +34,13 @@ unsigned PlanError(const char* commandLine, const StartPlan& plan) {
 unsigned StartInDosBox(const char* commandLine, const StartPlan& plan) {
   std::vector<std::string> command = plan.command;
   std::vector<std::string> terminal = DosBoxTerminal(commandLine);
+  std::string why;
   if (terminal.empty()) {
-    return Result(commandLine, command, StartProgram(command, StartMode::OwnConsole));
+    return Result(commandLine, StartProgram(command, StartMode::OwnConsole, {}, &why), why);
   }
   if (!plan.doscmd.empty()) command.insert(command.begin() + 1, "/W");
   terminal.insert(terminal.end(), command.begin(), command.end());
-  return Result(commandLine, terminal, StartProgram(terminal, StartMode::Detached));
+  return Result(commandLine, StartProgram(terminal, StartMode::Detached, {}, &why), why);
 }
 
 }  // namespace
@@ -57,10 +55,9 @@ unsigned WinExec(const char* commandLine, int showState) {
   StartPlan plan = PlanStart(commandLine);
   if (plan.error != 0) return PlanError(commandLine, plan);
   if (plan.how == StartHow::DosBox) return StartInDosBox(commandLine, plan);
-  if (plan.how == StartHow::MsDos) {
-    return Result(commandLine, plan.command, StartDosbox(plan.dosbox));
-  }
-  return Result(commandLine, plan.command, StartProgram(plan.command, StartMode::Detached));
+  std::string why;
+  if (plan.how == StartHow::MsDos) return Result(commandLine, StartDosbox(plan.dosbox, &why), why);
+  return Result(commandLine, StartProgram(plan.command, StartMode::Detached, {}, &why), why);
 }
 
 unsigned PosixProgramStart::WinExec(const char* commandLine, int showState) {

@@ -283,7 +283,7 @@ TEST_F(WinExecTest, ReturnsAtOnceDetachedAndLeavesNoZombie) {
 
   unsetenv("RECORDER_DELAY_MS");
   // Many short programs at once: every one is reaped, however their ends and starts meet.
-  for (int i = 0; i < 500; ++i) ASSERT_GT(win::WinExec("/usr/bin/true", win::SW_RESTORE), 32u);
+  for (int i = 0; i < 500; ++i) ASSERT_GT(win::WinExec("/bin/true", win::SW_RESTORE), 32u);
   for (int i = 0; i < 400 && IsRunning(record.pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -314,6 +314,7 @@ bool WaitForFile(const std::string& host, const std::string& text) {
 // A real MS-DOS program (a few hand-assembled bytes) in real DOSBox, without a display:
 // it runs on the same drives, in the current folder, and takes DOS paths as written.
 TEST_F(WinExecTest, AnMsDosProgramRunsInDosboxOnTheSameDrives) {
+  if (!dos::OnPath("dosbox")) GTEST_SKIP() << "no dosbox on PATH (Debian's package dosbox)";
   drives_.WriteFile("A:\\WORK\\MAKE.COM", win::DosTestProgram());
   ASSERT_EQ(dos::ChangeFolder("A:\\WORK"), 1);
   const std::string made = "made by a DOS program\r\n";

@@ -14,6 +14,7 @@
 #include "platform/lzh/file_io.h"
 #include "platform/lzh/lh5_encoder.h"
 #include "platform/lzh/lzh_header.h"
+#include "platform/lzh/temporaries.h"
 
 namespace lzh {
 
@@ -33,79 +34,103 @@ bool Fail(const std::string& why, std::string* err) {
   return false;
 }
 
+// The folder of hostPath and its last component.
+void SplitPath(const std::string& hostPath, std::string* folder, std::string* name) {
+  size_t slash = hostPath.rfind('/');
+  *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+  *name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
 // Opens a new hidden file beside hostPath, named after it, this process and a count;
-// *temp gets its name. Opened for reading and writing with mode 0666, so the umask has its say.
+// *temp gets its path. Opened for reading and writing with mode 0666, so the umask has its
+// say.
 int OpenTemporary(const std::string& hostPath, std::string* temp) {
-  static unsigned count = 0;
-  static const long pid = getpid();
-  size_t slash = hostPath.rfind('/') + 1;  // 0 without a slash
+  std::string folder, name;
+  SplitPath(hostPath, &folder, &name);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    *temp = hostPath.substr(0, slash) + "." + hostPath.substr(slash) + "." + std::to_string(pid) +
-            "-" + std::to_string(count++);
+    *temp = folder + "/" + TemporaryName(name);
     int fd = open(temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 // An unnamed file in folder for reading and writing; where the file system has none, a
 // named one removed at once. -1 and errno on failure.
 int OpenUnnamed(const std::string& folder) {
   int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  if (fd >= 0 || !NoUnnamedFiles(errno)) return fd;
   std::string name;
   fd = OpenTemporary(folder + "/lharc", &name);
   if (fd >= 0) unlink(name.c_str());
   return fd;
 }
 
-// Puts temp in the place of hostPath. An old file there is swapped with it in one step,
-// then removed; where the file system cannot swap, it is moved aside first. Renaming
-// over an existing file instead would make the file system write out the new one's data
-// at once, a wait for every file extracted over an old one.
-int MoveIntoPlace(const std::string& temp, const std::string& hostPath, bool hadOld) {
-  if (hadOld &&
-      renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, hostPath.c_str(), RENAME_EXCHANGE) == 0) {
-    unlink(temp.c_str());
-    return 0;
-  }
-  std::string aside = temp + ".old";
-  hadOld = hadOld &&
-           renameat2(AT_FDCWD, hostPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
-  if (rename(temp.c_str(), hostPath.c_str()) != 0) {
-    int error = errno;
-    if (hadOld) rename(aside.c_str(), hostPath.c_str());
-    return error;
-  }
-  if (hadOld) unlink(aside.c_str());
-  return 0;
+// Puts temp in the place of hostPath in one step. An old file there is swapped with it,
+// then removed: renaming over an existing file instead would make the file system write
+// out the new one's data at once, a wait for every file extracted over an old one. Where
+// the file system cannot swap, temp is renamed over it. Returns 0 or an errno; *placed
+// tells whether the new file is in place (a swapped old file that cannot be removed is a
+// failure too).
+int MoveIntoPlace(const std::string& temp, const std::string& hostPath, bool hadOld, bool* placed) {
+  *placed =
+      hadOld && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, hostPath.c_str(), RENAME_EXCHANGE) == 0;
+  if (*placed) return unlink(temp.c_str()) == 0 ? 0 : errno;
+  *placed = rename(temp.c_str(), hostPath.c_str()) == 0;
+  return *placed ? 0 : errno;
 }
 
 }  // namespace
 
 NewFile::~NewFile() {
   if (fd_ >= 0) close(fd_);
-  if (!temp_.empty()) unlink(temp_.c_str());
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    ForgetTemporary(temp_);
+  }
 }
 
 bool NewFile::Open(const std::string& hostPath, const Replacing& how, std::string* err) {
   hostPath_ = hostPath;
   how_ = how;
-  if (how.newInPlace) fd_ = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd_ >= 0) {
-    temp_ = hostPath;
-    return true;
-  }
   struct stat old;
   exists_ = lstat(hostPath.c_str(), &old) == 0;
   if (exists_ && S_ISDIR(old.st_mode)) return Fail("a folder is in the way", err);
-  fd_ = OpenTemporary(hostPath, &temp_);
+  std::string folder, name;
+  SplitPath(hostPath, &folder, &name);
+  RemoveStaleTemporariesIn(folder);
+  // Unnamed while it is written, so that nothing is left of it whenever lharc ends.
+  fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd_ < 0 && NoUnnamedFiles(errno)) {
+    fd_ = OpenTemporary(hostPath, &temp_);
+    if (fd_ >= 0) RegisterTemporary(temp_);
+  }
   if (fd_ < 0) {
     temp_.clear();
     return Fail(std::strerror(errno), err);
   }
   if (exists_ && how.keepMode && S_ISREG(old.st_mode)) fchmod(fd_, old.st_mode & 07777);
   return true;
+}
+
+// Gives the unnamed file a hidden name beside hostPath_. Returns 0 or an errno.
+int NewFile::Name() {
+  std::string folder, name, self = "/proc/self/fd/" + std::to_string(fd_);
+  SplitPath(hostPath_, &folder, &name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_ = folder + "/" + TemporaryName(name);
+    RegisterTemporary(temp_);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    int error = errno;
+    ForgetTemporary(temp_);
+    temp_.clear();
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
 }
 
 bool NewFile::Write(const void* data, size_t size, std::string* err) {
@@ -118,10 +143,15 @@ bool NewFile::Finish(std::string* err) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(how_.modified), 0}};
     futimens(fd_, times);
   }
-  int error = close(fd_) == 0 ? 0 : errno;
+  int error = temp_.empty() ? Name() : 0;
+  if (close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && temp_ != hostPath_) error = MoveIntoPlace(temp_, hostPath_, exists_);
+  bool placed = false;
+  if (error == 0) error = MoveIntoPlace(temp_, hostPath_, exists_, &placed);
+  if (placed && error != 0)  // the destructor tries once more
+    return Fail("the old file could not be removed (" + temp_ + "): " + std::strerror(error), err);
   if (error != 0) return Fail(std::strerror(error), err);
+  ForgetTemporary(temp_);
   temp_.clear();
   return true;
 }

@@ -57,16 +57,16 @@ bool PackFile(const std::string& hostPath, const std::string& name, uint32_t mod
               PackedMember* member, std::string* err);
 
 struct Replacing {
-  bool keepMode = false;    // the permissions of the file it replaces
-  int64_t modified = -1;    // its time (seconds since 1970), or -1 for now
-  bool newInPlace = false;  // where no file is yet, write under the name itself
+  bool keepMode = false;  // the permissions of the file it replaces
+  int64_t modified = -1;  // its time (seconds since 1970), or -1 for now
 };
 
-// A file written beside the one it replaces and put in its place only once complete,
-// replacing the directory entry there (a link is replaced, not followed); with
-// newInPlace a name where nothing is yet is written directly. A new file is as readable
-// as the umask lets it be. Unless Finish succeeds, the file is removed and hostPath is
-// as it was.
+// A file written unnamed (O_TMPFILE; a hidden temporary where the file system has no
+// unnamed files) and put in the place of the one it replaces in one step only once
+// complete, replacing the directory entry there (a link is replaced, not followed). A new
+// file is as readable as the umask lets it be. Unless Finish succeeds, hostPath is as it
+// was (or holds the new file, when only the old one could not be removed) and no
+// temporary stays. Stale temporaries of earlier runs beside hostPath are removed.
 class NewFile {
  public:
   NewFile() = default;
@@ -84,7 +84,10 @@ class NewFile {
   bool Finish(std::string* err);
 
  private:
-  std::string hostPath_, temp_;
+  // Links the unnamed file being written to a hidden name beside hostPath_.
+  int Name();
+
+  std::string hostPath_, temp_;  // temp_ is empty while the file has no name
   Replacing how_;
   bool exists_ = false;
   int fd_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/lzh/lharc_command.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/lzh/archive_writer.h"
 #include "platform/lzh/lharc_extract.h"
@@ -40,13 +42,30 @@ const char usage[] =
 constexpr size_t MembersAhead = 32;
 constexpr size_t GatherAtMost = 256 * 1024;
 
+// A level-2 header holds the name within its 16-bit length, beside some 40 bytes.
+constexpr size_t MaxStoredName = 60000;
+
+// Sets *err to why; returns false, for a caller to return.
+bool Fail(const std::string& why, std::string* err) {
+  *err = why;
+  return false;
+}
+
 struct Context {
   FILE* out;
   FILE* err;
 };
 
+std::string Shown(const std::string& text) {
+  return Printable(text);
+}
+
+void Say(const Context& c, const std::string& line) {
+  std::fprintf(c.err, "lharc: %s\n", Shown(line).c_str());
+}
+
 int Failure(const Context& c, const std::string& name, const std::string& why) {
-  std::fprintf(c.err, "lharc: %s: %s\n", name.c_str(), why.c_str());
+  Say(c, name + ": " + why);
   return 1;
 }
 
@@ -71,11 +90,14 @@ std::string ArchiveToRead(const std::string& name, std::string* shown) {
 }
 
 // Reads the archive; *shown becomes its name for messages (NAME.LZH when that was tried).
-int LoadArchive(const Context& c, const std::string& name, Archive* archive, std::string* shown) {
+// With scanOnly only the headers are read (Archive::Scan).
+int LoadArchive(const Context& c, const std::string& name, Archive* archive, std::string* shown,
+                bool scanOnly = false) {
   std::string host = ArchiveToRead(name, shown);
   if (host.empty()) return Failure(c, *shown, "no such drive or folder");
   std::string why;
-  if (!archive->Load(host, &why)) return Failure(c, *shown, why);
+  if (!(scanOnly ? archive->Scan(host, &why) : archive->Load(host, &why)))
+    return Failure(c, *shown, why);
   return 0;
 }
 
@@ -84,6 +106,18 @@ struct FileToAdd {
   std::string host, name;
   uint32_t modified = 0;
 };
+
+// true when lharc x brings a member called name back under that name. Sets *err otherwise.
+bool StorableName(const std::string& name, std::string* err) {
+  for (char ch : name) {
+    unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte == 0xFF) return Fail("the byte 0xFF in its name would part it into folders", err);
+    if (ch == '\\') return Fail("a \\ in its name would part it into folders", err);
+    if (byte < 0x20 || byte == 0x7F) return Fail("its name holds a control byte", err);
+  }
+  if (name.size() >= PATH_MAX || name.size() > MaxStoredName) return Fail("name too long", err);
+  return true;
+}
 
 // Finds the file arg names. Returns false and sets *err when it cannot be added.
 bool FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileToAdd* file,
@@ -94,6 +128,10 @@ bool FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileT
     *err = "no such file";
   } else if (S_ISDIR(st.st_mode)) {
     *err = "is a folder";
+  } else if (!S_ISREG(st.st_mode)) {  // read, a FIFO or a device would never end
+    *err = S_ISFIFO(st.st_mode)   ? "is a FIFO, not a file"
+           : S_ISSOCK(st.st_mode) ? "is a socket, not a file"
+                                  : "is a device, not a file";
   } else if (file->host == archiveHost) {
     *err = "is the archive itself";
   } else if (st.st_size > 0xFFFFFFFFLL) {  // the sizes of a header are 32 bits wide
@@ -101,7 +139,7 @@ bool FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileT
   } else {
     file->name = MemberNameOf(file->host);
     file->modified = static_cast<uint32_t>(st.st_mtime);
-    return true;
+    return StorableName(file->name, err);
   }
   return false;
 }
@@ -111,6 +149,7 @@ bool FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileT
 std::vector<FileToAdd> FindFilesToAdd(const Context& c, const std::vector<std::string>& args,
                                       const std::string& archiveHost, int* status) {
   std::vector<FileToAdd> files;
+  std::unordered_map<std::string, size_t> byName;
   for (const std::string& arg : args) {
     FileToAdd file;
     std::string why;
@@ -118,10 +157,9 @@ std::vector<FileToAdd> FindFilesToAdd(const Context& c, const std::vector<std::s
       *status = Failure(c, arg, why);
       continue;
     }
-    size_t same = 0;
-    while (same < files.size() && files[same].name != file.name) ++same;
-    if (same == files.size()) files.emplace_back();
-    files[same] = file;
+    auto same = byName.emplace(file.name, files.size());
+    if (same.second) files.emplace_back();
+    files[same.first->second] = file;
   }
   return files;
 }
@@ -297,7 +335,8 @@ int List(const Context& c, const std::string& archiveName) {
     std::fprintf(c.out, "%10llu %9llu %5.1f%% %s %s %04X  %s\n",
                  static_cast<unsigned long long>(f.originalSize),
                  static_cast<unsigned long long>(f.packedSize), ratio,
-                 StampText(f.modified).c_str(), f.method.c_str(), f.crc, m.name.c_str());
+                 StampText(f.modified).c_str(), f.method.c_str(), f.crc, Shown(m.name).c_str());
+    if (!m.comment.empty()) std::fprintf(c.out, "%51s: %s\n", "comment", Shown(m.comment).c_str());
     original += f.originalSize;
     packed += f.packedSize;
   }
@@ -308,11 +347,31 @@ int List(const Context& c, const std::string& archiveName) {
   return 0;
 }
 
+// Plans extracting the chosen members of archive into the current folder, telling what
+// the plan changed about names. Returns 0, or 1 after telling why it is refused.
+int PlanExtraction(const Context& c, const Archive& archive, const std::string& shown,
+                   const std::vector<size_t>& chosen, Extraction* extraction) {
+  std::string why;
+  if (!extraction->Open(FindHostPath("."), &why) || !extraction->Plan(archive, chosen, &why))
+    return Failure(c, shown, why);
+  for (const std::string& note : extraction->notes()) Say(c, note);
+  return 0;
+}
+
+std::vector<size_t> Every(const Archive& archive) {
+  std::vector<size_t> all(archive.members().size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return all;
+}
+
+// Checks every header and CRC, and that x would extract every member here.
 int Test(const Context& c, const std::string& archiveName) {
   Archive archive;
   std::string shown;
   if (LoadArchive(c, archiveName, &archive, &shown) != 0) return 1;
-  std::fprintf(c.out, "%s: %zu files, all whole\n", shown.c_str(), archive.members().size());
+  Extraction extraction;
+  if (PlanExtraction(c, archive, shown, Every(archive), &extraction) != 0) return 1;
+  std::fprintf(c.out, "%s: %zu files, all whole\n", Shown(shown).c_str(), archive.members().size());
   return 0;
 }
 
@@ -333,24 +392,21 @@ int Extract(const Context& c, const std::string& archiveName,
             const std::vector<std::string>& files) {
   Archive archive;
   std::string shown;
-  if (LoadArchive(c, archiveName, &archive, &shown) != 0) return 1;
+  if (LoadArchive(c, archiveName, &archive, &shown, /*scanOnly=*/true) != 0) return 1;
   std::vector<size_t> chosen;
   for (const std::string& file : files) {
     size_t i = MemberNamed(archive, file);
     if (i == archive.members().size()) return Failure(c, shown, file + ": no such member");
     chosen.push_back(i);
   }
-  if (files.empty())
-    for (size_t i = 0; i < archive.members().size(); ++i) chosen.push_back(i);
+  if (files.empty()) chosen = Every(archive);
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   Extraction extraction;
-  std::string why;
-  if (!extraction.Open(FindHostPath("."), &why) || !extraction.Plan(archive, chosen, &why))
-    return Failure(c, shown, why);
+  if (PlanExtraction(c, archive, shown, chosen, &extraction) != 0) return 1;
   std::vector<std::string> failures;
   int status = extraction.Write(archive, &failures);
-  for (const std::string& failure : failures) std::fprintf(c.err, "lharc: %s\n", failure.c_str());
+  for (const std::string& failure : failures) Say(c, failure);
   return status;
 }
 

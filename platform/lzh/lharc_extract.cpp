@@ -2,16 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/drives.h"
 #include "platform/lzh/file_io.h"
 #include "platform/lzh/lharc_names.h"
+#include "platform/lzh/temporaries.h"
 
 namespace lzh {
 namespace {
@@ -57,7 +61,29 @@ bool Fail(const std::string& why, std::string* err) {
   return false;
 }
 
+// The real path of the folder open at fd; "" when it cannot be told.
+std::string RealPathOf(int fd) {
+  char path[PATH_MAX];
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = readlink(self.c_str(), path, sizeof path - 1);
+  return n <= 0 ? "" : std::string(path, static_cast<size_t>(n));
+}
+
+bool Within(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
 }  // namespace
+
+std::string BelowTheFolder(const std::string& name, bool* stripped) {
+  size_t from = 0;
+  if (name.size() >= 2 && name[1] == ':' && dos::DriveOfLetter(name[0]) >= 0) from = 2;
+  while (from < name.size() && (name[from] == '/' || name[from] == '\\')) ++from;
+  *stripped = from > 0;
+  return name.substr(from);
+}
 
 std::vector<std::string> NameParts(const std::string& name) {
   std::vector<std::string> parts(1);
@@ -68,9 +94,11 @@ std::vector<std::string> NameParts(const std::string& name) {
       parts.back() += c;
   }
   while (parts.size() > 1 && parts.back().empty()) parts.pop_back();  // a folder's "NAME/"
-  for (const std::string& part : parts)
-    if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos)
-      return {};
+  for (const std::string& part : parts) {
+    if (part.empty() || part == "." || part == "..") return {};
+    for (char c : part)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {};
+  }
   return parts;
 }
 
@@ -78,6 +106,7 @@ struct Extraction::Entry {
   std::string name;  // as found, or as the member names it
   What what = What::Missing;
   bool onDisk = false;
+  bool madeLink = false;  // a link member of the archive makes it
 };
 
 struct Extraction::Folder {
@@ -96,7 +125,46 @@ Extraction::~Extraction() {
 bool Extraction::Open(const std::string& hostPath, std::string* err) {
   if (hostPath.empty()) return Fail("no current folder", err);
   root_ = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return root_ >= 0 || Fail(std::strerror(errno), err);
+  if (root_ < 0) return Fail(std::strerror(errno), err);
+  rootPath_ = hostPath;
+  allowed_.push_back(RealPathOf(root_));
+  // Every drive the user mapped; Z: only where it is not the default, the whole disk.
+  for (int d = 0; d < dos::DriveCount; ++d) {
+    std::string root = dos::DriveExists(d) ? dos::DriveRoot(d) : "";
+    if (root.empty() || (d == dos::DriveCount - 1 && root == "/")) continue;
+    if (char* real = realpath(root.c_str(), nullptr)) {
+      allowed_.push_back(real);
+      std::free(real);
+    }
+  }
+  return true;
+}
+
+int Extraction::Allowed(int fd) const {
+  std::string real = RealPathOf(fd);
+  for (const std::string& root : allowed_)
+    if (!root.empty() && Within(real, root)) return 1;
+  return 0;
+}
+
+int Extraction::EnterPart(int fd, const std::string& part, const std::string& path, bool link,
+                          std::string* err) {
+  if (!link) {
+    int next = OpenBelow(fd, part);
+    if (next < 0) Fail(OpenError(path), err);
+    return next;
+  }
+  int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (next < 0) {
+    Fail(errno == ENOTDIR ? "a link to a file is on its way (" + path + ")"
+                          : "a link on its way leads nowhere (" + path + ")",
+         err);
+    return -1;
+  }
+  if (Allowed(next)) return next;
+  close(next);
+  Fail("a link on its way leads out of the folder and every mapped drive (" + path + ")", err);
+  return -1;
 }
 
 Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
@@ -115,9 +183,15 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
   std::vector<std::vector<std::string>> parts;
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
-    parts.push_back(NameParts(m.name));
+    bool stripped = false;
+    std::string name = BelowTheFolder(HostNameOf(m.name), &stripped);
+    if (stripped) notes_.push_back(m.name + ": taken below the folder as " + name);
+    parts.push_back(NameParts(name));
     if (parts.back().empty())
       return Fail((m.name.empty() ? "(no name)" : m.name) + ": unsafe name", err);
+    if (name.size() >= PATH_MAX) return Fail(m.name + ": name too long", err);
+    for (const std::string& part : parts.back())
+      if (part.size() > NAME_MAX) return Fail(m.name + ": name too long", err);
     std::string exact, folded;
     for (const std::string& part : parts.back()) {
       exact += "/" + part;
@@ -155,12 +229,14 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
       if (why.empty()) folder->planned[e.name] = m.kind;
       break;
     }
-    if (e.what == What::Link) why = "a link is on its way (" + path + ")";
+    if (e.madeLink) why = "a link of the archive is on its way (" + path + ")";
     if (e.what == What::File) why = path + " is a file, not a folder";
     if (!why.empty()) break;
+    bool link = e.what == What::Link || followed_.count(path) > 0;
     folder->planned[e.name] = MemberKind::Folder;
     int next = -1;
-    if (e.onDisk && fd >= 0 && (next = OpenBelow(fd, e.name)) < 0) why = OpenError(path);
+    if (e.onDisk && fd >= 0 && (next = EnterPart(fd, e.name, path, link, &why)) < 0) break;
+    if (link) followed_.insert(path);
     if (own >= 0) close(own);
     fd = own = next;
     folder = &FolderAt(path, next >= 0);
@@ -181,6 +257,7 @@ void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool t
   if (planned != folder.planned.end()) {
     if (planned->second != MemberKind::Folder || entry->what != What::Folder)
       entry->what = WhatOf(planned->second);
+    entry->madeLink = planned->second == MemberKind::Link;
     return;
   }
   if (entry->onDisk || twinned || fd < 0) return;
@@ -202,7 +279,10 @@ void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool t
     entry->what = WhatOf(st);
     entry->onDisk = true;
     auto twin = folder.planned.find(name);
-    if (twin != folder.planned.end()) entry->what = WhatOf(twin->second);
+    if (twin != folder.planned.end()) {
+      entry->what = WhatOf(twin->second);
+      entry->madeLink = twin->second == MemberKind::Link;
+    }
     return;
   }
 }
@@ -215,18 +295,9 @@ std::string Extraction::PlaceOf(size_t i) const {
 }  // namespace lzh
 
 namespace lzh {
-namespace {
 
-// A hidden name beside name in its folder, for this process.
-std::string TemporaryName(const std::string& name) {
-  static unsigned count = 0;
-  static const long pid = getpid();
-  return "." + name + "." + std::to_string(pid) + "-" + std::to_string(count++);
-}
-
-}  // namespace
-
-// Receives the decoded members and writes each into its planned place.
+// Receives the decoded members and writes each into a temporary beside its planned
+// place; Commit then renames them all into place, Undo removes them.
 class Extraction::Writer : public MemberSink {
  public:
   Writer(Extraction& x, const Archive& archive, std::vector<std::string>* failures)
@@ -237,7 +308,7 @@ class Extraction::Writer : public MemberSink {
 
   bool Begin(size_t i) override {
     auto place = x_.places_.find(i);
-    if (place == x_.places_.end()) return false;
+    if (place == x_.places_.end() || status_ != 0) return false;
     member_ = &archive_.members()[i];
     std::vector<std::string> folders(place->second.begin(), place->second.end() - 1);
     name_ = place->second.back();
@@ -264,25 +335,55 @@ class Extraction::Writer : public MemberSink {
     }
     if (close(file_) != 0 && reason.empty()) reason = std::strerror(errno);
     file_ = -1;
-    if (reason.empty() && temp_ != name_) MoveIntoPlace(&reason);
-    if (!reason.empty()) {
-      unlinkat(folder_, temp_.c_str(), 0);
-      Failed(reason);
+    if (!reason.empty()) Failed(reason);
+  }
+
+  // Renames every temporary into its place, in archive order.
+  void Commit() {
+    for (const Pending& p : pending_) {
+      std::string why;
+      if (!EnterFolder(p.folders, &why) || !MoveIntoPlace(p, &why))
+        failures_->push_back(p.member + ": " + why);
+      if (!why.empty()) status_ = 1;
+      unlink(p.path.c_str());  // where it was not moved, or its old file stayed
+      ForgetTemporary(p.path);
     }
+  }
+
+  // Removes every temporary and every folder made for them.
+  void Undo() {
+    for (const Pending& p : pending_) {
+      unlink(p.path.c_str());
+      ForgetTemporary(p.path);
+    }
+    for (size_t k = made_.size(); k-- > 0;) rmdir(made_[k].c_str());
   }
 
   int status() const { return status_; }
 
  private:
+  // A member written, waiting for its place.
+  struct Pending {
+    std::vector<std::string> folders;
+    std::string temp, name, path, member;  // path: the temporary's own, for a signal
+  };
+
   bool Failed(const std::string& why) {
     failures_->push_back(member_->name + ": " + why);
     status_ = 1;
     return false;
   }
 
-  // Opens (and makes where missing) the folders of a place, never through a link; the
-  // last one stays open for the members after it. Returns false and sets *err on failure,
-  // as the four below do.
+  std::string HostPath(const std::vector<std::string>& folders, const std::string& name) const {
+    std::string path = x_.rootPath_;
+    for (const std::string& part : folders) path += "/" + part;
+    return path + "/" + name;
+  }
+
+  // Opens (and makes where missing) the folders of a place, following only the links the
+  // plan follows; the last one stays open for the members after it. Stale temporaries
+  // of earlier runs in it are removed. Returns false and sets *err on failure, as the
+  // three below do.
   bool EnterFolder(const std::vector<std::string>& folders, std::string* err) {
     if (folder_ >= 0 && folders == folders_) return true;
     if (folder_ >= 0) close(folder_);
@@ -291,21 +392,25 @@ class Extraction::Writer : public MemberSink {
     std::string path;
     for (const std::string& part : folders) {
       path += (path.empty() ? "" : "/") + part;
-      int next = OpenBelow(folder_, part);
-      if (next < 0 && errno == ENOENT && mkdirat(folder_, part.c_str(), 0777) == 0)
-        next = OpenBelow(folder_, part);
+      bool link = x_.followed_.count(path) > 0;
+      if (!link && mkdirat(folder_, part.c_str(), 0777) == 0) made_.push_back(HostPath({}, path));
+      int next = x_.EnterPart(folder_, part, path, link, err);
       close(folder_);
       folder_ = next;
       if (next < 0) {
         folders_.clear();
-        return Fail(OpenError(path), err);
+        return false;
       }
     }
+    if (cleaned_.insert(path).second) RemoveStaleTemporaries(folder_);
     return true;
   }
 
   bool MakeFolder(std::string* err) {
-    if (mkdirat(folder_, name_.c_str(), 0777) == 0) return true;
+    if (mkdirat(folder_, name_.c_str(), 0777) == 0) {
+      made_.push_back(HostPath(folders_, name_));
+      return true;
+    }
     struct stat st;
     if (errno == EEXIST && fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISDIR(st.st_mode))
@@ -313,50 +418,64 @@ class Extraction::Writer : public MemberSink {
     return Fail(errno == EEXIST ? "something else is in its place" : std::strerror(errno), err);
   }
 
-  // A link is made as stored; one in the way is replaced, never followed.
+  // Names a new temporary and makes it with make; the temporary waits for Commit.
+  template <typename Make>
+  bool MakeTemporary(Make make, std::string* err) {
+    Pending p{folders_, "", name_, "", member_->name};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      p.temp = TemporaryName(name_);
+      p.path = HostPath(folders_, p.temp);
+      RegisterTemporary(p.path);
+      if (make(p.temp)) {
+        pending_.push_back(std::move(p));
+        return true;
+      }
+      int error = errno;
+      ForgetTemporary(p.path);
+      if (error != EEXIST) return Fail(std::strerror(error), err);
+    }
+    return Fail(std::strerror(EEXIST), err);
+  }
+
+  // A link is made as stored, and takes the place of what is there, never followed.
   bool MakeLink(std::string* err) {
     const std::string& target = member_->linkTarget;
-    temp_ = name_;
-    if (symlinkat(target.c_str(), folder_, name_.c_str()) != 0) {
-      if (errno != EEXIST) return Fail(std::strerror(errno), err);
-      temp_ = TemporaryName(name_);
-      if (symlinkat(target.c_str(), folder_, temp_.c_str()) != 0)
-        return Fail(std::strerror(errno), err);
-      if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
-        int error = errno;
-        unlinkat(folder_, temp_.c_str(), 0);
-        return Fail(std::strerror(error), err);
-      }
-    }
-    return true;
+    return MakeTemporary(
+        [&](const std::string& temp) {
+          return symlinkat(target.c_str(), folder_, temp.c_str()) == 0;
+        },
+        err);
   }
 
-  // Where nothing is yet the member is written under its own name; an existing file is
-  // replaced by one written beside it.
   bool OpenFile(std::string* err) {
     error_ = 0;
-    temp_ = name_;
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    file_ = openat(folder_, name_.c_str(), flags, 0666);
-    for (int attempt = 0; file_ < 0 && errno == EEXIST && attempt < 100; ++attempt) {
-      temp_ = TemporaryName(name_);
-      file_ = openat(folder_, temp_.c_str(), flags, 0666);
-    }
-    return file_ >= 0 || Fail(std::strerror(errno), err);
+    return MakeTemporary(
+        [&](const std::string& temp) {
+          file_ = openat(folder_, temp.c_str(), flags, 0666);
+          return file_ >= 0;
+        },
+        err);
   }
 
-  // Swaps the written file with the old one in one step, then removes the old one.
-  // Renaming over an existing file instead makes the file system write the new one
-  // out at once, a wait for every member extracted over an old file.
-  bool MoveIntoPlace(std::string* err) {
-    if (renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE) == 0) {
-      if (unlinkat(folder_, temp_.c_str(), 0) == 0) return true;
-      // A folder came into its place meanwhile: it goes back.
-      renameat2(folder_, temp_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE);
-      return Fail("a folder is in its place", err);
+  // Swaps the written file with the old one in one step, then removes the old one; where
+  // nothing is, or the file system cannot swap, renames it there. Renaming over an
+  // existing file instead makes the file system write the new one out at once, a wait
+  // for every member extracted over an old file.
+  bool MoveIntoPlace(const Pending& p, std::string* err) {
+    const char* temp = p.temp.c_str();
+    const char* name = p.name.c_str();
+    if (renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
+      struct stat st;
+      if (fstatat(folder_, temp, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        // A folder came into its place meanwhile: it goes back.
+        renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE);
+        return Fail("a folder is in its place", err);
+      }
+      if (unlinkat(folder_, temp, 0) == 0) return true;
+      return Fail(std::string("the old file stays as ") + temp + ": " + std::strerror(errno), err);
     }
-    if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0)
-      return Fail(std::strerror(errno), err);
+    if (renameat(folder_, temp, folder_, name) != 0) return Fail(std::strerror(errno), err);
     return true;
   }
 
@@ -365,8 +484,11 @@ class Extraction::Writer : public MemberSink {
   std::vector<std::string>* failures_;
   const Member* member_ = nullptr;
   std::vector<std::string> folders_;
+  std::vector<Pending> pending_;
+  std::vector<std::string> made_;  // folders made, in order
+  std::set<std::string> cleaned_;  // folders whose stale temporaries are gone
   int folder_ = -1, file_ = -1, error_ = 0, status_ = 0;
-  std::string name_, temp_;
+  std::string name_;
 };
 
 int Extraction::Write(const Archive& archive, std::vector<std::string>* failures) {
@@ -374,8 +496,14 @@ int Extraction::Write(const Archive& archive, std::vector<std::string>* failures
   std::string why;
   if (!archive.ReadData(&writer, &why)) {
     failures->push_back(why);
+    writer.Undo();
     return 1;
   }
+  if (writer.status() != 0) {
+    writer.Undo();
+    return 1;
+  }
+  writer.Commit();
   return writer.status();
 }
 

@@ -1,11 +1,16 @@
-// Extracting members below the current folder, confined to it: every folder on the way
-// is opened without following a link, names are found as on disk (exactly first, then
-// without regard to case, case twins of the archive kept apart), and every member is
-// placed before anything is written, so a member that cannot be made stops them all.
+// Extracting members below a folder, confined to it. One plan decides: every member's
+// place is found before anything is written (names as on disk, exactly first, then
+// without regard to case, case twins of the archive kept apart), so a member that cannot
+// be made stops them all; lharc x, lharc t and Repair's check all use it. A link on the
+// way that stood before is followed only when it leads inside the folder or inside a
+// drive the user mapped; a link the archive makes is never followed. Writing decodes
+// each member once into a hidden temporary beside its place, and renames them all into
+// place only when every member has decoded whole.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,17 +29,24 @@ class Extraction {
   // Finds the place of each member of archive whose index is in chosen (ascending),
   // reading the folders without changing anything. Returns false and sets *err to
   // "NAME: reason" for the first member that cannot be extracted (a name that could
-  // leave the folder, a link on its way, a file where a folder must be, a folder where a
-  // file must be).
+  // leave the folder, holds a control byte or is too long, a link on its way that may
+  // not be followed, a file where a folder must be, a folder where a file must be).
+  // A name from the root ("/etc/x", "\X", "C:\X") is taken below the folder, and
+  // notes() tells so.
   bool Plan(const Archive& archive, const std::vector<size_t>& chosen, std::string* err);
 
-  // Writes the planned members, each decoded straight into a temporary file beside its
-  // place. failures get each member that could not be written ("NAME: reason").
-  // Returns 0 when every member was written, else 1.
+  // What the plan changed about names, one line a member ("NAME: leading / removed").
+  const std::vector<std::string>& notes() const { return notes_; }
+
+  // Writes the planned members: each decoded into a temporary file beside its place,
+  // all renamed into place once every one decoded whole; when one fails, none is, and
+  // the temporaries and the folders made for them are removed. failures get each member
+  // that could not be written ("NAME: reason"). Returns 0 when every member was
+  // written, else 1.
   int Write(const Archive& archive, std::vector<std::string>* failures);
 
-  // Where member i goes below the folder, its folders' names as found; "" when it is
-  // not planned. For tests.
+  // Where member i goes below the folder, its folders' names as found ('/' between
+  // them); "" when it is not planned.
   std::string PlaceOf(size_t i) const;
 
  private:
@@ -45,19 +57,34 @@ class Extraction {
   // failure.
   bool PlanMember(const Member& m, const std::vector<std::string>& parts,
                   std::vector<std::string>* place, std::string* err);
+  // The folder part (at path below the root) open below fd, when it may be entered: a
+  // folder, or a link that stood before and leads inside the allowed roots. -1 and
+  // *err set otherwise.
+  int EnterPart(int fd, const std::string& part, const std::string& path, bool link,
+                std::string* err);
+  // 1 when the folder open at fd lies inside the root or a mapped drive.
+  int Allowed(int fd) const;
   // What part is in folder (open at fd, -1 when it is not on disk yet), as found there.
   void Resolve(Folder& folder, int fd, const std::string& part, bool twinned, Entry* entry);
   Folder& FolderAt(const std::string& path, bool exists);
 
   int root_ = -1;
+  std::string rootPath_;              // as opened
+  std::vector<std::string> allowed_;  // real paths links on the way may lead into
+  std::set<std::string> followed_;    // links on the way, by their path below the root
+  std::vector<std::string> notes_;
   std::map<std::string, std::unique_ptr<Folder>> folders_;  // by their path below the root
   std::map<size_t, std::vector<std::string>> places_;       // member index -> its place
   std::map<std::string, bool> twinned_;                     // folded prefix -> twins in the archive
 };
 
 // The parts of a member's name, its folders and itself; empty when the name could
-// leave the current folder (absolute, "..", ".", an empty part, a NUL byte) or is empty.
-// A folder's trailing '/' is no part.
+// leave the current folder (absolute, "..", ".", an empty part, a NUL or other control
+// byte) or is empty. A folder's trailing '/' is no part.
 std::vector<std::string> NameParts(const std::string& name);
+
+// name below the folder: a leading drive letter ("C:") and leading '/' or '\' taken
+// off, as tar does; *stripped tells whether any was.
+std::string BelowTheFolder(const std::string& name, bool* stripped);
 
 }  // namespace lzh

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/lzh/archive_writer.h"
 #include "platform/lzh/crc16.h"
@@ -130,8 +133,10 @@ Bytes Pm2Literals(const Bytes& text) {
   return out;
 }
 
-// A level-0 header (MS-DOS time, '\\' between folders) and its data.
-Bytes Level0(const char* method, const Bytes& name, const Bytes& data, const Bytes& original) {
+// A level-0 header (MS-DOS time, '\\' between folders) and its data; extra is the
+// extended area some tools put after the CRC.
+Bytes Level0(const char* method, const Bytes& name, const Bytes& data, const Bytes& original,
+             const Bytes& extra = "") {
   Bytes body = method;
   Put32(body, static_cast<uint32_t>(data.size()));
   Put32(body, static_cast<uint32_t>(original.size()));
@@ -141,9 +146,28 @@ Bytes Level0(const char* method, const Bytes& name, const Bytes& data, const Byt
   body += static_cast<char>(name.size());
   body += name;
   Put16(body, Crc16(original.data(), original.size()));
+  body += extra;
   unsigned sum = 0;
   for (unsigned char c : body) sum += c;
   return Bytes(1, static_cast<char>(body.size())) + static_cast<char>(sum & 0xFF) + body + data;
+}
+
+// OS-9 LHA's extended area of level 0: its own id, permissions, times, and a mark 0xCC.
+Bytes Os9Area() {
+  const unsigned char area[] = {0x39, 0x93, 0x00, 0, 0,    0xc3, 0x16, 0,    0x0f, 0xcc, 0x18,
+                                7,    9,    3,    1, 0x16, 0,    0x93, 0x00, 0,    0,    0};
+  return Bytes(reinterpret_cast<const char*>(area), sizeof area);
+}
+
+// LHa for UNIX's: 'U', a version, the time, mode, user and group.
+Bytes UnixArea() {
+  Bytes area = "U";
+  area += '\0';
+  Put32(area, 1600000000);
+  Put16(area, 040755);
+  Put16(area, 1000);
+  Put16(area, 1000);
+  return area;
 }
 
 // A level-2 header of os type os with the name and folder extended headers, and the
@@ -211,6 +235,19 @@ int Lharc(const std::vector<std::string>& args, std::string* err = nullptr) {
   return status;
 }
 
+std::string Listed(const std::string& archive) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* errors = std::tmpfile();
+  RunLharc({"l", archive}, out, errors);
+  std::rewind(out);
+  std::string listing;
+  char line[512];
+  while (std::fgets(line, sizeof line, out)) listing += line;
+  std::fclose(out);
+  std::fclose(errors);
+  return listing;
+}
+
 std::string LinkAt(const std::string& path) {
   char target[256];
   ssize_t n = readlink(path.c_str(), target, sizeof target);
@@ -239,6 +276,15 @@ TEST(LharcExtract, ArchivesOfOtherToolsComeBackByteForByte) {
       {"-lh0- in a folder at level 0", Level0("-lh0-", "SUB\\IN.TXT", text, text) + '\0',
        "SUB/IN.TXT", text, ""},
       {"a level-0 folder entry", Level0("-lhd-", "EMPTY\\", "", "") + '\0', "", "", "EMPTY"},
+      {"a level-0 folder entry of OS-9 LHA, no '/' after it, and a file in it",
+       Level0("-lhd-", "OS9DIR", "", "", Os9Area()) + Ours("OS9DIR/IN.TXT", text) + '\0',
+       "OS9DIR/IN.TXT", text, "OS9DIR"},
+      {"a level-0 folder entry of LHa for UNIX, its Unix area after it",
+       Level0("-lhd-", "udir/", "", "", UnixArea()) + Ours("AFTER.TXT", text) + '\0', "AFTER.TXT",
+       text, "udir"},
+      {"an empty -lh0- folder entry of Amiga LhA",
+       Level0("-lh0-", "AMIGA/", "", "") + Ours("AFTER.TXT", text) + '\0', "AFTER.TXT", text,
+       "AMIGA"},
       {"a level-2 folder entry of LHA for Unix",
        Level2("-lhd-", 'U', "docs\xFF", "", "", "", t) + '\0', "", "", "docs"},
       {"a MacLHA member",
@@ -286,41 +332,147 @@ TEST(LharcExtract, ASymbolicLinkMemberIsALinkNeverFollowed) {
   EXPECT_NE(lstat((a + "/tools").c_str(), &st), 0);
 }
 
+// Every entry below folder, links not followed, with "/" after a folder: what a failed
+// extraction must leave as it was.
+std::vector<std::string> EntriesBelow(const std::string& folder) {
+  std::vector<std::string> entries;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder);
+       it != std::filesystem::recursive_directory_iterator(); ++it)
+    entries.push_back(it->path().string().substr(folder.size()) +
+                      (it->is_directory() && !it->is_symlink() ? "/" : ""));
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 TEST(LharcExtract, NothingIsExtractedWhenAMemberCannotBeMadeOrLeavesTheFolder) {
   struct Case {
     const char* what;
     Bytes members;
-    const char* refused;  // the member the message names
+    const char* refused;  // what the message names
   };
+  Bytes badCrc = Ours("LATE/BAD.TXT", text);
+  badCrc[badCrc.size() - 3] ^= 0x55;  // its data, after the header
   const Case cases[] = {
-      {"a folder link in the same case", Ours("SUB/EVIL.TXT", "x"), "SUB/EVIL.TXT"},
-      {"a folder link in another case", Ours("sub/EVIL.TXT", "x"), "sub/EVIL.TXT"},
-      {"through the link with a backslash", Level0("-lh0-", "SUB\\EVIL.TXT", "x", "x"),
-       "SUB/EVIL.TXT"},
+      {"a folder link leading out of every drive", Ours("OUT/EVIL.TXT", "x"), "OUT/EVIL.TXT"},
+      {"the same link in another case", Ours("out/EVIL.TXT", "x"), "out/EVIL.TXT"},
+      {"through the link with a backslash", Level0("-lh0-", "OUT\\EVIL.TXT", "x", "x"),
+       "OUT/EVIL.TXT"},
+      {"a link to a file on the way", Ours("TOFILE/EVIL.TXT", "x"), "a link to a file"},
       {"climbing out", Level0("-lh0-", "..\\EVIL.TXT", "x", "x"), "../EVIL.TXT"},
-      {"from the root", Level0("-lh0-", "\\EVIL.TXT", "x", "x"), "/EVIL.TXT"},
       {"a file on the way", Ours("PLAIN.TXT/EVIL.TXT", "x"), "PLAIN.TXT/EVIL.TXT"},
       {"another member is the folder", Ours("NEW", "file") + Ours("NEW/EVIL.TXT", "x"),
        "NEW/EVIL.TXT"},
       {"a file where a folder is", Ours("FOLDER", "x"), "FOLDER"},
+      {"a control byte in a name", Ours("T\x1b]2;owned\x07.TXT", "x"), "T?]2;owned?.TXT"},
+      {"a part too long for the host", Ours(std::string(300, 'N'), "x"), "name too long"},
+      {"a CRC error after good members, one in a new folder", badCrc, "CRC error"},
+  };
+  char outside[] = "/tmp/lharc-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(outside), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::TempDrives drives("A");
+    std::string a = drives.Root('A');
+    drives.WriteFile("A:\\PLAIN.TXT", "plain");
+    drives.MakeFolder("A:\\FOLDER\\X");
+    ASSERT_EQ(symlink(outside, (a + "/OUT").c_str()), 0);
+    ASSERT_EQ(symlink("PLAIN.TXT", (a + "/TOFILE").c_str()), 0);
+    drives.WriteFile("A:\\BAD.LZH",
+                     Ours("FIRST.TXT", "first") + Ours("MADE/SECOND.TXT", "2") + c.members + '\0');
+    std::vector<std::string> before = EntriesBelow(a);
+    std::string err;
+    EXPECT_EQ(Lharc({"x", "BAD.LZH"}, &err), 1);
+    EXPECT_NE(err.find(c.refused), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "a control byte reached the terminal";
+    EXPECT_EQ(Lharc({"t", "BAD.LZH"}, &err), 1) << "t passes what x refuses";
+    EXPECT_EQ(EntriesBelow(a), before);  // no member, no folder, no temporary
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+  }
+  rmdir(outside);
+}
+
+// A link that stood before is followed where it leads inside the folder or a mapped
+// drive (a project's SRC linked to a shared tree): the backup comes back through it.
+TEST(LharcExtract, ALinkThatStoodBeforeIsFollowedInsideTheFolderOrAMappedDrive) {
+  struct Case {
+    const char* what;
+    const char* link;   // SRC's target, below A:\ or B:\ as a host path
+    const char* lands;  // where SRC/MAIN.C is written
+  };
+  const Case cases[] = {
+      {"into a sibling of the folder on its drive", "../shared/src", "A:\\shared\\src\\MAIN.C"},
+      {"into another mapped drive", "B", "B:\\MAIN.C"},
+      {"through a chain of two links", "../chain", "A:\\shared\\src\\MAIN.C"},
+      {"inside the folder itself", "real", "A:\\WORK\\real\\MAIN.C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     dos::TempDrives drives("AB");
     std::string a = drives.Root('A');
-    drives.WriteFile("A:\\PLAIN.TXT", "plain");
-    drives.MakeFolder("A:\\FOLDER\\X");
-    ASSERT_EQ(symlink(drives.Root('B').c_str(), (a + "/SUB").c_str()), 0);
-    drives.WriteFile("A:\\BAD.LZH", Ours("FIRST.TXT", "first") + c.members + '\0');
+    drives.MakeFolder("A:\\WORK\\real");
+    drives.WriteFile("A:\\shared\\src\\MAIN.C", "old");
+    ASSERT_EQ(symlink("shared/src", (a + "/chain").c_str()), 0);
+    std::string target = c.link == std::string("B") ? drives.Root('B') : c.link;
+    ASSERT_EQ(symlink(target.c_str(), (a + "/WORK/SRC").c_str()), 0);
+    ASSERT_TRUE(dos::ChangeFolder("A:\\WORK"));
+    drives.WriteFile("A:\\WORK\\P.LZH", Ours("SRC/MAIN.C", "restored") + '\0');
     std::string err;
-    EXPECT_EQ(Lharc({"x", "BAD.LZH"}, &err), 1);
-    EXPECT_NE(err.find(c.refused), std::string::npos) << err;
-    EXPECT_EQ(drives.ReadFile("A:\\FIRST.TXT"), "");
-    EXPECT_EQ(drives.ReadFile("A:\\PLAIN.TXT"), "plain");
-    EXPECT_EQ(drives.ReadFile("B:\\EVIL.TXT"), "");
-    struct stat st;
-    EXPECT_NE(lstat((a + "/NEW").c_str(), &st), 0);
+    ASSERT_EQ(Lharc({"t", "P.LZH"}, &err), 0) << err;
+    ASSERT_EQ(Lharc({"x", "P.LZH"}, &err), 0) << err;
+    EXPECT_EQ(drives.ReadFile(c.lands), "restored");
+    EXPECT_EQ(LinkAt(a + "/WORK/SRC"), target);
   }
+}
+
+// Names of other tools: a leading '/', '\\' or drive letter is taken off with a line
+// on stderr, as tar does; a level-0 name ends at its NUL, the comment after it shown by l.
+TEST(LharcExtract, NamesFromTheRootAndCommentedNamesComeBackBelowTheFolder) {
+  struct Case {
+    const char* what;
+    Bytes member;
+    const char* file;  // below A:\ as it comes back
+    const char* note;  // on stderr, "" for none
+    bool asLhasa;      // lhasa gives the same file (it keeps a drive letter as a folder)
+  };
+  const Case cases[] = {
+      {"a leading /", Level0("-lh0-", "/ETC/ROOT.TXT", text, text), "ETC\\ROOT.TXT",
+       "/ETC/ROOT.TXT: taken below the folder as ETC/ROOT.TXT", true},
+      {"a leading \\", Level0("-lh0-", "\\ROOT.TXT", text, text), "ROOT.TXT", "taken below", true},
+      {"a drive letter", Level0("-lh0-", "C:\\DOS\\ROOT.TXT", text, text), "DOS\\ROOT.TXT",
+       "taken below", false},
+      {"a level-2 name from /", Level2("-lh0-", 'U', "\xFFusr\xFF", "x.txt", text, text, 1),
+       "usr\\x.txt", "taken below", true},
+      {"a comment after a NUL", Level0("-lh0-", Bytes("NOTE.TXT\0for you", 16), text, text),
+       "NOTE.TXT", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::TempDrives drives("A");
+    drives.WriteFile("A:\\THEIRS.LZH", c.member + '\0');
+    std::string err;
+    ASSERT_EQ(Lharc({"x", "THEIRS.LZH"}, &err), 0) << err;
+    EXPECT_EQ(drives.ReadFile((std::string("A:\\") + c.file).c_str()), text);
+    // lhasa gives the same file (in lower case, as it gives every MS-DOS name).
+    std::string theirs = drives.Root('A') + "/lhasa", lower = c.file;
+    std::replace(lower.begin(), lower.end(), '\\', '/');
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    std::filesystem::create_directory(theirs);
+    if (!c.asLhasa) continue;
+    std::string run = "cd '" + theirs + "' && lhasa xq ../THEIRS.LZH >/dev/null 2>&1";
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    EXPECT_TRUE(std::filesystem::exists(theirs + "/" + lower) ||
+                std::filesystem::exists(theirs + "/" + std::string(c.file)))
+        << "lhasa gave no " << lower;
+    if (c.note[0] != '\0') {
+      EXPECT_NE(err.find(c.note), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\NOTE.LZH",
+                   Level0("-lh0-", Bytes("NOTE.TXT\0for\x1b you", 17), text, text) + '\0');
+  EXPECT_NE(Listed("NOTE.LZH").find("comment: for? you"), std::string::npos) << Listed("NOTE.LZH");
 }
 
 TEST(LharcExtract, CaseTwinsRestoreBothAndAFatNameFindsItsFile) {

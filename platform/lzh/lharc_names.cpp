@@ -13,6 +13,12 @@ char Fold(char c) {
   return dos::UpperAscii(c);
 }
 
+std::string Folded(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded) c = Fold(c);
+  return folded;
+}
+
 std::string CurrentHostFolder() {
   return dos::HostPathOf(".");
 }
@@ -36,15 +42,29 @@ std::string FindHostPath(const std::string& name) {
   return host.empty() ? name : host;
 }
 
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+std::string HostNameOf(const std::string& stored) {
+  return stored;
+}
+
+std::string StoredNameOf(const std::string& hostName) {
+  return hostName;
+}
+
 std::string MemberNameOf(const std::string& hostPath) {
   std::string here = CurrentHostFolder();
   if (!here.empty()) {
     std::string prefix = here == "/" ? "/" : here + "/";
     if (hostPath.compare(0, prefix.size(), prefix) == 0 && hostPath.size() > prefix.size())
-      return hostPath.substr(prefix.size());
+      return StoredNameOf(hostPath.substr(prefix.size()));
   }
   size_t slash = hostPath.rfind('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  return StoredNameOf(slash == std::string::npos ? hostPath : hostPath.substr(slash + 1));
 }
 
 int SameMemberName(const std::string& a, const std::string& b) {
@@ -66,12 +86,22 @@ std::vector<int> MatchMembers(const std::vector<std::string>& oldNames,
     replaces[n] = found->second;
     taken[found->second] = true;
   }
+  // The members of each name without regard to case, in archive order; each taken from
+  // the front, so the first one no other new name replaces is found at once.
+  std::map<std::string, std::vector<int>> alike;
+  for (size_t n = 0; n < newNames.size(); ++n)
+    if (replaces[n] < 0) alike.emplace(Folded(newNames[n]), std::vector<int>());
+  for (size_t m = 0; m < oldNames.size(); ++m) {
+    auto found = alike.find(Folded(oldNames[m]));
+    if (found != alike.end() && !taken[m]) found->second.push_back(static_cast<int>(m));
+  }
+  std::map<std::string, size_t> next;  // how far each list is used
   for (size_t n = 0; n < newNames.size(); ++n) {
-    for (size_t m = 0; m < oldNames.size() && replaces[n] < 0; ++m) {
-      if (taken[m] || !SameMemberName(oldNames[m], newNames[n])) continue;
-      replaces[n] = static_cast<int>(m);
-      taken[m] = true;
-    }
+    if (replaces[n] >= 0) continue;
+    std::string folded = Folded(newNames[n]);
+    const std::vector<int>& members = alike[folded];
+    size_t& at = next[folded];
+    if (at < members.size()) replaces[n] = members[at++];
   }
   return replaces;
 }

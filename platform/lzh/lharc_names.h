@@ -15,9 +15,18 @@ int HasExtension(const std::string& name);
 // written. "" when it lies on no drive.
 std::string FindHostPath(const std::string& name);
 
-// The name a file at hostPath gets in an archive: its path below the current folder
-// when it lies inside it, otherwise its last component.
+// The name a file at hostPath gets in an archive (as stored, StoredNameOf): its path
+// below the current folder when it lies inside it, otherwise its last component.
 std::string MemberNameOf(const std::string& hostPath);
+
+// The name a member stored as stored (folders separated by '/') has on this host, and
+// the name a host name is stored as: the one place each where names change form.
+std::string HostNameOf(const std::string& stored);
+std::string StoredNameOf(const std::string& hostName);
+
+// text as it may reach a terminal: every control byte (below 0x20, and 0x7F) as '?', so
+// that no name from an archive can drive it.
+std::string Printable(std::string text);
 
 // 1 when a and b name the same member: equal without regard to case, '\' as '/'.
 int SameMemberName(const std::string& a, const std::string& b);

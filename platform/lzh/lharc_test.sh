@@ -189,6 +189,53 @@ printf 'dash\n' > ./-x.txt
 cmp -s ./-x.txt "$work/out/-x.txt" || fail "-x.txt did not come back from DASH.LZH"
 "$lharc" -- x DASH --help >/dev/null 2>"$work/err"
 [ $? = 1 ] && grep -q -- '--help' "$work/err" || fail "after --, --help was not a member name"
+# What a stores x restores: a FIFO, a device or a name x could not bring back is refused
+# at once with its reason, the others are added, and no temporary stays.
+mkfifo PIPE
+printf 'Y' > "$(printf 'Y\377.TXT')"
+timeout 20 "$lharc" a ODD PIPE /dev/zero /dev/null "$(printf 'Y\377.TXT')" ONE.BIN 2>"$work/err"
+status=$?
+[ $status = 1 ] || fail "lharc a on a FIFO, devices and a 0xFF name ended with $status"
+for said in "PIPE: is a FIFO" "/dev/zero: is a device" "/dev/null: is a device" "0xFF"; do
+  grep -q -- "$said" "$work/err" || fail "lharc a did not say \"$said\": $(cat "$work/err")"
+done
+[ "$("$lharc" l ODD | grep -c -e '-lh[05]-')" = 1 ] || fail "ODD.LZH does not hold ONE.BIN alone"
+timeout 20 "$lharc" a NONE /dev/zero 2>/dev/null
+[ $? = 1 ] && [ ! -e NONE.LZH ] || fail "lharc a /dev/zero: not 1, or an archive was written"
+ls -a | grep -q '^\.\(ODD\|NONE\)' && fail "lharc a left a temporary behind"
+# A temporary left by a killed lharc (its process gone) goes at the next run; one of a
+# live process stays.
+(cd "$work/out" && rm -rf ./* && sh -c 'exit 0' &
+  dead=$!
+  wait $dead
+  printf 'half' > ".ONE.BIN.$dead-0"
+  printf 'live' > ".ONE.BIN.$$-0"
+  "$lharc" x ../proj/ALL ONE.BIN 2>"$work/err" || fail "x beside stale temporaries: $(cat "$work/err")"
+  [ ! -e ".ONE.BIN.$dead-0" ] || fail "the stale temporary of x stayed"
+  [ -e ".ONE.BIN.$$-0" ] || fail "the temporary of a live process was removed"
+  rm -f ".ONE.BIN.$$-0")
+sh -c 'exit 0' &
+dead=$!
+wait $dead
+cp ALL.LZH ".ALL.LZH.$dead-0"
+"$lharc" a ALL ONE.BIN 2>"$work/err" || fail "a beside a stale temporary: $(cat "$work/err")"
+[ ! -e ".ALL.LZH.$dead-0" ] || fail "the stale temporary of a stayed"
+# Interrupted (SIGTERM, SIGINT, SIGHUP) while it decodes, x leaves neither member nor
+# temporary.
+i=0
+while [ $i -lt 48 ]; do cat BIG.C; i=$((i + 1)); done > HUGE.TXT
+"$lharc" a HUGE HUGE.TXT >/dev/null || fail "lharc a HUGE"
+for signal in TERM INT HUP; do
+  (cd "$work/out" && rm -rf ./* ./.[!.]* 2>/dev/null
+    "$lharc" x ../proj/HUGE >/dev/null 2>&1 &
+    pid=$!
+    wait_until "ls -a | grep -q '^\.HUGE'" 20
+    kill -$signal $pid
+    wait $pid
+    [ -z "$(ls -A)" ] || fail "x killed by SIG$signal left $(ls -A)")
+done
+rm -f HUGE.TXT HUGE.LZH
+
 "$lharc" --help | grep -q 'lharc COMMAND ARCHIVE' || fail "--help"
 "$lharc" --version | grep -q '^lharc [0-9]' || fail "--version"
 

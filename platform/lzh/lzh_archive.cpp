@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 extern "C" {
 #include <lha_decoder.h>
@@ -58,6 +59,21 @@ bool Fail(const std::string& why, std::string* err) {
   return false;
 }
 
+// An MS-DOS stamp as local time, in seconds since 1970; 0 for none.
+uint32_t DosStampTime(uint32_t stamp) {
+  if (stamp == 0) return 0;
+  struct tm t = {};
+  t.tm_sec = static_cast<int>(stamp << 1 & 0x3E);
+  t.tm_min = static_cast<int>(stamp >> 5 & 0x3F);
+  t.tm_hour = static_cast<int>(stamp >> 11 & 0x1F);
+  t.tm_mday = static_cast<int>(stamp >> 16 & 0x1F);
+  t.tm_mon = static_cast<int>((stamp >> 21 & 0xF)) - 1;
+  t.tm_year = 80 + static_cast<int>(stamp >> 25 & 0x7F);
+  t.tm_isdst = -1;
+  time_t seconds = mktime(&t);
+  return seconds < 0 ? 0 : static_cast<uint32_t>(seconds);
+}
+
 }  // namespace
 
 bool ReadWholeFile(const std::string& hostPath, std::string* bytes, std::string* err) {
@@ -77,6 +93,11 @@ bool Archive::Load(const std::string& hostPath, std::string* err) {
   return CheckSource(err);
 }
 
+bool Archive::Scan(const std::string& hostPath, std::string* err) {
+  decode_ = false;
+  return Load(hostPath, err);
+}
+
 bool Archive::Check(std::string image, std::string* err) {
   source_ = std::make_unique<ArchiveSource>();
   source_->Take(std::move(image));
@@ -87,20 +108,55 @@ bool Archive::CheckSource(std::string* err) {
   members_.clear();
   uint64_t size = source_->size();
   if (size == 0) return Refuse("empty file", err);
-  SourceReader reader(*source_, 0);
-  if (reader.reader() == nullptr) return Refuse("out of memory", err);
+  auto reader = std::make_unique<SourceReader>(*source_, 0);
   for (uint64_t at = 0;;) {
+    if (reader->reader() == nullptr) return Refuse("out of memory", err);
     unsigned char first = 0;
     if (source_->ReadAt(at, &first, 1) == 0) return Refuse("truncated: no end mark", err);
     if (first == 0) return members_.empty() ? Refuse("no members", err) : true;
-    LHAFileHeader* h = lha_reader_next_file(reader.reader());
+    LHAFileHeader* h = lha_reader_next_file(reader->reader());
+    if (h == nullptr && ReadLevel0Folder(&at)) {
+      reader = std::make_unique<SourceReader>(*source_, at);  // liblhasa goes on after it
+      continue;
+    }
     if (h == nullptr) {
       if (size - at < ShortestHeader) return Refuse("truncated header", err);
       return Refuse(members_.empty() ? "not an LZH archive" : "bad header", err);
     }
     std::string why;
-    if (!ReadMember(reader, *h, &at, &why)) return Refuse(why, err);
+    if (!ReadMember(*reader, *h, &at, &why)) return Refuse(why, err);
   }
+}
+
+bool Archive::ReadLevel0Folder(uint64_t* at) {
+  // OS-9 LHA names a folder entry of level 0 without the '/' that liblhasa needs to
+  // see a folder in it; the header is whole otherwise, and has no data.
+  unsigned char raw[257];
+  size_t got = source_->ReadAt(*at, raw, sizeof raw);
+  if (got < ShortestHeader + 2 || raw[20] != 0 || std::memcmp(raw + 2, "-lhd-", 5) != 0)
+    return false;
+  size_t length = raw[0] + 2u;
+  unsigned sum = 0;
+  for (size_t i = 2; i < length && i < got; ++i) sum += raw[i];
+  if (length > got || (sum & 0xFF) != raw[1] || 24u + raw[21] > length) return false;
+  for (int i = 7; i < 15; ++i)
+    if (raw[i] != 0) return false;  // a folder has no bytes
+  StoredName stored;
+  if (!ReadStoredName(raw, length, false, &stored) || stored.name.empty()) return false;
+  Member m;
+  m.kind = MemberKind::Folder;
+  m.folder = true;
+  m.name = stored.name;
+  m.ownHeader = true;
+  m.span.offset = static_cast<size_t>(*at);
+  m.span.length = length;
+  m.span.fields.method = "-lhd-";
+  uint32_t stamp = static_cast<uint32_t>(raw[15] | raw[16] << 8 | raw[17] << 16) |
+                   static_cast<uint32_t>(raw[18]) << 24;
+  m.span.fields.modified = DosStampTime(stamp);
+  *at += length;
+  members_.push_back(std::move(m));
+  return true;
 }
 
 bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t* at,
@@ -117,6 +173,7 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
     return Fail("bad header", err);
   m.name = stored.name;
   m.linkTarget = stored.target;
+  m.comment = stored.comment;
   m.span.offset = static_cast<size_t>(*at);
   m.span.length = static_cast<size_t>(h.raw_data_len + h.compressed_length);
   m.span.fields.method = h.compress_method;
@@ -127,11 +184,17 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
   m.size = h.length;
   m.crc = h.crc;
   m.macBinary = m.kind == MemberKind::File && h.os_type == LHA_OS_TYPE_MACOS;
+  // Amiga LhA stores a folder entry as an empty -lh0- member named with a trailing '/'.
+  if (m.kind == MemberKind::File && h.length == 0 && m.span.fields.method == "-lh0-" &&
+      !m.name.empty() && m.name.back() == '/') {
+    m.kind = MemberKind::Folder;
+    m.folder = true;
+  }
   if (m.kind == MemberKind::File) {
     std::string method = h.compress_method;
     if (lha_decoder_for_name(method.data()) == nullptr)
       return Fail(m.name + ": unknown method " + method, err);
-    if (!lha_reader_check(reader.reader(), nullptr, nullptr))
+    if ((decode_ || m.macBinary) && !lha_reader_check(reader.reader(), nullptr, nullptr))
       return Fail(m.name + ": CRC error", err);
     if (m.macBinary && !Unwrapped(&m, err)) return false;
   }
@@ -152,20 +215,26 @@ bool Archive::Unwrapped(Member* m, std::string* err) const {
 
 bool Archive::ReadData(MemberSink* sink, std::string* err) const {
   constexpr char Changed[] = "changed since it was checked";
+  const char* wrong = decode_ ? Changed : "CRC error";
   if (!source_->Unchanged()) return Fail(Changed, err);
-  SourceReader reader(*source_, 0);
-  if (reader.reader() == nullptr) return Fail("out of memory", err);
+  auto reader = std::make_unique<SourceReader>(*source_, 0);
   for (size_t i = 0; i < members_.size(); ++i) {
     const Member& m = members_[i];
-    if (lha_reader_next_file(reader.reader()) == nullptr) return Fail(Changed, err);
+    if (reader->reader() == nullptr) return Fail("out of memory", err);
+    if (m.ownHeader) {
+      reader = std::make_unique<SourceReader>(*source_, m.span.offset + m.span.length);
+      sink->Begin(i);
+      continue;
+    }
+    if (lha_reader_next_file(reader->reader()) == nullptr) return Fail(Changed, err);
     if (!sink->Begin(i) || m.kind != MemberKind::File) continue;
     uint64_t size = 0;
     uint16_t crc = 0;
-    if (!Decode(reader.reader(), sink, &size, &crc)) {
+    if (!Decode(reader->reader(), sink, &size, &crc)) {
       sink->End("not written");
       continue;
     }
-    sink->End(size == m.size && crc == m.crc ? "" : Changed);
+    sink->End(size == m.size && crc == m.crc ? "" : wrong);
   }
   return true;
 }

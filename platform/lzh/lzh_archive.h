@@ -22,10 +22,12 @@ struct Member {
   MemberKind kind = MemberKind::File;
   bool folder = false;     // kind == Folder
   std::string linkTarget;  // of a Link, as stored
+  std::string comment;     // what follows a NUL in a level-0 or level-1 name field
   MemberSpan span;         // its header and data in the archive, and what the header says
   uint64_t size = 0;       // the bytes extracting gives (a MacBinary wrapper taken off)
   uint16_t crc = 0;        // their CRC-16
   bool macBinary = false;  // MacLHA's: the header's CRC covers the wrapped bytes
+  bool ownHeader = false;  // a level-0 folder entry read here, not by liblhasa
 };
 
 // What receives the members' bytes as they are decoded, in archive order.
@@ -51,14 +53,24 @@ class Archive {
   // The same for an archive image in memory.
   bool Check(std::string image, std::string* err);
 
-  // Decodes the members again, from the same file, into sink. Returns false and sets
-  // *err when the archive could not be read again.
+  // Opens the file at hostPath and reads every header, as Load does, but decodes no
+  // member's data (but MacLHA's, whose size must be known): ReadData then checks each
+  // member's CRC as it decodes it, so the archive is read once.
+  bool Scan(const std::string& hostPath, std::string* err);
+
+  // Decodes the members (again), from the same file, into sink; a member whose bytes or
+  // CRC are not what its header says ends with the reason. Returns false and sets *err
+  // when the archive could not be read again.
   bool ReadData(MemberSink* sink, std::string* err) const;
 
   const std::vector<Member>& members() const { return members_; }
 
  private:
   bool CheckSource(std::string* err);
+  // Takes a level-0 folder entry that liblhasa refuses (no '/' after its name) at *at,
+  // and moves *at past it. false when there is none.
+  bool ReadLevel0Folder(uint64_t* at);
+  bool decode_ = true;  // the check decodes every member
   // Drops the members, sets *err to why and returns false.
   bool Refuse(const std::string& why, std::string* err);
   // Checks the member whose header h the reader just gave, at offset *at, and moves

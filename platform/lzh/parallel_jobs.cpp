@@ -1,5 +1,7 @@
 #include "platform/lzh/parallel_jobs.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -49,7 +51,14 @@ void RunInOrder(size_t count, size_t ahead, const std::function<void(size_t)>& j
     }
   };
   std::vector<std::thread> helpers;
+  // The helpers take no signal: the one that removes lharc's temporaries then runs on
+  // the thread that keeps their list.
+  sigset_t blocked, old;
+  sigemptyset(&blocked);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&blocked, s);
+  pthread_sigmask(SIG_BLOCK, &blocked, &old);
   for (size_t t = 1; t < ThreadsFor(count); ++t) helpers.emplace_back(work);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   work();
   for (std::thread& helper : helpers) helper.join();
 }

@@ -44,6 +44,7 @@ int ReadExtended(const uint8_t* raw, size_t size, size_t at, size_t width, std::
 
 int ReadStoredName(const uint8_t* raw, size_t size, bool isLink, StoredName* out) {
   if (size < 22) return 0;
+  out->comment.clear();
   std::string file, folder;
   bool hasFile = false;
   int level = raw[20];
@@ -51,7 +52,13 @@ int ReadStoredName(const uint8_t* raw, size_t size, bool isLink, StoredName* out
     size_t nameSize = raw[21];
     size_t base = raw[0] + 2u;
     if (22 + nameSize > size || base > size) return 0;
-    AppendWithSlashes(&file, raw + 22, nameSize);
+    const uint8_t* field = raw + 22;
+    size_t nameEnd = 0;
+    while (nameEnd < nameSize && field[nameEnd] != 0) ++nameEnd;
+    AppendWithSlashes(&file, field, nameEnd);
+    if (nameEnd < nameSize)
+      out->comment.assign(reinterpret_cast<const char*>(field) + nameEnd + 1,
+                          nameSize - nameEnd - 1);
     if (level == 1 && !ReadExtended(raw, size, base - 2, 2, &file, &folder, &hasFile)) return 0;
   } else if (level == 2) {
     if (!ReadExtended(raw, size, 24, 2, &file, &folder, &hasFile)) return 0;

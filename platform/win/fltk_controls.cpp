@@ -411,6 +411,7 @@ int ListBoxWidget::handle(int event) {
   switch (event) {
     case FL_PUSH: {
       if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
+      focusable_ = true;
       if (Fl::visible_focus()) take_focus();
       bool rows = PartAt(designX, designY) == Part::Rows;
       Press(designX, designY);
@@ -438,6 +439,9 @@ int ListBoxWidget::handle(int event) {
     case FL_KEYBOARD:
       return Key(Fl::event_key()) ? 1 : 0;
     case FL_FOCUS:
+      if (!focusable_) return 0;
+      redraw();
+      return 1;
     case FL_UNFOCUS:
       redraw();
       return 1;

@@ -116,6 +116,10 @@ class ListBoxWidget : public Fl_Widget {
   const char* text(int line) const;
   // The first entry shown, 0 for the first.
   int topIndex() const { return top_; }
+  // A list of a frame window takes the keyboard only once it has been clicked, as on
+  // Windows; until then the frame keeps it, also when FLTK looks for a widget to give
+  // it to (a window that gets the focus gives it to its first child that takes it).
+  void FocusOnceClicked() { focusable_ = false; }
 
   int handle(int event) override;
 
@@ -142,6 +146,7 @@ class ListBoxWidget : public Fl_Widget {
   std::vector<std::string> entries_;
   int top_ = 0, selected_ = -1;
   Part held_ = Part::Nowhere;
+  bool focusable_ = true;  // false until clicked, after FocusOnceClicked
   int grabY_ = 0;
 };
 

@@ -1,7 +1,6 @@
 // Message boxes, dialogs from templates, the display and the message loop, on FLTK.
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_services.h"
 #include "platform/win/fltk_window.h"
+#include "platform/win/fltk_x11.h"
 
 namespace win {
 namespace {
@@ -113,6 +113,7 @@ class FltkMessageBoxes : public MessageBoxes {
  public:
   int MessageBox(Window* owner, const char* text, const char* caption, unsigned) override {
     constexpr int Margin = 16, ButtonWidth = 64, ButtonHeight = 28;
+    ShowOwner(owner);
     InitPainting();
     std::vector<std::string> lines = Lines(text);
     int textWidth = 0, textHeight = FontHeight * static_cast<int>(lines.size());
@@ -137,6 +138,7 @@ class FltkMessageBoxes : public MessageBoxes {
 class FltkDialogBoxes : public DialogBoxes {
  public:
   int DialogBox(Window* owner, const DialogTemplate& dialog) override {
+    ShowOwner(owner);
     auto* window = new DialogWindow(DialogUnitsToPixelsX(dialog.width),
                                     DialogUnitsToPixelsY(dialog.height), dialog.style, 0);
     window->copy_label(dialog.caption);
@@ -164,20 +166,20 @@ class FltkDialogBoxes : public DialogBoxes {
 
 }  // namespace
 
-int OpenDisplay(std::string* why) {
+bool OpenDisplay(std::string* err) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || name[0] == '\0') {
-    *why = "no display: DISPLAY is not set";
-    return 0;
+    *err = "no display: DISPLAY is not set";
+    return false;
   }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
-    *why = std::string("cannot open display ") + name;
-    return 0;
+    *err = std::string("cannot open display ") + name;
+    return false;
   }
   fl_open_display(display);
   Fl_Window::default_xclass("vorlan");  // WM_CLASS "vorlan", "Vorlan", as the desktop entry says
-  return 1;
+  return true;
 }
 
 std::unique_ptr<MessageBoxes> NewMessageBoxes() {

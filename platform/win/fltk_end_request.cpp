@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/win/fltk_services.h"
+#include "platform/win/fltk_window.h"
 
 namespace win {
 
@@ -25,12 +26,17 @@ void Wake(int) {
   errno = saved;
 }
 
-// Runs the close sequence once no modal window is open: one that is open is closed
-// first, as Cancel or OK closes it, and its caller returns before the request is
-// handled on the next turn of the loop.
+// Runs the close sequence once no modal window runs: the innermost one is closed first,
+// as Cancel closes it, and its caller returns before the request is handled again on
+// the next turn of the loop. The windows are those whose RunModal loop runs, not
+// Fl::modal(), which missed the file dialog: the close sequence then ran under the
+// dialog's loop, which went on with the dialog shown.
 void HandleEndRequest(void*) {
-  if (Fl_Window* modal = Fl::modal()) {
-    modal->hide();
+  if (TopWindow* modal = InnermostModal()) {
+    if (modal->closeHandler)
+      modal->closeHandler(modal, modal->closeData);
+    else
+      modal->hide();
     Fl::add_timeout(0.0, HandleEndRequest);
     return;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/file_search.h"
 #include "platform/win/file_dialog_path.h"
@@ -171,9 +172,10 @@ class FileDialogWindow : public TopWindow {
     return list;
   }
 
-  // Shows text in the name field, selected, so that typing replaces it.
-  void ShowName(const char* text) {
-    name_->value(text);
+  // Shows text (in the code page) in the name field, selected, so that typing replaces it.
+  // The field holds what the user types, in the locale's encoding.
+  void ShowName(const std::string& text) {
+    name_->value(dos::ShownOnHost(text).c_str());
     name_->position(name_->size(), 0);
     name_->take_focus();
   }
@@ -181,7 +183,7 @@ class FileDialogWindow : public TopWindow {
   void FilePicked(bool doubleClick) {
     int line = files_->value();
     if (line <= 0) return;
-    name_->value(files_->text(line));
+    name_->value(dos::ShownOnHost(files_->text(line)).c_str());
     if (doubleClick) Accept(name_->value());
   }
 
@@ -212,18 +214,25 @@ class FileDialogWindow : public TopWindow {
     redraw();
   }
 
-  void Accept(const char* typed) {
+  // Takes the name field's text, converted into the code page; a character the code page
+  // lacks names no file the programs can reach.
+  void Accept(const char* field) {
+    std::string typed, err;
+    if (!dos::HostToDos(field, &typed, &err)) {
+      fl_beep();
+      return;
+    }
     TypedName name = ReadTypedName(folder_, typed, request_->defaultExtension);
     switch (name.kind) {
       case TypedNameKind::Pattern:
         folder_ = name.path;
         pattern_ = name.title;
-        ShowName(pattern_.c_str());
+        ShowName(pattern_);
         Refresh();
         return;
       case TypedNameKind::Folder:
         folder_ = name.path;
-        ShowName(pattern_.c_str());
+        ShowName(pattern_);
         Refresh();
         return;
       case TypedNameKind::File:

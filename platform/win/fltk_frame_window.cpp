@@ -139,9 +139,11 @@ class FltkFrameWindow : public FrameWindow {
 
   void ShowWindow(int) override {
     if (!window_) return;
+    bool first = !window_->shown();
     window_->show();
-    GiveFocus(window_);
+    if (first) GiveFocus(window_);
   }
+  bool Shown() const { return window_ && window_->shown(); }
   void UpdateWindow() override { Fl::flush(); }
 
   void DestroyWindow() override {
@@ -175,6 +177,7 @@ class FltkFrameWindow : public FrameWindow {
   std::unique_ptr<ListBox> CreateListBox(unsigned long style, const Rect& rect, int id) override {
     if (!window_) return nullptr;
     auto* list = new ListBoxWidget(X(rect), Y(rect), W(rect), H(rect), id, style, Sender());
+    list->FocusOnceClicked();
     window_->add(list);
     list->redraw();
     return std::make_unique<ListBoxControl>(list);
@@ -325,6 +328,13 @@ bool FltkFrameWindow::OpenPopupOfLetter(int key) {
 }
 
 }  // namespace
+
+void ShowOwner(Window* owner) {
+  FltkFrameWindow* frame = liveFrame;
+  if (frame == nullptr || owner != static_cast<Window*>(frame) || frame->Shown()) return;
+  frame->ShowWindow(SW_SHOWNORMAL);
+  Fl::flush();
+}
 
 std::unique_ptr<FrameWindow> NewFrameWindow() {
   return std::make_unique<FltkFrameWindow>();

@@ -2,7 +2,6 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/win/fltk_menus.h"
+#include "platform/win/fltk_x11.h"
 
 namespace win {
 

@@ -11,8 +11,8 @@
 
 namespace win {
 
-// Connects to the X display. Returns 1, or 0 with the reason in *why.
-int OpenDisplay(std::string* why);
+// Connects to the X display. Returns false and sets *err on failure.
+bool OpenDisplay(std::string* err);
 
 std::unique_ptr<FrameWindow> NewFrameWindow();
 std::unique_ptr<MessageBoxes> NewMessageBoxes();

@@ -4,7 +4,6 @@
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "platform/win/dialog_box.h"
 #include "platform/win/fltk_menus.h"
 #include "platform/win/fltk_paint.h"
+#include "platform/win/fltk_x11.h"
 #include "platform/win/frame_window.h"
 
 namespace win {
@@ -399,15 +399,25 @@ void GiveFocus(TopWindow* window) {
   XSetInputFocus(fl_display, fl_xid(window), RevertToPointerRoot, CurrentTime);
 }
 
+namespace {
+std::vector<TopWindow*> modalWindows;  // the modal windows running, the innermost last
+}  // namespace
+
+TopWindow* InnermostModal() {
+  return modalWindows.empty() ? nullptr : modalWindows.back();
+}
+
 void RunModal(TopWindow* window) {
   // Without a window manager nobody else moves the keyboard to the new window and back.
   ::Window previous = None;
   int revert;
   XGetInputFocus(fl_display, &previous, &revert);
   window->set_modal();
+  modalWindows.push_back(window);
   window->show();
   GiveFocus(window);
   while (window->shown()) Fl::wait();
+  modalWindows.pop_back();
   XWindowAttributes attributes;
   if (!WindowManagerRunning() && previous != None && previous != PointerRoot &&
       XGetWindowAttributes(fl_display, previous, &attributes) && attributes.map_state == IsViewable)

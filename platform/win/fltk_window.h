@@ -103,11 +103,18 @@ void PlaceOnScreen(TopWindow* window, int left, int top);
 // The owner's client area on the screen, or the screen's middle for none.
 Rect OwnerClientRect(Window* owner);
 
+// Shows the owner, when it is the frame window and not shown yet, as its ShowWindow
+// does: a box of the start-up then stands over the window it belongs to.
+void ShowOwner(Window* owner);
+
 // Without a window manager, gives the keyboard to a window once it is shown, as a
 // manager would.
 void GiveFocus(TopWindow* window);
 
 // Runs window modally until it is hidden, with the keyboard.
 void RunModal(TopWindow* window);
+
+// The modal window whose RunModal runs innermost, or null when none runs.
+TopWindow* InnermostModal();
 
 }  // namespace win

@@ -1,5 +1,6 @@
 #include "platform/win/profile.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,12 +10,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_settings.h"
+#include "platform/dos/last_error.h"
+#include "platform/dos/readable_file.h"
+#include "platform/dos/temporary_file.h"
 
 namespace win {
 namespace {
@@ -41,15 +44,32 @@ std::string ProfilePath(const char* file) {
   return dos::HostPathOf(file);
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
+// The lines of the file at path, without their CR; a missing file has none. False with
+// *err set when the file is there and cannot be read, so that it is never taken for an
+// empty one.
+bool ReadLines(const std::string& path, std::vector<std::string>* lines, std::string* err) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
+  int fd = dos::OpenRegularFile(path, err);
+  if (fd < 0) return false;
+  std::string text;
+  char buffer[8192];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  if (n < 0) *err = dos::ErrorText(errno);
+  close(fd);
+  if (n < 0) return false;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines->push_back(line);
   }
-  return lines;
+  return true;
 }
 
 // The section name of a line "[NAME]"; false when the line is no section line.
@@ -114,84 +134,48 @@ void MakeFolders(const std::string& path) {
   mkdir(path.c_str(), 0755);
 }
 
-// Writes text into a new file beside path and renames it over path.
-int ReplaceFile(const std::string& path, const std::string& text) {
-  size_t slash = path.rfind('/');
-  std::string folder = path.substr(0, slash);
-  std::string temp = folder + "/." + path.substr(slash + 1) + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return 0;
+// Writes text into a new file beside path, which then takes path's place whole.
+bool ReplaceFile(const std::string& path, const std::string& text, std::string* err) {
+  dos::NewFileBeside file;
+  if (!file.Create(path, 0644, err)) return false;
+  int fd = file.descriptor();
   bool ok = fchmod(fd, 0644) == 0;
   size_t done = 0;
   while (ok && done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    if (n > 0) done += static_cast<size_t>(n);
   }
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) return 1;
-  unlink(temp.c_str());
-  return 0;
+  if (!ok) {
+    *err = dos::ErrorText(errno);
+    return false;
+  }
+  return file.Place(err);
 }
 
-// Takes the lock file lockPath (made when missing), so that writers take turns; -1 when
-// it cannot be had, and the writer then goes on alone. The holder removes it when done
-// (Unlock), so that none is left behind: a writer that waited on a lock file removed
-// meanwhile finds it gone or replaced, and takes the one that stands now.
-int Lock(const std::string& lockPath) {
-  for (int tries = 0; tries < 1000; ++tries) {
-    int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock < 0) return -1;
-    struct stat held, named;
-    if (flock(lock, LOCK_EX) != 0 || fstat(lock, &held) != 0) {
-      close(lock);
-      return -1;
-    }
-    if (stat(lockPath.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
-        named.st_dev == held.st_dev)
-      return lock;
+// Takes the lock of folder, so that writers of its files take turns: the folder itself
+// is locked, so no lock file is ever left in it. -1 when it cannot be had, and the writer
+// then goes on alone.
+int LockFolder(const std::string& folder) {
+  int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock >= 0 && flock(lock, LOCK_EX) != 0) {
     close(lock);
+    return -1;
   }
-  return -1;
+  return lock;
 }
 
-// Removes the lock file while it is still held, then lets it go.
-void Unlock(const std::string& lockPath, int lock) {
-  if (lock < 0) return;
-  unlink(lockPath.c_str());
-  close(lock);
-}
-
-}  // namespace
-
-std::string WindowsDirectory() {
-  return dos::ConfigurationFolder();  // VORLAN.INI's folder, where the drives are read too
-}
-
-int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
-  std::vector<std::string> lines = ReadLines(ProfilePath(file));
-  int sectionEnd;
-  int index = FindEntry(lines, section, key, &sectionEnd);
-  if (index < 0) return defaultValue;
-  std::string entryKey, value;
-  EntryOf(lines[index], &entryKey, &value);
-  return ToInt(value);
-}
-
-int WritePrivateProfileString(const char* section, const char* key, const char* text,
-                              const char* file) {
-  std::string path = ProfilePath(file);
-  if (path.empty() || path.find('/') == std::string::npos) return 0;
-  // Launchers closing at the same moment take turns, so that no key is lost.
-  size_t slash = path.rfind('/');
-  MakeFolders(path.substr(0, slash));
-  std::string lockPath = path.substr(0, slash) + "/." + path.substr(slash + 1) + ".lock";
-  int lock = Lock(lockPath);
-
-  std::vector<std::string> lines = ReadLines(path);
+// Sets key of section in the file at path; 0 with *err set when the file cannot be read
+// (it is then left as it is) or written.
+int WriteEntry(const std::string& path, const char* section, const char* key, const char* text,
+               std::string* err) {
+  if (!dos::ClearStaleTemporariesBeside(path, err)) return 0;
+  std::vector<std::string> lines;
+  if (!ReadLines(path, &lines, err)) {
+    *err = "cannot be read, so not written: " + *err;
+    return 0;
+  }
   int sectionEnd;
   int index = FindEntry(lines, section, key, &sectionEnd);
   std::string entry = std::string(key) + "=" + text;
@@ -206,8 +190,47 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
   }
   std::ostringstream out;
   for (const std::string& line : lines) out << line << "\r\n";
-  int result = ReplaceFile(path, out.str());
-  Unlock(lockPath, lock);
+  return ReplaceFile(path, out.str(), err) ? 1 : 0;
+}
+
+}  // namespace
+
+std::string WindowsDirectory() {
+  return dos::ConfigurationFolder();  // VORLAN.INI's folder, where the drives are read too
+}
+
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
+  std::string path = ProfilePath(file), err;
+  std::vector<std::string> lines;
+  // A file that cannot be read gives the default; its writer refuses to write over it.
+  dos::ClearStaleTemporariesBeside(path, &err);
+  if (!ReadLines(path, &lines, &err)) return defaultValue;
+  int sectionEnd;
+  int index = FindEntry(lines, section, key, &sectionEnd);
+  if (index < 0) return defaultValue;
+  std::string entryKey, value;
+  EntryOf(lines[index], &entryKey, &value);
+  return ToInt(value);
+}
+
+int WritePrivateProfileString(const char* section, const char* key, const char* text,
+                              const char* file, std::string* err) {
+  std::string why;
+  if (!err) err = &why;
+  std::string path = ProfilePath(file);
+  if (path.empty() || path.find('/') == std::string::npos) {
+    *err = "Invalid drive specification";
+    return 0;
+  }
+  // Launchers closing at the same moment take turns, so that no key is lost.
+  size_t slash = path.rfind('/');
+  std::string folder = path.substr(0, slash);
+  MakeFolders(folder);
+  int lock = LockFolder(folder);
+  int result = WriteEntry(path, section, key, text, err);
+  // The lock file of earlier versions goes, now that the folder is the lock.
+  if (lock >= 0) unlink((folder + "/." + path.substr(slash + 1) + ".lock").c_str());
+  if (lock >= 0) close(lock);
   return result;
 }
 

@@ -121,6 +121,18 @@ TEST_F(ProfileTest, AFailedWriteLeavesNoTemporaryFile) {
   }
 }
 
+// A file that is there but cannot be read (here its read fails, EIO) is no empty file:
+// it is left as it is, and the write says why it did not happen.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNotWrittenOver) {
+  std::filesystem::create_directories(base_ + "/config/vorlan");
+  std::filesystem::create_symlink("/proc/self/mem", IniPath());
+  std::string err;
+  EXPECT_EQ(WritePrivateProfileString("WINDOW", "LEFT", "1", "VORLAN.INI", &err), 0);
+  EXPECT_EQ(err, "cannot be read, so not written: Input/output error");
+  EXPECT_EQ(std::filesystem::read_symlink(IniPath()), "/proc/self/mem");
+  EXPECT_EQ(GetPrivateProfileInt("WINDOW", "LEFT", 7, "VORLAN.INI"), 7);
+}
+
 TEST_F(ProfileTest, WritersAtTheSameMomentLoseNoKey) {
   constexpr int Writers = 8;
   for (int i = 0; i < Writers; ++i) {

@@ -1,5 +1,5 @@
 # Shared by the tests and scripts that need a private X server (Xvfb). Source it (from
-# bash); it sources tests/test_lib.sh first when that is not loaded yet.
+# bash) after tests/test_lib.sh.
 #   start_xvfb LOG            starts Xvfb on the first free display from :90 on, its
 #                             messages in file LOG, and exports DISPLAY; $xvfb is its
 #                             process id; it is ended on exit
@@ -13,7 +13,7 @@
 #   viewable ID               the window is shown
 #   wait_gone ID [S]          waits up to S seconds (5) for the window to be hidden or gone
 #   wait_closed ID [S]        waits up to S seconds (5) for the window to be gone
-[ -n "${test_lib_loaded:-}" ] || . "$(dirname "${BASH_SOURCE[0]}")/../../tests/test_lib.sh"
+[ -n "${test_lib_loaded:-}" ] || { echo "FAIL: source tests/test_lib.sh before xvfb_display.sh"; exit 1; }
 xvfb=""
 
 # A number taken by a test running beside this one makes Xvfb give up, and the next

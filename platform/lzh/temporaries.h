@@ -1,0 +1,33 @@
+// lharc's hidden temporary files: named after the file they stand for, this process and
+// a count, so that a later run can tell them from the user's files; removed on SIGINT,
+// SIGTERM and SIGHUP; and removed by the next run that meets one whose process is gone.
+#pragma once
+
+#include <string>
+
+namespace lzh {
+
+// A hidden name beside name in its folder for this process: ".NAME.PID-N", or
+// ".lharc.PID-N" where that would be longer than a file name may be.
+std::string TemporaryName(const std::string& name);
+
+// 1 when name has the form TemporaryName gives and its process is gone.
+int IsStaleTemporary(const std::string& name);
+
+// Removes every stale temporary in the folder open at fd (it stays open). Returns how
+// many were removed.
+int RemoveStaleTemporaries(int fd);
+
+// The same for the folder at hostPath.
+int RemoveStaleTemporariesIn(const std::string& hostPath);
+
+// A temporary at hostPath (absolute) that a signal must remove: registered while it
+// exists, forgotten once it is removed or renamed into place.
+void RegisterTemporary(const std::string& hostPath);
+void ForgetTemporary(const std::string& hostPath);
+
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP that remove every registered
+// temporary, then end the process as the signal would have.
+void RemoveTemporariesOnSignals();
+
+}  // namespace lzh
