@@ -186,15 +186,17 @@ TEST(BatchLanguage, TypeFoldersScreen) {
       {"MD and RD",
        "@MD NEW\r\n@IF EXIST NEW\\NUL ECHO made\r\n@MD NEW\r\n@MD B:\\NONE\\IN\r\n@MD\r\n"
        "@RD SUB\r\n@RD SUB\r\n@RD B:\\DATA\r\n@RD A.TXT\r\n@MKDIR B:\\TWO\r\n@RMDIR B:\\TWO\r\n"
-       "@IF NOT EXIST B:\\TWO\\NUL ECHO gone\r\n",
+       "@IF NOT EXIST B:\\TWO\\NUL ECHO gone\r\n@MD SUB2\r\n@CD SUB2\r\n@RD \\SUB2\r\n@CD "
+       "..\r\n@RD SUB2\r\n",
        {},
        "",
        "made\nUnable to create directory\nUnable to create directory\n"
        "Required parameter missing\n"
        "Invalid path, not directory,\nor directory not empty\n"
        "Invalid path, not directory,\nor directory not empty\n"
-       "Invalid path, not directory,\nor directory not empty\ngone\n",
-       {{"A:\\SUB", std::nullopt}, {"B:\\DATA\\KEEP.TXT", "k"}},
+       "Invalid path, not directory,\nor directory not empty\ngone\n"
+       "Attempt to remove current directory - A:\\SUB2\n",
+       {{"A:\\SUB", std::nullopt}, {"B:\\DATA\\KEEP.TXT", "k"}, {"A:\\SUB2", std::nullopt}},
        1},
       {"CLS and VER", "@CLS\r\n@VER\r\n", {}, "", "\x1b[H\x1b[2J\nMS-DOS Version 5.00\n\n"},
   });

@@ -166,10 +166,27 @@ bool MakeFolderCommand(const std::string& rest, BatchState*) {
   return true;
 }
 
+// The drive whose current folder is at host, -1 when none is.
+int DriveCurrentAt(const std::string& host) {
+  for (int drive = 0; drive < dos::DriveCount; ++drive) {
+    if (!dos::DriveExists(drive)) continue;
+    std::string current = std::string(1, dos::DriveLetter(drive)) + ":.";
+    if (dos::HostPathOf(current.c_str()) == host) return drive;
+  }
+  return -1;
+}
+
 bool RemoveFolderCommand(const std::string& rest, BatchState*) {
   std::vector<std::string> names = Names(rest);
   if (names.empty()) return Fail("Required parameter missing");
   std::string host = dos::HostPathOf(names[0].c_str());
+  int current = host.empty() ? -1 : DriveCurrentAt(host);
+  if (current >= 0) {
+    // A drive's current folder stays: its drive would stand in no folder.
+    ConsolePrint("Attempt to remove current directory - %c:%s\n", dos::DriveLetter(current),
+                 dos::DriveFolder(current).c_str());
+    return false;
+  }
   if (!dos::FolderExists(names[0].c_str()) || host.empty() || rmdir(host.c_str()) != 0) {
     return Fail("Invalid path, not directory,\nor directory not empty");
   }
