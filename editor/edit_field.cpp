@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "editor/editor_state.h"
 #include "editor/screen/text_screen.h"
+#include "platform/dos/code_page.h"
 
 namespace editor {
 
@@ -41,22 +43,55 @@ struct Cursor {
   short column, limitColumn;
   short w, k;
   short P() const { return static_cast<short>(w + k); }
+  short Span() const { return static_cast<short>(limitColumn - column); }
 };
 
-void MoveLeft(Cursor& cursor) {
-  if (cursor.k > 0)
-    --cursor.k;
-  else if (cursor.w > 0)
-    --cursor.w;
+short Length(const char* buffer) {
+  return static_cast<short>(std::strlen(buffer));
+}
+
+// Bytes of the character at index at: 2 for a double-byte character of the code page, and
+// 1 at the end of the text (the blank behind it).
+short CharacterBytes(const char* buffer, short at) {
+  std::string_view text(buffer);
+  return static_cast<short>(at < static_cast<short>(text.size()) ? dos::CharLength(text, at) : 1);
+}
+
+// Where the character before index at begins (at lies on a character's first byte).
+short PreviousCharacter(const char* buffer, short at) {
+  short before = 0;
+  for (short i = 0; i < at; i = static_cast<short>(i + CharacterBytes(buffer, i))) before = i;
+  return before;
+}
+
+// Scrolls the window on by whole characters until the cursor column is at most limitColumn
+// and the character under the cursor shows whole, unless the cursor stands on limitColumn
+// (where the character at P is not shown). A single-byte text scrolls only to keep
+// the cursor within limitColumn.
+void KeepInWindow(Cursor& cursor, const char* buffer) {
+  short p = cursor.P();
+  while (cursor.w < p && (p - cursor.w > cursor.Span() ||
+                          (p - cursor.w < cursor.Span() &&
+                           p - cursor.w + CharacterBytes(buffer, p) > cursor.Span())))
+    cursor.w = static_cast<short>(cursor.w + CharacterBytes(buffer, cursor.w));
+  cursor.k = static_cast<short>(p - cursor.w);
+}
+
+// Puts the cursor on index p; the window scrolls back when p lies before it.
+void MoveTo(Cursor& cursor, const char* buffer, short p) {
+  if (p < cursor.w) cursor.w = p;
+  cursor.k = static_cast<short>(p - cursor.w);
+  KeepInWindow(cursor, buffer);
+}
+
+void MoveLeft(Cursor& cursor, const char* buffer) {
+  if (cursor.P() > 0) MoveTo(cursor, buffer, PreviousCharacter(buffer, cursor.P()));
 }
 
 // Moves onto the next character; the text scrolls once the cursor is at limitColumn.
 void MoveRight(Cursor& cursor, const char* buffer) {
-  if (cursor.P() >= static_cast<short>(std::strlen(buffer))) return;
-  if (cursor.column + cursor.k < cursor.limitColumn)
-    ++cursor.k;
-  else
-    ++cursor.w;
+  if (cursor.P() >= Length(buffer)) return;
+  MoveTo(cursor, buffer, static_cast<short>(cursor.P() + CharacterBytes(buffer, cursor.P())));
 }
 
 void MoveHome(Cursor& cursor) {
@@ -66,21 +101,22 @@ void MoveHome(Cursor& cursor) {
 
 // Behind the last character, the text scrolled as far as cursor right would take it.
 void MoveEnd(Cursor& cursor, const char* buffer) {
-  short length = static_cast<short>(std::strlen(buffer));
-  cursor.k = std::min(length, static_cast<short>(cursor.limitColumn - cursor.column));
-  cursor.w = static_cast<short>(length - cursor.k);
+  cursor.w = 0;
+  MoveTo(cursor, buffer, Length(buffer));
 }
 
-void Insert(char* buffer, short at, char ch) {
+void Insert(char* buffer, short at, const char* bytes, short count) {
   size_t length = std::strlen(buffer);
-  std::memmove(buffer + at + 1, buffer + at, length - at + 1);
-  buffer[at] = ch;
+  std::memmove(buffer + at + count, buffer + at, length - at + 1);
+  std::memcpy(buffer + at, bytes, static_cast<size_t>(count));
 }
 
 // Removes the character at index at; the bytes behind the text stay zero.
 void Remove(char* buffer, short at) {
   size_t length = std::strlen(buffer);
-  std::memmove(buffer + at, buffer + at + 1, length - at);
+  size_t count = static_cast<size_t>(CharacterBytes(buffer, at));
+  std::memmove(buffer + at, buffer + at + count, length - at - count + 1);
+  std::memset(buffer + length - count, 0, count);
 }
 
 void ShowPosition(short position) {
@@ -89,28 +125,43 @@ void ShowPosition(short position) {
   screen::PutText(IndicatorColumn, 0, indicator);
 }
 
+// A character the user types into the text: ASCII from the blank on, and any code of the
+// code page above it (half-width katakana, a double-byte character's lead byte). Control
+// codes and DEL never are.
+bool IsTyped(unsigned char ch) {
+  return ch >= 0x20 && ch != 0x7F;
+}
+
 // Carries out a key that does not end the edit.
 void EditKey(Cursor& cursor, char* buffer, short end, unsigned char ch, unsigned char sc) {
-  short length = static_cast<short>(std::strlen(buffer));
-  if (ch >= 0x20 && ch <= 0x7E) {
-    if (length >= end) return;
-    Insert(buffer, cursor.P(), static_cast<char>(ch));
+  short length = Length(buffer);
+  if (IsTyped(ch)) {
+    // A double-byte character comes as one key with its trail byte in the scan code's
+    // place; it goes in whole or not at all, so the text never ends in half a character.
+    char bytes[2] = {static_cast<char>(ch), static_cast<char>(sc)};
+    short count = dos::IsLeadByte(ch) ? 2 : 1;
+    if (count == 2 && !screen::IsTrailByte(sc)) return;
+    if (length + count > end) return;
+    Insert(buffer, cursor.P(), bytes, count);
     ch = 0;
     sc = screen::ScanRight;
   } else if (ch == screen::KeyBackspace) {
     if (cursor.P() == 0) return;
-    Remove(buffer, static_cast<short>(cursor.P() - 1));
-    ch = 0;
-    sc = screen::ScanLeft;
+    short before = PreviousCharacter(buffer, cursor.P());
+    Remove(buffer, before);
+    MoveTo(cursor, buffer, before);
+    return;
   } else if (ch == screen::Ctrl('E')) {
     std::memset(buffer + cursor.P(), 0, length - cursor.P());
+    KeepInWindow(cursor, buffer);
     return;
   }
   if (ch != 0) return;
   if (sc == screen::ScanDelete) {
     if (cursor.P() < length) Remove(buffer, cursor.P());
+    KeepInWindow(cursor, buffer);
   } else if (sc == screen::ScanLeft) {
-    MoveLeft(cursor);
+    MoveLeft(cursor, buffer);
   } else if (sc == screen::ScanRight) {
     MoveRight(cursor, buffer);
   } else if (sc == screen::ScanHomeClear) {

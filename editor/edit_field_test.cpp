@@ -85,6 +85,27 @@ std::string Pad(const std::string& text, size_t width) {
   return text + std::string(width - text.size(), ' ');
 }
 
+// Runs each case in Plain with Enter behind its keys and checks text, window, cursor and
+// indicator at the last key wait, and what leaving leaves on the screen.
+template <size_t N>
+void CheckEdits(const EditCase (&cases)[N]) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldRun run(Plain, c.initial, c.end, c.keys + std::vector<KeyEvent>{screen::KeyEnter});
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.console->overruns, 0);
+    EXPECT_EQ(std::string(editBuffer), c.text);
+    EXPECT_EQ(std::strlen(editBuffer + std::strlen(editBuffer) + 1), 0u) << "bytes behind the text";
+    EXPECT_EQ(run.LastText(FieldColumn, FieldRow, 66), c.window);
+    EXPECT_EQ(run.LastReversed(), std::vector<int>{c.cursorColumn});
+    EXPECT_EQ(run.LastText(70, 0, 5), c.indicator);
+    // Leaving erases the indicator with six blanks and takes the highlight away.
+    EXPECT_EQ(screen::ScreenText(70, 0, 7), "      #");
+    EXPECT_FALSE(screen::IsReversed(c.cursorColumn, FieldRow));
+    EXPECT_EQ(screen::ScreenText(0, 4, 9), "untouched");
+  }
+}
+
 TEST(EditField, EditsAndScrollsTheWindow) {
   const std::string hundred = Letters(100);
   const EditCase cases[] = {
@@ -153,24 +174,51 @@ TEST(EditField, EditsAndScrollsTheWindow) {
        std::vector<KeyEvent>{screen::KeyEnd, screen::KeyBackspace}, "AB", Pad("AB", 66), 16,
        "[002]"},
       {"keys without a role are ignored", "AB", 120,
-       std::vector<KeyEvent>{0x6200, 0x7F, 0xA5, Ctrl('A'), Ctrl('R'), screen::KeyTab}, "AB",
+       std::vector<KeyEvent>{0x6200, 0x7F, 0x95, Ctrl('A'), Ctrl('R'), screen::KeyTab}, "AB",
        Pad("AB", 66), 14, "[000]"},
   };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    FieldRun run(Plain, c.initial, c.end, c.keys + std::vector<KeyEvent>{screen::KeyEnter});
-    EXPECT_EQ(run.result, 1);
-    EXPECT_EQ(run.console->overruns, 0);
-    EXPECT_EQ(std::string(editBuffer), c.text);
-    EXPECT_EQ(std::strlen(editBuffer + std::strlen(editBuffer) + 1), 0u) << "bytes behind the text";
-    EXPECT_EQ(run.LastText(FieldColumn, FieldRow, 66), c.window);
-    EXPECT_EQ(run.LastReversed(), std::vector<int>{c.cursorColumn});
-    EXPECT_EQ(run.LastText(70, 0, 5), c.indicator);
-    // Leaving erases the indicator with six blanks and takes the highlight away.
-    EXPECT_EQ(screen::ScreenText(70, 0, 7), "      #");
-    EXPECT_FALSE(screen::IsReversed(c.cursorColumn, FieldRow));
-    EXPECT_EQ(screen::ScreenText(0, 4, 9), "untouched");
-  }
+  CheckEdits(cases);
+}
+
+// Double-byte characters of code page 932 take two cells and move, go and come whole.
+TEST(EditField, DoubleByteCharacters) {
+  const std::string hyou = "\x95\x5C", ji = "\x8E\xA6";  // two kanji, the first's trail 0x5C
+  const std::string hyouji = hyou + ji;
+  std::string kanji40;
+  for (int i = 0; i < 40; ++i) kanji40 += i % 2 ? ji : hyou;
+  const EditCase cases[] = {
+      {"typed whole", "", 120, Keys(hyouji.c_str()), hyouji, Pad(hyouji, 66), 18, "[004]"},
+      {"cursor left over whole characters", "", 120,
+       Keys(hyouji.c_str()) + std::vector<KeyEvent>{screen::KeyLeft}, hyouji, Pad(hyouji, 66), 16,
+       "[002]"},
+      {"backspace removes a whole character", "", 120,
+       Keys(hyouji.c_str()) + std::vector<KeyEvent>{screen::KeyBackspace}, hyou, Pad(hyou, 66), 16,
+       "[002]"},
+      {"delete removes a whole character", hyouji, 120, std::vector<KeyEvent>{screen::KeyDelete},
+       ji, Pad(ji, 66), 14, "[000]"},
+      {"inserted between two", "A" + ji, 120,
+       std::vector<KeyEvent>{screen::KeyRight} + Keys(hyou.c_str()), "A" + hyouji,
+       Pad("A" + hyouji, 66), 17, "[003]"},
+      {"a full field takes no half character", "", 7, Keys((hyouji + hyouji + "A").c_str()),
+       hyouji + hyou + "A", Pad(hyouji + hyou + "A", 66), 21, "[007]"},
+      {"a field full to the byte", "", 8, Keys((hyouji + hyouji + hyou).c_str()), hyouji + hyouji,
+       Pad(hyouji + hyouji, 66), 22, "[008]"},
+      {"a lead byte without a trail byte is no key", "", 120,
+       std::vector<KeyEvent>{0x95, screen::DoubleByteKey(0x95, 0x0D), 'A'}, "A", Pad("A", 66), 15,
+       "[001]"},
+      // 32 kanji fill 64 of the 65 cells; the next one would stand half outside, so the
+      // text scrolls by one character and its cell stays blank.
+      {"right through a long text", kanji40, 120, Repeat(screen::KeyRight, 33), kanji40,
+       Pad(kanji40.substr(4, 64), 66), 76, "[066]"},
+      {"the 65th cell after a single byte", "A" + kanji40, 120, Repeat(screen::KeyRight, 33),
+       "A" + kanji40, Pad(("A" + kanji40).substr(0, 65), 66), 79, "[065]"},
+      {"end of a long text", kanji40, 120, std::vector<KeyEvent>{screen::KeyEnd}, kanji40,
+       Pad(kanji40.substr(16), 66), 78, "[080]"},
+      {"a lone lead byte at the end is one character", "AB\x95", 120,
+       std::vector<KeyEvent>{screen::KeyEnd, screen::KeyBackspace}, "AB", Pad("AB", 66), 16,
+       "[002]"},
+  };
+  CheckEdits(cases);
 }
 
 TEST(EditField, IndicatorStartsAtZeroWhateverTheText) {

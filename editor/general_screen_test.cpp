@@ -290,6 +290,8 @@ TEST(AskReadConfirm, TakesYAndNInEitherCaseOnly) {
       {{'N'}, false},
       {{'x', '9', KeyEnter, KeyEsc, KeyDown, 'Y' + 0x80, ' ', 'y'}, true},
       {{'Z', 'j', 'N'}, false},
+      // Kanji whose trail bytes are Y (0x8359) and N (0x834E) answer nothing.
+      {{screen::DoubleByteKey(0x83, 'Y'), screen::DoubleByteKey(0x83, 'N'), 'n'}, false},
   };
   for (const Case& c : cases) {
     ScriptedSession session(c.keys);

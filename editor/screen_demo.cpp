@@ -9,6 +9,7 @@
 // Row 23 shows the code of the last key. With SCREEN_DEMO_DUMP set, every key wait
 // writes the screen as it should look (one line a row) and the reversed columns into
 // that file, for the test to compare with the terminal.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "editor/screen/terminal_cells.h"
 #include "editor/screen/terminal_console.h"
 #include "editor/screen/text_screen.h"
+#include "platform/dos/code_page.h"
 
 namespace {
 
@@ -42,9 +44,14 @@ void DumpModel(const char* path, const screen::TextMemory& memory) {
   std::string text;
   std::string reversed = "reversed";
   for (int row = 0; row < screen::Rows; ++row) {
+    unsigned char codes[screen::Columns];
+    wchar_t shown[screen::Columns];
+    for (int column = 0; column < screen::Columns; ++column)
+      codes[column] = memory.characters[(row * screen::Columns + column) * 2];
+    screen::ShowRow(codes, screen::CellCharset::Locale, shown);
     for (int column = 0; column < screen::Columns; ++column) {
       int offset = (row * screen::Columns + column) * 2;
-      AppendUtf8(text, screen::CellGlyph(memory.characters[offset], screen::CellCharset::Unicode));
+      if (shown[column] != screen::CoveredCell) AppendUtf8(text, shown[column]);
       if (memory.attributes[offset] & screen::ReverseBit) {
         char cell[16];
         std::snprintf(cell, sizeof cell, " %d:%d", row, column);
@@ -93,6 +100,7 @@ void DrawScreen() {
   screen::PutText(0, 2, "Field:");
   screen::PutText(0, 5, "Kana: \xC3\xDE\xD3");       // half-width katakana
   screen::PutText(0, 6, "Other: \x01\x7F\x80\xE0");  // shown as placeholders
+  screen::PutText(0, 7, "Kanji: \x95\x5C\x8E\xA6");  // two double-byte characters
   screen::PutText(0, 24, "Esc end   Enter/Up/Down/command keys: result   Ctrl-R: prompt");
   screen::MarkSpan(0, 24, 1, 80);
 }
@@ -114,6 +122,7 @@ void AskYesNo() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // the dump shows what the terminal can
   editor::EditMode mode = ModeNamed(argc > 1 ? argv[1] : "general");
   screen::InstallConsole(std::make_unique<DemoConsole>(screen::MakeTerminalConsole(3)));
   std::printf("Screen demo starting\n");
@@ -129,6 +138,6 @@ int main(int argc, char** argv) {
     if (mode == editor::EditMode::General && result == 4) AskYesNo();
   }
   screen::EndFullScreen();
-  std::printf("Demo ended with \"%s\"\n", editor::editBuffer);
+  std::printf("Demo ended with \"%s\"\n", dos::ShownOnHost(editor::editBuffer).c_str());
   return 0;
 }

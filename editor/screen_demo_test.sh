@@ -54,6 +54,7 @@ wait_line main "Last key 0000" || exit 1
 expect_model main "first screen"
 wait_line main "Kana: ﾃﾞﾓ"
 wait_line main "Other: ····"
+wait_line main "Kanji: 表示"
 
 step "typing"          006F "Field:        hello" -l hello
 # Under TERM=screen the terminal does not know Shift-Left: its "\e[1;2D" is one key
@@ -93,10 +94,15 @@ tm resize-window -t main -x 80 -y 25
 wait_line main "Last key 0079" && expect_model main "enlarged again"
 pane main | grep -q Q && fail "a key typed into the small window was taken"
 step "typing after resize" 0041 "Field:        A" -l A
+# A double-byte character is one key, its trail byte in the scan code's place; it takes
+# two cells, the cursor behind it.
+step "kanji"           A68E "Field:        A表示" -l 表示
+step "left over kanji" 3B00 "Field:        A表示" Left
+step "backspace kanji" 0008 "Field:        A示" BSpace
 
 tm send-keys -t main Escape
 wait_line main "EXITED 0"
-wait_line main 'Demo ended with "A"'
+wait_line main 'Demo ended with "A示"'
 wait_line main "MODES echo icanon isig ixon"
 
 # Every ending signal gives the terminal back too: from outside, a file size limit, a

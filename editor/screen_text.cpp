@@ -1,15 +1,17 @@
 #include "editor/screen_text.h"
 
+#include <string>
+
 #include "editor/screen/text_screen.h"
-#include "project/fixed_text.h"
+#include "platform/dos/code_page.h"
 
 namespace editor {
 
 void PutLine(short column, short row, const char* text) {
   if (column < 0 || column >= screen::Columns) return;
-  char line[screen::Columns + 1];
-  project::CopyText(line, screen::Columns - column + 1, text);
-  screen::PutText(column, row, line);
+  // Cut before a double-byte character that would end past column 79.
+  std::string line(dos::WholeCharacters(text, static_cast<size_t>(screen::Columns - column)));
+  screen::PutText(column, row, line.c_str());
 }
 
 }  // namespace editor

@@ -3,7 +3,9 @@
 // beside it; at every key wait the screen must show the model: the position indicator,
 // the window of the text from W, blanks behind it, and exactly one reversed cell, the
 // cursor, inside the field. The buffer always holds the model's text with zeros behind
-// it, and the result is the one of the key that ended the edit.
+// it, and the result is the one of the key that ended the edit. Texts and keys hold
+// double-byte characters of code page 932 (a key: lead byte, then trail byte as its scan
+// code): the window and the cursor stand only on a character's first byte.
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -16,6 +18,7 @@
 #include "editor/screen/console.h"
 #include "editor/screen/text_screen.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/dos/code_page.h"
 
 namespace {
 
@@ -49,35 +52,67 @@ int EndingResult(const Model& m, unsigned char ch, unsigned char sc) {
   return NotEnding;
 }
 
+// Bytes of the character at index i: a lead byte of the code page and the byte behind it
+// are one character; the end of the text counts as one.
+int CharAt(const std::string& text, int i) {
+  if (i + 1 < static_cast<int>(text.size()) && dos::IsLeadByte(static_cast<unsigned char>(text[i])))
+    return 2;
+  return 1;
+}
+
+// Where the character before index at begins.
+int StartBefore(const std::string& text, int at) {
+  int before = 0;
+  for (int i = 0; i < at; i += CharAt(text, i)) before = i;
+  return before;
+}
+
+// The window scrolls on by whole characters until the cursor stands at most on the limit
+// column, and on a character it shows whole, or on the limit column itself.
+void ModelFit(Model& m, int p) {
+  int span = m.limit - m.column;
+  if (p < m.w) m.w = p;
+  while (m.w < p && (p - m.w > span || (p - m.w < span && p - m.w + CharAt(m.text, p) > span)))
+    m.w += CharAt(m.text, m.w);
+  m.k = p - m.w;
+}
+
 void ModelRight(Model& m) {
   if (m.P() >= static_cast<int>(m.text.size())) return;
-  if (m.column + m.k < m.limit)
-    ++m.k;
-  else
-    ++m.w;
+  ModelFit(m, m.P() + CharAt(m.text, m.P()));
 }
 
 void ModelLeft(Model& m) {
-  if (m.k > 0)
-    --m.k;
-  else if (m.w > 0)
-    --m.w;
+  if (m.P() > 0) ModelFit(m, StartBefore(m.text, m.P()));
+}
+
+bool ModelTyped(Model& m, unsigned char ch, unsigned char sc) {
+  if (ch < 0x20 || ch == 0x7F) return false;
+  std::string bytes(1, static_cast<char>(ch));
+  if (dos::IsLeadByte(ch)) {
+    if (!screen::IsTrailByte(sc)) return true;  // no character: nothing is typed
+    bytes += static_cast<char>(sc);
+  }
+  if (static_cast<int>(m.text.size() + bytes.size()) > m.end) return true;
+  m.text.insert(m.P(), bytes);
+  ModelFit(m, m.P() + static_cast<int>(bytes.size()));
+  return true;
 }
 
 void ModelKey(Model& m, unsigned char ch, unsigned char sc) {
   int length = static_cast<int>(m.text.size());
-  if (ch >= 0x20 && ch <= 0x7E) {
-    if (length >= m.end) return;
-    m.text.insert(m.text.begin() + m.P(), static_cast<char>(ch));
-    ModelRight(m);
-  } else if (ch == 8) {
+  if (ModelTyped(m, ch, sc)) return;
+  if (ch == 8) {
     if (m.P() == 0) return;
-    m.text.erase(m.text.begin() + m.P() - 1);
-    ModelLeft(m);
+    int before = StartBefore(m.text, m.P());
+    m.text.erase(before, m.P() - before);
+    ModelFit(m, before);
   } else if (ch == 5) {
     m.text.resize(m.P());
+    ModelFit(m, m.P());
   } else if (ch == 0 && sc == screen::ScanDelete) {
-    if (m.P() < length) m.text.erase(m.text.begin() + m.P());
+    if (m.P() < length) m.text.erase(m.P(), CharAt(m.text, m.P()));
+    ModelFit(m, m.P());
   } else if (ch == 0 && sc == screen::ScanLeft) {
     ModelLeft(m);
   } else if (ch == 0 && sc == screen::ScanRight) {
@@ -87,8 +122,28 @@ void ModelKey(Model& m, unsigned char ch, unsigned char sc) {
   } else if (ch == 0 && sc == screen::ScanEnd) {
     // Where cursor right, pressed from the first character on, stops.
     m.w = m.k = 0;
-    for (int i = 0; i < length; ++i) ModelRight(m);
+    while (m.P() < length) ModelRight(m);
   }
+}
+
+// The window's cells: the text from W, a double-byte character that does not fit whole
+// in the last cell left blank, blanks behind.
+std::string ModelWindow(const Model& m, int span) {
+  std::string window;
+  for (int i = m.w; i < static_cast<int>(m.text.size()) && static_cast<int>(window.size()) < span;
+       i += CharAt(m.text, i)) {
+    std::string character = m.text.substr(i, CharAt(m.text, i));
+    if (static_cast<int>(window.size() + character.size()) > span) character = " ";
+    window += character;
+  }
+  window.resize(span, ' ');
+  return window;
+}
+
+bool OnCharacterStart(const std::string& text, int at) {
+  int i = 0;
+  while (i < at) i += CharAt(text, i);
+  return i == at;
 }
 
 int ReversedCells(const TextMemory& memory, int* firstCell) {
@@ -121,6 +176,8 @@ void RequireShown(const Model& m, const TextMemory& memory) {
   RequireBuffer(m);
   if (m.w < 0 || m.k < 0 || m.P() > static_cast<int>(m.text.size()) || m.column + m.k > m.limit)
     fuzz::Fail("model cursor out of the field: W %d K %d", m.w, m.k);
+  if (!OnCharacterStart(m.text, m.w) || !OnCharacterStart(m.text, m.P()))
+    fuzz::Fail("window or cursor inside a character: W %d K %d", m.w, m.k);
   char indicator[16];
   snprintf(indicator, sizeof indicator, "[%03d]", m.P());
   if (Cells(memory, 70, 0, 5) != indicator) {
@@ -128,8 +185,7 @@ void RequireShown(const Model& m, const TextMemory& memory) {
   }
   int last = (m.limit < Columns ? m.limit : Columns) - 1;
   int span = last - m.column + 1;
-  std::string window = m.text.substr(m.w).substr(0, span);
-  window.resize(span, ' ');
+  std::string window = ModelWindow(m, span);
   if (Cells(memory, m.column, m.row, span) != window) {
     fuzz::Fail("field shows \"%s\", expected \"%s\"",
                fuzz::Printable(Cells(memory, m.column, m.row, span)).c_str(),

@@ -3,7 +3,8 @@
 # the screens show, and a TALVO that is idle, not stuck.
 #   talvo_monkey_test.sh [KEYS [SEED]]        KEYS 1500 unless given; SEED at random
 # Keys: printable characters, control keys, known, unknown and cut-short escape
-# sequences, Alt with a letter, half-width katakana as UTF-8 and as raw bytes, and
+# sequences, Alt with a letter, half-width katakana as UTF-8 and as raw bytes, kanji and
+# kana as UTF-8 (a sound mark, a letter code page 932 lacks), and
 # window resizes, some below 80 x 25. Never Ctrl-Q or Ctrl-C (they end TALVO) and never
 # "/" (a Linux path would let a save leave the sandbox drives). The seed is printed:
 # the same seed replays the same keys.
@@ -55,7 +56,10 @@ generate() {
       elsif ($r < 72) { $key = $unknown[int rand @unknown]; }
       elsif ($r < 77) { $key = $cut[int rand @cut]; flush(); push @chunk, $key; flush(); next; }
       elsif ($r < 81) { $key = "\e" . chr(97 + int rand 26); }
-      elsif ($r < 90) { my $c = 0xFF61 + int rand 63; $key = pack("U", $c); utf8::encode($key); }
+      elsif ($r < 86) { my $c = 0xFF61 + int rand 63; $key = pack("U", $c); utf8::encode($key); }
+      elsif ($r < 90) { my @c = (0x8868, 0x793A, 0x30BD, 0x5341, 0x80FD, 0x2460, 0x30FC, 0xFF5E,
+                                 0x304C, 0x304B, 0x3099, 0xE9);  # kanji, kana, marks; e acute lacks
+                        $key = pack("U", $c[int rand @c]); utf8::encode($key); }
       elsif ($r < 95) { $key = chr(0xA1 + int rand 63); }
       elsif ($r < 99.5) { $key = "\x7f"; }
       else { flush(); my ($w, $h) = (60 + int rand 60, 20 + int rand 20);
@@ -122,10 +126,19 @@ if [ "$synced" -eq 1 ]; then
   targets=$(tm capture-pane -p -N -t main)
   tm send-keys -t main Escape; wait_for main "[Define General]"
 
-  # The file in the format's lines; its values against the three screens.
-  perl -e '
+  # The file in the format's lines; its values (code page 932) against the three screens
+  # (UTF-8), cell by cell: a wide character takes two cells, and one cut by the field's
+  # last cell shows as a blank.
+  perl -MEncode -e '
     my ($file, $general, $items, $targets) = @ARGV;
     open my $in, "<:raw", $file or die "cannot read $file\n"; local $/; my $bytes = <$in>;
+    $_ = decode("UTF-8", $_) for $general, $items, $targets;
+    sub wide { $_[0] =~ /\p{East_Asian_Width=Wide}|\p{East_Asian_Width=Fullwidth}/ }
+    # A pane row: a wide character covers two cells. A value: a double-byte character
+    # takes two cells, and one the terminal shows narrow has a blank behind it.
+    sub cells { map { wide($_) ? ($_, "") : $_ } split //, $_[0] }
+    sub value_cells { map { length(encode("cp932", $_)) == 1 ? $_ : wide($_) ? ($_, "") : ($_, " ") }
+                      split //, $_[0] }
     my @bad;
     push @bad, "a line does not end with CR LF" if $bytes =~ /(?<!\r)\n/ || $bytes !~ /\r\n\z/;
     my @lines = split /\r\n/, $bytes;
@@ -134,12 +147,16 @@ if [ "$synced" -eq 1 ]; then
     for my $i (0 .. $#fixed) {
       push @bad, "line $i is \"$lines[$i]\", expected $fixed[$i]..." if index($lines[$i] // "", $fixed[$i]) != 0;
     }
-    my @value = map { substr($_ // "", 2) } @lines;
-    push @bad, "first line names another project" if $lines[0] ne "[Project Define File for $value[1]]";
+    my @value = map { decode("cp932", substr($_ // "", 2)) } @lines;
+    push @bad, "first line names another project"
+      if decode("cp932", $lines[0]) ne "[Project Define File for $value[1]]";
     my @g = split /\n/, $general, -1; my @p = split /\n/, $items, -1; my @t = split /\n/, $targets, -1;
     my $shown = sub { my ($row, $column, $value) = @_; my $w = 79 - $column;
-      my $want = substr($value . " " x $w, 0, $w); my $got = substr($row . " " x 80, $column, $w);
-      return $got eq $want ? "" : "shows \"$got\", file \"$want\""; };
+      my @want = (value_cells($value), (" ") x $w); @want = @want[0 .. $w - 1];
+      $want[-1] = " " if length(encode("cp932", $want[-1])) == 2;  # cut by the last cell
+      my @row = (cells($row), (" ") x 80); my $got = join "", @row[$column .. $column + $w - 1];
+      my $wanted = join "", @want;
+      return $got eq $wanted ? "" : encode("UTF-8", "shows \"$got\", file \"$wanted\""); };
     for my $f (0 .. 6) { my $d = $shown->($g[4 + $f], 14, $value[1 + $f]);
       push @bad, "general field $f $d" if $d; }
     for my $k (0 .. 16) { my $d = $shown->($p[2 + $k], 16, $value[9 + $k]);
@@ -147,13 +164,14 @@ if [ "$synced" -eq 1 ]; then
     my %kind = (T => "Text  File:", I => "Icon  File:", B => "BitmapFile:", O => "Other Kind:");
     my @listed = @lines[27 .. $#lines];
     for my $r (0 .. 19) {
-      my $row = substr($t[2 + $r] . " " x 80, 0, 80);
-      next if substr($row, 17, 62) =~ /^ *$/;   # an empty entry is no line of the file
+      my $row = $t[2 + $r] // "";
+      my @row = (cells($row), (" ") x 80);
+      next if join("", @row[17 .. 78]) =~ /^ *$/;   # an empty entry is no line of the file
       my $line = shift @listed;
       if (!defined $line) { push @bad, "target row $r is on the screen, not in the file"; next; }
-      my $d = $shown->($row, 17, substr($line, 2));
+      my $d = $shown->($row, 17, decode("cp932", substr($line, 2)));
       push @bad, "target row $r $d" if $d;
-      push @bad, "target row $r kind" if substr($row, 5, 11) ne $kind{substr($line, 1, 1)};
+      push @bad, "target row $r kind" if join("", @row[5 .. 15]) ne $kind{substr($line, 1, 1)};
     }
     print "$_\n" for @bad; exit(@bad ? 1 : 0);
   ' "$work/c/MONKEY.PRO" "$general" "$items" "$targets" || fail "the saved file is not what the screens show"

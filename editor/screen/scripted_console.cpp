@@ -5,11 +5,19 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/dos/code_page.h"
+
 namespace screen {
 
 std::vector<KeyEvent> Keys(const char* text) {
   std::vector<KeyEvent> keys;
-  for (const char* c = text; *c != '\0'; ++c) keys.push_back(static_cast<unsigned char>(*c));
+  for (const char* c = text; *c != '\0'; ++c) {
+    unsigned char code = static_cast<unsigned char>(*c);
+    if (dos::IsLeadByte(code) && c[1] != '\0')
+      keys.push_back(DoubleByteKey(code, static_cast<unsigned char>(*++c)));
+    else
+      keys.push_back(code);
+  }
   return keys;
 }
 

@@ -8,7 +8,7 @@
 
 namespace screen {
 
-// One KeyEvent a character of text.
+// One KeyEvent a character of text (a double-byte character of the code page is one).
 std::vector<KeyEvent> Keys(const char* text);
 // key, count times.
 std::vector<KeyEvent> Repeat(KeyEvent key, int count);

@@ -21,6 +21,7 @@
 #include "editor/screen/size_message.h"
 #include "editor/screen/terminal_cells.h"
 #include "editor/screen/terminal_input.h"
+#include "editor/screen/terminal_keys.h"
 
 namespace screen {
 
@@ -250,7 +251,7 @@ class TerminalConsole : public Console {
   void Take();
   bool TooSmall() const { return COLS < Columns || LINES < Rows; }
   void Show(const TextMemory& memory);
-  void ShowCell(const TextMemory& memory, int cell);
+  void ShowRow(const TextMemory& memory, int row);
   void PlaceCursor(const TextMemory& memory);
   void ShowSizeMessage();
   void TakeKeyWhileTooSmall(KeyEvent key);
@@ -266,8 +267,8 @@ class TerminalConsole : public Console {
 
 void TerminalConsole::Start() {
   std::setlocale(LC_CTYPE, "");
-  charset =
-      std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? CellCharset::Unicode : CellCharset::Ascii;
+  charset = std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0 ? CellCharset::Ascii
+                                                                     : CellCharset::Locale;
   haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
   // Installed before curses starts, so that curses keeps its own handlers off them.
   InstallSignalHandlers();
@@ -311,12 +312,25 @@ void TerminalConsole::Take() {
   clearok(curscr, TRUE);
 }
 
-void TerminalConsole::ShowCell(const TextMemory& memory, int cell) {
-  wchar_t glyph[2] = {CellGlyph(memory.characters[cell * 2], charset), L'\0'};
-  bool reversed = (memory.attributes[cell * 2] & ReverseBit) != 0;
-  cchar_t shape;
-  setcchar(&shape, glyph, reversed ? A_REVERSE : A_NORMAL, 0, nullptr);
-  mvadd_wch(cell / Columns, cell % Columns, &shape);
+// Writes a whole row: a double-byte character shows over two cells, so a change in one
+// cell can change how its neighbour shows. curses sends only what differs.
+void TerminalConsole::ShowRow(const TextMemory& memory, int row) {
+  unsigned char codes[Columns];
+  for (int column = 0; column < Columns; ++column)
+    codes[column] = memory.characters[(row * Columns + column) * 2];
+  wchar_t glyphs[Columns];
+  screen::ShowRow(codes, charset, glyphs);
+  for (int column = 0; column < Columns; ++column) {
+    if (glyphs[column] == CoveredCell) continue;
+    int offset = (row * Columns + column) * 2;
+    bool wide = column + 1 < Columns && glyphs[column + 1] == CoveredCell;
+    bool reversed = ((memory.attributes[offset] | (wide ? memory.attributes[offset + 2] : 0)) &
+                     ReverseBit) != 0;
+    wchar_t glyph[2] = {glyphs[column], L'\0'};
+    cchar_t shape;
+    setcchar(&shape, glyph, reversed ? A_REVERSE : A_NORMAL, 0, nullptr);
+    mvadd_wch(row, column, &shape);
+  }
 }
 
 // The console's cursor where the model shows it. Otherwise the terminal's cursor is
@@ -338,11 +352,14 @@ void TerminalConsole::Show(const TextMemory& memory) {
     return;
   }
   if (!shownValid) erase();
-  for (int cell = 0; cell < Columns * Rows; ++cell) {
-    int offset = cell * 2;
-    bool same = shownValid && shown.characters[offset] == memory.characters[offset] &&
-                ((shown.attributes[offset] ^ memory.attributes[offset]) & ReverseBit) == 0;
-    if (!same) ShowCell(memory, cell);
+  for (int row = 0; row < Rows; ++row) {
+    bool same = shownValid;
+    for (int cell = row * Columns; same && cell < (row + 1) * Columns; ++cell) {
+      int offset = cell * 2;
+      same = shown.characters[offset] == memory.characters[offset] &&
+             ((shown.attributes[offset] ^ memory.attributes[offset]) & ReverseBit) == 0;
+    }
+    if (!same) ShowRow(memory, row);
   }
   shown = memory;
   shownValid = true;
@@ -402,6 +419,10 @@ KeyEvent TerminalConsole::WaitKey(const TextMemory& memory) {
     if (TooSmall()) {
       TakeKeyWhileTooSmall(key);
       continue;
+    }
+    if (key == RefusedKey) {
+      beep();  // the code page lacks the character typed
+      return UnknownKey;
     }
     return key;
   }

@@ -15,6 +15,56 @@ bool IsByte(int unit) {
   return unit >= 0 && unit <= 0xFF;
 }
 
+// Kana that take the combining voiced (U+3099) or semi-voiced (U+309A) sound mark: every
+// step-th character from first to last, composed with mark, is the character add behind it.
+// The code page has only the composed forms, which a terminal or input method may send
+// decomposed (as macOS names files).
+struct KanaComposition {
+  wchar_t first, last, step, mark, add;
+};
+constexpr wchar_t Voiced = 0x3099, SemiVoiced = 0x309A;
+constexpr KanaComposition KanaCompositions[] = {
+    {0x304B, 0x3061, 2, Voiced, 1},    {0x3064, 0x3068, 2, Voiced, 1},      // ka..chi, tsu..to
+    {0x306F, 0x307B, 3, Voiced, 1},    {0x306F, 0x307B, 3, SemiVoiced, 2},  // ha..ho
+    {0x3046, 0x3046, 1, Voiced, 0x4E}, {0x309D, 0x309D, 1, Voiced, 1},      // u, iteration mark
+    {0x30AB, 0x30C1, 2, Voiced, 1},    {0x30C4, 0x30C8, 2, Voiced, 1},      // katakana alike
+    {0x30CF, 0x30DB, 3, Voiced, 1},    {0x30CF, 0x30DB, 3, SemiVoiced, 2},
+    {0x30A6, 0x30A6, 1, Voiced, 0x4E}, {0x30EF, 0x30F2, 1, Voiced, 8},  // vu, va..vo
+    {0x30FD, 0x30FD, 1, Voiced, 1},
+};
+
+// The character base and mark compose to; 0 when they do not.
+wchar_t ComposedKana(wchar_t base, wchar_t mark) {
+  for (const KanaComposition& entry : KanaCompositions)
+    if (entry.mark == mark && base >= entry.first && base <= entry.last &&
+        (base - entry.first) % entry.step == 0)
+      return base + entry.add;
+  return 0;
+}
+
+// base, composed with a sound mark that arrived right behind it; the units of anything
+// else are given back.
+wchar_t WithArrivedMark(wchar_t base, InputSource& more) {
+  int units[MB_LEN_MAX];
+  int count = 0;
+  std::mbstate_t state{};
+  while (count < MB_LEN_MAX) {
+    int unit = more.Arrived();
+    if (unit == NoInput) break;
+    units[count++] = unit;
+    if (!IsByte(unit)) break;
+    char byte = static_cast<char>(unit);
+    wchar_t mark = 0;
+    size_t result = std::mbrtowc(&mark, &byte, 1, &state);
+    if (result == static_cast<size_t>(-2)) continue;
+    wchar_t composed = result == static_cast<size_t>(-1) ? 0 : ComposedKana(base, mark);
+    if (composed != 0) return composed;
+    break;
+  }
+  more.PutBack(units, count);
+  return base;
+}
+
 // A character of the locale's encoding that begins with the byte first.
 KeyEvent DecodeCharacter(int first, InputSource& more) {
   std::mbstate_t state{};
@@ -30,7 +80,8 @@ KeyEvent DecodeCharacter(int first, InputSource& more) {
       }
       return UnknownKey;
     }
-    if (result != static_cast<size_t>(-2)) return MapTerminalKey(false, character);
+    if (result != static_cast<size_t>(-2))
+      return MapTerminalKey(false, static_cast<wint_t>(WithArrivedMark(character, more)));
     int next = count < MB_LEN_MAX ? more.Arrived() : NoInput;
     if (next == NoInput) return UnknownKey;  // the rest of the character never came
     if (!IsByte(next)) {

@@ -1,7 +1,10 @@
 // The key table of the terminal keyboard.
 #include "editor/screen/terminal_keys.h"
 
+#include <string>
+
 #include "editor/screen/curses_wide.h"
+#include "editor/screen/wide_characters.h"
 
 namespace screen {
 
@@ -48,8 +51,6 @@ const CharacterEntry characters[] = {
     {0x7F, KeyBackspace},  // most terminals send DEL for the Backspace key
 };
 
-constexpr wint_t FirstKana = 0xFF61, LastKana = 0xFF9F;  // half-width katakana
-
 }  // namespace
 
 KeyEvent MapTerminalKey(bool isKeyCode, wint_t code) {
@@ -61,9 +62,11 @@ KeyEvent MapTerminalKey(bool isKeyCode, wint_t code) {
   for (const CharacterEntry& entry : characters)
     if (entry.character == code) return entry.event;
   if (code < 0x7F) return static_cast<KeyEvent>(code);  // control codes and ASCII
-  if (code >= FirstKana && code <= LastKana)
-    return static_cast<KeyEvent>(0xA1 + (code - FirstKana));
-  return UnknownKey;
+  std::string bytes;
+  if (code < 0xA0 || !WideToCodePage(static_cast<wchar_t>(code), &bytes)) return RefusedKey;
+  unsigned char lead = static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() == 1) return lead < 0x80 ? RefusedKey : static_cast<KeyEvent>(lead);
+  return DoubleByteKey(lead, static_cast<unsigned char>(bytes[1]));
 }
 
 }  // namespace screen

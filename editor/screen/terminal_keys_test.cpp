@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/screen/curses_wide.h"
+#include "platform/dos/code_page.h"
 
 namespace screen {
 namespace {
@@ -34,8 +35,6 @@ TEST(TerminalKeys, MapToTheKeyboardCodes) {
       {"ctrl-j", false, 10, 10},
       {"blank", false, ' ', ' '},
       {"tilde", false, '~', '~'},
-      {"kana", false, 0xFF71, 0xB1},
-      {"e acute", false, 0xE9, 0},
       {"home", true, KEY_HOME, 0x3E00},
       {"end", true, KEY_END, 0x5F00},
       {"f1", true, KEY_F(1), 0x6200},
@@ -57,6 +56,33 @@ TEST(TerminalKeys, KeysWithoutACounterpartAreNoCursorKey) {
     int scan = key >> 8;
     EXPECT_EQ(scan >= 0x39 && scan <= 0x3D, cursorKey) << "key code " << code;
   }
+}
+
+// Characters beyond ASCII are stored in the code page: one byte, a lead byte with its
+// trail, or refused when the code page lacks them or would store them as another.
+TEST(TerminalKeys, CharactersBeyondAsciiInTheCodePage) {
+  struct Case {
+    const char* name;
+    dos::CodePage codePage;
+    wint_t code;
+    KeyEvent expected;
+  } cases[] = {
+      {"half-width kana", dos::CodePage::Japan, 0xFF71, 0xB1},
+      {"kanji with trail 0x5C", dos::CodePage::Japan, 0x8868, DoubleByteKey(0x95, 0x5C)},
+      {"katakana so", dos::CodePage::Japan, 0x30BD, DoubleByteKey(0x83, 0x5C)},
+      {"NEC row 13", dos::CodePage::Japan, 0x2460, DoubleByteKey(0x87, 0x40)},
+      {"e acute lacking", dos::CodePage::Japan, 0xE9, RefusedKey},
+      {"yen would be a backslash", dos::CodePage::Japan, 0xA5, RefusedKey},
+      {"C1 control", dos::CodePage::Japan, 0x85, RefusedKey},
+      {"e acute in 437", dos::CodePage::UnitedStates, 0xE9, 0x82},
+      {"kana lacking in 437", dos::CodePage::UnitedStates, 0xFF71, RefusedKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::SetCodePage(c.codePage);
+    EXPECT_EQ(MapTerminalKey(false, c.code), c.expected);
+  }
+  dos::SetCodePage(dos::CodePage::Japan);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/screen/console.h"
+#include "platform/dos/code_page.h"
 
 namespace screen {
 
@@ -79,11 +80,19 @@ void PutText(short column, short row, const char* text) {
 
 void PutField(short column, short row, const char* text, short limitColumn) {
   bool ended = false;
+  bool trail = false;  // text[i] is the second byte of a double-byte character
   for (int i = 0; i < Columns; ++i) {
     int target = column + i;
     if (target > Columns - 1 || target >= limitColumn) break;
     if (!ended && text[i] == '\0') ended = true;  // never read past the terminator
-    PutCharacter(target, row, ended ? ' ' : static_cast<unsigned char>(text[i]));
+    unsigned char code = ended ? ' ' : static_cast<unsigned char>(text[i]);
+    bool lead = !ended && !trail && dos::IsLeadByte(code) && text[i + 1] != '\0';
+    // A double-byte character whose trail byte would fall outside the span is not cut in
+    // half: its place stays blank.
+    bool lastCell = target + 1 > Columns - 1 || target + 1 >= limitColumn;
+    if (lead && lastCell) code = ' ';
+    trail = lead;
+    PutCharacter(target, row, code);
   }
 }
 

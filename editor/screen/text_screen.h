@@ -54,6 +54,18 @@ constexpr KeyEvent KeyUp = ScanKey(ScanUp), KeyDown = ScanKey(ScanDown),
                    KeyLeft = ScanKey(ScanLeft), KeyRight = ScanKey(ScanRight),
                    KeyDelete = ScanKey(ScanDelete), KeyHome = ScanKey(ScanHomeClear),
                    KeyEnd = ScanKey(ScanEnd);
+// A double-byte character of the code page is one key: its lead byte as the character code
+// and its trail byte where the scan code stands. The screens look at the scan code only
+// when the character code is 0, so only the field editor, which stores the character,
+// reads the trail byte; a letter screen never takes a trail byte 'Y' for an answer.
+constexpr KeyEvent DoubleByteKey(unsigned char lead, unsigned char trail) {
+  return static_cast<KeyEvent>(lead | trail << 8);
+}
+// The bytes that may follow a lead byte of code page 932 in a character.
+constexpr bool IsTrailByte(unsigned char c) {
+  return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
 // The control character of a letter: Ctrl('E') is 5, either case alike.
 constexpr KeyEvent Ctrl(char letter) {
   return static_cast<KeyEvent>(letter & 0x1F);

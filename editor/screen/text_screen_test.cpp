@@ -38,6 +38,14 @@ TEST_F(TextScreenTest, PutFieldWritesTextThenBlanksUpToItsLimit) {
       {30, 30, "AB", std::string(80, '#')},
       {70, 75, "0123456789", std::string(70, '#') + "01234" + std::string(5, '#')},
       {0, 79, "", std::string(79, ' ') + "#"},
+      // Double-byte characters of code page 932 are never cut: one that would end outside
+      // the span leaves its cell blank. The trail byte 0x96 may also be a lead byte.
+      {70, 75, "\x95\x5C\x8E\xA6\x95\x5C",
+       std::string(70, '#') + "\x95\x5C\x8E\xA6 " + std::string(5, '#')},
+      {70, 74, "\x96\x96\x96\x96\x96\x96",
+       std::string(70, '#') + "\x96\x96\x96\x96" + std::string(6, '#')},
+      {76, 200, "A\x95\x5C\x95\x5C", std::string(76, '#') + "A\x95\x5C "},
+      {70, 75, "ABCD\x95", std::string(70, '#') + "ABCD\x95" + std::string(5, '#')},
   };
   for (const Case& c : cases) {
     Fill(1, '#');

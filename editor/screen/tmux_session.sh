@@ -25,7 +25,8 @@ wait_match() {
 }
 
 # Reads the attribute escapes of capture-pane -e: SGR 7 starts reverse video, 0 and 27
-# end it; colour arguments (38;5;n, 48;5;n) are skipped.
+# end it; colour arguments (38;5;n, 48;5;n) are skipped. A wide character takes two
+# columns and counts as one cell, at its first column.
 reversed_cells() {
   tm capture-pane -p -e -N -t "$1" | perl -CSD -ne '
     chomp; my ($column, $reverse, @cells) = (0, 0);
@@ -36,7 +37,8 @@ reversed_cells() {
           if ($v == 38 || $v == 48) { shift @p; shift @p; next; }
           $reverse = 1 if $v == 7; $reverse = 0 if $v == 0 || $v == 27; }
       } elsif (s/^\e[^a-zA-Z]*[a-zA-Z]//) {
-      } else { s/^(.)//s; push @cells, ($. - 1) . ":$column" if $reverse; $column++; }
+      } else { s/^(.)//s; push @cells, ($. - 1) . ":$column" if $reverse;
+        $column += $1 =~ /\p{East_Asian_Width=Wide}|\p{East_Asian_Width=Fullwidth}/ ? 2 : 1; }
     }
     print " $_" for @cells; END { print "\n" }'
 }

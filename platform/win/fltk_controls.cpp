@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/win/dos_text.h"
 #include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_window.h"
 #include "platform/win/frame_window.h"
@@ -528,7 +529,7 @@ ListBoxControl::~ListBoxControl() {
 long ListBoxControl::SendMessage(unsigned message, unsigned, long lParam) {
   if (tracker_.deleted()) return LB_ERR;
   if (message == LB_ADDSTRING) {
-    list_->add(reinterpret_cast<const char*>(lParam));
+    list_->add(ShownDosText(reinterpret_cast<const char*>(lParam)).c_str());
     return list_->size() - 1;
   }
   if (message == LB_GETCURSEL) return list_->value() > 0 ? list_->value() - 1 : LB_ERR;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/dos_text.h"
 #include "platform/win/fltk_controls.h"
 #include "platform/win/fltk_menus.h"
 #include "platform/win/fltk_paint.h"
@@ -121,7 +122,7 @@ class FltkFrameWindow : public FrameWindow {
 
   void SetWindowText(const char* text) override {
     if (!window_) return;
-    window_->copy_label(text);
+    window_->copy_label(ShownDosText(text).c_str());
     window_->redraw();
   }
 
@@ -164,7 +165,8 @@ class FltkFrameWindow : public FrameWindow {
   std::unique_ptr<Control> CreateStatic(const char* text, unsigned long style, const Rect& rect,
                                         int) override {
     if (!window_) return nullptr;
-    return Add(new StaticText(X(rect), Y(rect), W(rect), H(rect), text, style));
+    return Add(
+        new StaticText(X(rect), Y(rect), W(rect), H(rect), ShownDosText(text).c_str(), style));
   }
 
   std::unique_ptr<Control> CreateBitmapButton(unsigned long, const Rect& rect, int id,

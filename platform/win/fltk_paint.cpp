@@ -2,6 +2,7 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <iconv.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr const char* LatinFace = "-adobe-helvetica-bold-r-normal--14-140-75-75-p-82-iso8859-1";
 constexpr const char* KanaFace = "-misc-fixed-medium-r-normal--14-*-*-*-c-*-jisx0201.1976-0";
+// The double-byte characters of the code page: the 16-dot JIS X 0208 face of xfonts-base,
+// whose 16 rows are the system font's cell.
+constexpr const char* KanjiFace = "-*-fixed-medium-r-normal--16-*-75-75-c-160-jisx0208.1983-0";
 
 // The display's resolution: Xft.dpi when the resources give it, else the screen's size.
 double DisplayDpi() {
@@ -37,6 +41,7 @@ double DisplayDpi() {
 struct Fonts {
   XFontStruct* latin = nullptr;
   XFontStruct* kana = nullptr;
+  XFontStruct* kanji = nullptr;
 };
 
 const Fonts& LoadedFonts() {
@@ -47,20 +52,55 @@ const Fonts& LoadedFonts() {
     fl_open_display();
     fonts.latin = XLoadQueryFont(fl_display, LatinFace);
     fonts.kana = XLoadQueryFont(fl_display, KanaFace);
+    fonts.kanji = XLoadQueryFont(fl_display, KanjiFace);
   }
   return fonts;
 }
 
 // A character of the text: its byte in the Latin or the katakana face, and where it
-// starts in the text.
+// starts in the text; or (kanji) its two bytes in the JIS X 0208 face.
 struct Glyph {
   bool kana;
   char code;
   int offset;
+  bool kanji = false;
+  XChar2b jis{};
 };
 
-// UTF-8 read as Latin-1 and half-width katakana; a byte that starts no sequence stands
-// for itself, any other character for "?".
+// The face's picture of a JIS X 0208 character: its metrics, null when it has none.
+const XCharStruct* KanjiMetrics(const XChar2b& jis) {
+  XFontStruct* font = LoadedFonts().kanji;
+  if (!font || jis.byte1 < font->min_byte1 || jis.byte1 > font->max_byte1 ||
+      jis.byte2 < font->min_char_or_byte2 || jis.byte2 > font->max_char_or_byte2)
+    return nullptr;
+  if (!font->per_char) return &font->max_bounds;
+  unsigned columns = font->max_char_or_byte2 - font->min_char_or_byte2 + 1;
+  const XCharStruct* metrics = &font->per_char[(jis.byte1 - font->min_byte1) * columns + jis.byte2 -
+                                               font->min_char_or_byte2];
+  return metrics->width > 0 ? metrics : nullptr;
+}
+
+// The JIS X 0208 code of one UTF-8 character (EUC-JP-MS, which also knows the characters
+// a PC-9801's code page maps differently, such as U+FF5E for the wave dash); false when it
+// has none or the face lacks it.
+bool KanjiOf(const std::string& utf8, XChar2b* jis) {
+  static iconv_t converter = iconv_open("EUC-JP-MS", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  unsigned char out[4];
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* put = reinterpret_cast<char*>(out);
+  size_t outLeft = sizeof out;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &in, &inLeft, &put, &outLeft) == static_cast<size_t>(-1) ||
+      put - reinterpret_cast<char*>(out) != 2 || out[0] < 0xA1 || out[1] < 0xA1)
+    return false;
+  *jis = {static_cast<unsigned char>(out[0] & 0x7F), static_cast<unsigned char>(out[1] & 0x7F)};
+  return KanjiMetrics(*jis) != nullptr;
+}
+
+// UTF-8 read as Latin-1, half-width katakana and the kanji face's characters; a byte that
+// starts no sequence stands for itself, any other character for "?".
 std::vector<Glyph> ReadGlyphs(const std::string& text) {
   std::vector<Glyph> glyphs;
   for (size_t i = 0; i < text.size();) {
@@ -87,6 +127,8 @@ std::vector<Glyph> ReadGlyphs(const std::string& text) {
       glyph.code = static_cast<char>(c);
     } else if (c >= 0xFF61 && c <= 0xFF9F) {
       glyph = {true, static_cast<char>(c - 0xFF61 + 0xA1), static_cast<int>(i)};
+    } else if (KanjiOf(text.substr(i, length), &glyph.jis)) {
+      glyph.kanji = true;
     }
     glyphs.push_back(glyph);
     i += length;
@@ -95,6 +137,7 @@ std::vector<Glyph> ReadGlyphs(const std::string& text) {
 }
 
 int GlyphWidth(const Glyph& glyph) {
+  if (glyph.kanji) return KanjiMetrics(glyph.jis)->width;
   const Fonts& fonts = LoadedFonts();
   XFontStruct* font = glyph.kana ? fonts.kana : fonts.latin;
   if (!font) return 8;
@@ -105,6 +148,12 @@ int GlyphWidth(const Glyph& glyph) {
 void DrawGlyphs(Drawable drawable, GC gc, const std::vector<Glyph>& glyphs, int x, int top) {
   const Fonts& fonts = LoadedFonts();
   for (const Glyph& glyph : glyphs) {
+    if (glyph.kanji) {
+      XSetFont(fl_display, gc, fonts.kanji->fid);
+      XDrawString16(fl_display, drawable, gc, x, top + fonts.kanji->ascent, &glyph.jis, 1);
+      x += GlyphWidth(glyph);
+      continue;
+    }
     XFontStruct* font = glyph.kana ? fonts.kana : fonts.latin;
     if (font) {
       XSetFont(fl_display, gc, font->fid);
