@@ -10,9 +10,10 @@
 //   (internal commands on a sandbox of drives, with their messages and questions); after
 //   each, the host working folder is the current drive's current folder, every drive's
 //   folder is a folder on it, nothing outside the drives changed, every file holds the
-//   bytes of some file before the line (files are copied, deleted and renamed, never
-//   cut short or mixed), and the read-only file's bytes are still there. Redirections and
-//   joins ("<", ">", "|", "+") are taken out of these lines, since they make new bytes.
+//   bytes of some file before the line, or of some joined (files are copied, joined,
+//   deleted and renamed, never cut short or mixed), and the read-only file's bytes are still there.
+//   Redirections and joins ("<", ">", "|", "+") are taken out of these lines, since they make new
+//   bytes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -231,14 +232,34 @@ std::map<std::string, std::string> FilesOnDrives() {
   return files;
 }
 
-// COPY, DEL and REN copy, delete and rename files, and nothing else: every file after a
-// line holds the bytes of a file before it, and the read-only file's bytes stay.
+// Whether bytes are what COPY makes of files joined (a wildcard source onto one file):
+// the text of files before, each up to its Ctrl-Z, one after the other, and a Ctrl-Z.
+bool IsJoinOf(const std::string& bytes, const std::set<std::string>& contents) {
+  if (bytes.empty() || bytes.back() != '\x1a') return false;
+  size_t size = bytes.size() - 1;
+  std::vector<bool> reached(size + 1, false);
+  reached[0] = true;
+  for (size_t at = 0; at < size; ++at) {
+    if (!reached[at]) continue;
+    for (const std::string& content : contents) {
+      std::string text = content.substr(0, content.find('\x1a'));
+      if (!text.empty() && bytes.compare(at, text.size(), text) == 0 && at + text.size() <= size)
+        reached[at + text.size()] = true;
+    }
+  }
+  return reached[size];
+}
+
+// COPY, DEL and REN copy, join, delete and rename files, and nothing else: every file
+// after a line holds the bytes of a file before it, or of files before it joined, and the
+// read-only file's bytes stay.
 void CheckFilesKept(const std::string& line, const std::map<std::string, std::string>& before) {
   std::set<std::string> contents;
   for (const auto& file : before) contents.insert(file.second);
   bool readOnlyKept = !contents.count(ReadOnlyBytes);
   for (const auto& file : FilesOnDrives()) {
-    if (!contents.count(file.second) && file.first.find("/.") == std::string::npos)
+    if (!contents.count(file.second) && !IsJoinOf(file.second, contents) &&
+        file.first.find("/.") == std::string::npos)
       fuzz::Fail("after \"%s\" %s holds bytes no file held: %s", fuzz::Printable(line).c_str(),
                  file.first.c_str(), fuzz::Printable(file.second).c_str());
     readOnlyKept = readOnlyKept || file.second == ReadOnlyBytes;
@@ -247,11 +268,17 @@ void CheckFilesKept(const std::string& line, const std::map<std::string, std::st
 }
 
 void CheckCommands(const std::string& body, const std::vector<std::string>& parameters) {
+  auto withoutNewBytes = [](std::string text) {
+    for (char& c : text) c = strchr("<>|+", c) != nullptr ? ' ' : c;
+    return text;
+  };
+  std::vector<std::string> kept;
+  for (const std::string& parameter : parameters) kept.push_back(withoutNewBytes(parameter));
   doscmd::BatchState state;
-  state.frames.push_back({batchFile, 0, parameters, true});
+  state.frames.push_back({batchFile, 0, kept, true});
   CapturedOutput output;
   for (std::string line : ModelLines(body)) {
-    for (char& c : line) c = strchr("<>|+", c) != nullptr ? ' ' : c;
+    line = withoutNewBytes(line);
     win::startedPrograms.clear();
     std::map<std::string, std::string> before = FilesOnDrives();
     doscmd::RunBatchLine(line, &state);
