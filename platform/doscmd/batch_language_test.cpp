@@ -369,11 +369,20 @@ TEST(BatchLanguage, RenameAndDelete) {
        {},
        1},
       {"DEL errors",
-       "@DEL\r\n@DEL A.TXT B.TXT\r\n",
+       "@DEL\r\n@DEL A.TXT B.TXT\r\n@DEL /P A.TXT\r\n",
        {},
        "",
-       "Required parameter missing\nToo many parameters\n",
+       "Required parameter missing\nToo many parameters\nInvalid switch - /P\n",
        {{"A:\\A.TXT", "a"}},
+       1},
+      {"switches that are not supported are named",
+       "@REN /X A.TXT B.TXT\r\n@TYPE A.TXT /Q\r\n@MD /S NEW\r\n@RD SUB /S\r\n@CD /D SUB\r\n"
+       "@CD\r\n",
+       {},
+       "",
+       "Invalid switch - /X\nInvalid switch - /Q\nInvalid switch - /S\nInvalid switch - /S\n"
+       "Invalid switch - /D\nA:\\\n",
+       {{"A:\\A.TXT", "a"}, {"A:\\NEW", std::nullopt}},
        1},
   });
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/doscmd/console_out.h"
 
 namespace doscmd {
 
@@ -104,6 +105,27 @@ std::vector<std::string> SplitParameters(const std::string& text) {
   }
   if (!word.empty()) words.push_back(word);
   return words;
+}
+
+std::vector<std::string> NameParameters(const std::string& text,
+                                        std::vector<std::string>* switches) {
+  std::vector<std::string> names;
+  for (const std::string& word : SplitParameters(text)) {
+    if (word.size() == 2 && word[0] == '/') {
+      switches->push_back(word);
+    } else {
+      names.push_back(CleanDosName(word));
+    }
+  }
+  return names;
+}
+
+bool NamesWithoutSwitches(const std::string& text, std::vector<std::string>* names) {
+  std::vector<std::string> switches;
+  *names = NameParameters(text, &switches);
+  if (switches.empty()) return true;
+  ConsolePrint("Invalid switch - %s\n", switches[0].c_str());
+  return false;
 }
 
 std::string CleanDosName(const std::string& name) {

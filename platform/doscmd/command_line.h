@@ -31,6 +31,15 @@ std::vector<std::string> SplitPipes(const std::string& line);
 // and "=" (so "COPY A.TXT ," names one file).
 std::vector<std::string> SplitParameters(const std::string& text);
 
+// The parameters of a command that are names, each as CleanDosName reads it; the
+// switches among them ("/W", a slash and one character) go into *switches.
+std::vector<std::string> NameParameters(const std::string& text,
+                                        std::vector<std::string>* switches);
+
+// The names of a command that takes no switch; false after "Invalid switch - /X" when
+// one is given, so that nothing unsupported passes unsaid.
+bool NamesWithoutSwitches(const std::string& text, std::vector<std::string>* names);
+
 // A name as MS-DOS reads it: a dot ending a component is no part of it ("README." is
 // "README", "SUB.\A.TXT" is "SUB\A.TXT"); "." and ".." stay.
 std::string CleanDosName(const std::string& name);

@@ -44,15 +44,6 @@ std::string LastName(const std::string& path) {
   return path.substr(FolderPrefix(path).size());
 }
 
-// The parameters that are no switch, each read as MS-DOS reads a name.
-std::vector<std::string> Names(const std::string& rest) {
-  std::vector<std::string> names;
-  for (const std::string& word : SplitParameters(rest)) {
-    if (!IsSwitch(word)) names.push_back(CleanDosName(word));
-  }
-  return names;
-}
-
 bool IsOwnerReadOnly(const std::string& host) {
   struct stat st;
   return stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0 && !S_ISDIR(st.st_mode);
@@ -292,7 +283,8 @@ bool CopyCommand(const std::string& rest) {
 }
 
 bool DeleteCommand(const std::string& rest) {
-  std::vector<std::string> names = Names(rest);
+  std::vector<std::string> names;
+  if (!NamesWithoutSwitches(rest, &names)) return false;
   if (names.empty()) return Fail("Required parameter missing");
   if (names.size() > 1) return Fail("Too many parameters");
   std::string pattern = names[0];
@@ -322,7 +314,8 @@ bool DeleteCommand(const std::string& rest) {
 }
 
 bool RenameCommand(const std::string& rest) {
-  std::vector<std::string> names = Names(rest);
+  std::vector<std::string> names;
+  if (!NamesWithoutSwitches(rest, &names)) return false;
   if (names.size() < 2) return Fail("Required parameter missing");
   if (names.size() > 2) return Fail("Too many parameters");
   const std::string& newName = names[1];

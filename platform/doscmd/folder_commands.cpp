@@ -29,19 +29,6 @@ bool Fail(const char* message) {
   return false;
 }
 
-bool IsSwitch(const std::string& word) {
-  return word.size() == 2 && word[0] == '/';
-}
-
-// The parameters that are no switch, each read as MS-DOS reads a name.
-std::vector<std::string> Names(const std::string& rest) {
-  std::vector<std::string> names;
-  for (const std::string& word : SplitParameters(rest)) {
-    if (!IsSwitch(word)) names.push_back(CleanDosName(word));
-  }
-  return names;
-}
-
 bool ShowFolder(int drive) {
   if (!dos::DriveExists(drive)) return Fail("Invalid drive specification");
   std::string folder = dos::DriveFolder(drive);
@@ -148,7 +135,8 @@ void ListEntries(Listing* listing, const std::string& prefix, long long* files, 
 }  // namespace
 
 bool ChangeFolderCommand(const std::string& rest, BatchState*) {
-  std::vector<std::string> names = Names(rest);
+  std::vector<std::string> names;
+  if (!NamesWithoutSwitches(rest, &names)) return false;
   if (names.empty()) return ShowFolder(dos::CurrentDrive());
   const std::string& path = names[0];
   if (path.size() == 2 && path[1] == ':' && dos::DriveOfLetter(path[0]) >= 0) {
@@ -159,7 +147,8 @@ bool ChangeFolderCommand(const std::string& rest, BatchState*) {
 }
 
 bool MakeFolderCommand(const std::string& rest, BatchState*) {
-  std::vector<std::string> names = Names(rest);
+  std::vector<std::string> names;
+  if (!NamesWithoutSwitches(rest, &names)) return false;
   if (names.empty()) return Fail("Required parameter missing");
   std::string host = dos::HostPathOf(names[0].c_str());
   if (host.empty() || mkdir(host.c_str(), 0777) != 0) return Fail("Unable to create directory");
@@ -177,7 +166,8 @@ int DriveCurrentAt(const std::string& host) {
 }
 
 bool RemoveFolderCommand(const std::string& rest, BatchState*) {
-  std::vector<std::string> names = Names(rest);
+  std::vector<std::string> names;
+  if (!NamesWithoutSwitches(rest, &names)) return false;
   if (names.empty()) return Fail("Required parameter missing");
   std::string host = dos::HostPathOf(names[0].c_str());
   int current = host.empty() ? -1 : DriveCurrentAt(host);
@@ -195,8 +185,9 @@ bool RemoveFolderCommand(const std::string& rest, BatchState*) {
 
 bool DirCommand(const std::string& rest, BatchState*) {
   Listing listing;
-  for (const std::string& word : SplitParameters(rest)) {
-    if (!IsSwitch(word)) continue;
+  std::vector<std::string> switches;
+  std::vector<std::string> names = NameParameters(rest, &switches);
+  for (const std::string& word : switches) {
     char letter = dos::UpperAscii(word[1]);
     if (letter != 'W' && letter != 'P') {
       ConsolePrint("Invalid switch - %s\n", word.c_str());
@@ -204,7 +195,6 @@ bool DirCommand(const std::string& rest, BatchState*) {
     }
     (letter == 'W' ? listing.wide : listing.paged) = true;
   }
-  std::vector<std::string> names = Names(rest);
   listing.pattern = ListedPattern(names.empty() ? "" : names[0]);
   std::string prefix = FolderPart(listing.pattern);
   dos::ResolvedPath folder;
@@ -232,7 +222,8 @@ bool DirCommand(const std::string& rest, BatchState*) {
 }
 
 bool TypeCommand(const std::string& rest, BatchState*) {
-  std::vector<std::string> names = Names(rest);
+  std::vector<std::string> names;
+  if (!NamesWithoutSwitches(rest, &names)) return false;
   if (names.empty()) return Fail("Required parameter missing");
   if (names.size() > 1) return Fail("Too many parameters");
   if (dos::HasWildcard(names[0]) || !dos::FileExists(names[0].c_str())) {
