@@ -147,9 +147,9 @@ void RunBatchFile(const std::string& host, const std::vector<std::string>& param
 
 namespace {
 
-// The last line of a DOS box whose command failed, such as "make ended with status 2";
-// the window stays until Enter, so that what went wrong can be read.
-void KeepOpen(const std::string& command, bool started, int status, int signal) {
+// The last line of a DOS box, such as "make ended with status 2"; the window stays
+// until Enter, so that what went wrong, or the program's output, can be read.
+void ShowEndAndWait(const std::string& command, bool started, int status, int signal) {
   std::string name = ProgramName(command);
   if (!started) {
     ConsolePrint("\n%s could not be started", name.c_str());
@@ -165,7 +165,7 @@ void KeepOpen(const std::string& command, bool started, int status, int signal) 
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& words, bool keepOpenOnFailure) {
+int RunCommand(const std::vector<std::string>& words, KeepOpen keepOpen) {
   if (words.empty()) return 0;
   BatchState state;
   win::ProgramFile program = win::FindProgram(words[0].c_str());
@@ -177,8 +177,10 @@ int RunCommand(const std::vector<std::string>& words, bool keepOpenOnFailure) {
     ran = RunExternalCommand(words, &state);
   }
   int status = !ran ? 1 : batch ? (state.failed ? 1 : 0) : state.exitStatus;
-  if (keepOpenOnFailure && (!ran || state.failed)) {
-    KeepOpen(batch ? program.host : words[0], batch || ran, status, batch ? 0 : state.exitSignal);
+  bool failed = !ran || state.failed;
+  if (keepOpen == KeepOpen::Always || (keepOpen == KeepOpen::OnFailure && failed)) {
+    ShowEndAndWait(batch ? program.host : words[0], batch || ran, status,
+                   batch ? 0 : state.exitSignal);
   }
   ConsoleFlush();
   return status;
