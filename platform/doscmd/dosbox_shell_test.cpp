@@ -65,8 +65,9 @@ std::string Shown(const Tree& tree) {
   return text;
 }
 
-// A batch file of random lines over files F1.TXT to F4.TXT and folders D1, D2, every
-// message redirected into a file, so that only what both shells do the same is asked.
+// A batch file of random lines over files F1.TXT to F4.TXT and folders D1, D2 (and CALL
+// of SUB.BAT beside it), every message redirected into a file, so that only what both
+// shells do the same is asked.
 std::string GeneratedBatch(unsigned seed) {
   std::mt19937 random(seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)) + 1; };
@@ -78,7 +79,7 @@ std::string GeneratedBatch(unsigned seed) {
   std::vector<std::string> labels;                // labels still to be placed
   for (int line = 0; line < 18; ++line) {
     std::string a = file(), b = file(), c = file();
-    switch (pick(17)) {
+    switch (pick(20)) {
       case 1:
         batch += "ECHO " + word() + ">" + a;
         break;
@@ -127,6 +128,15 @@ std::string GeneratedBatch(unsigned seed) {
         break;
       case 16:
         batch += "ECHO.>>OUT.TXT";
+        break;
+      case 18:
+        batch += "CALL SUB " + word() + ">NUL";
+        break;
+      case 19:
+        batch += "DEL " + folder() + "\\*.TXT>NUL";
+        break;
+      case 20:
+        batch += "COPY " + a + " " + folder() + "\\" + b + ">NUL";
         break;
       case 17:
         batch += "IF EXIST " + folder() + "\\" + a + " TYPE " + folder() + "\\" + a + ">>OUT.TXT";
@@ -226,6 +236,7 @@ TEST(DosboxShell, GeneratedBatchFilesLeaveTheSameFolders) {
     std::string folder = root + "/G" + std::to_string(n);
     mkdir(folder.c_str(), 0755);
     WriteHost(folder + "/T.BAT", batch);
+    WriteHost(folder + "/SUB.BAT", "@ECHO sub %1>>OUT.TXT\r\n");
     for (const auto& [name, bytes] : given) WriteHost(folder + "/" + name, bytes);
     return folder;
   };
@@ -248,8 +259,10 @@ TEST(DosboxShell, GeneratedBatchFilesLeaveTheSameFolders) {
     std::string folder = "/G" + std::to_string(n);
     ReadTree(ours + folder, "", &mine);
     ReadTree(theirs + folder, "", &dosbox);
-    mine.erase("T.BAT");
-    dosbox.erase("T.BAT");
+    for (const char* batchFile : {"T.BAT", "SUB.BAT"}) {
+      mine.erase(batchFile);
+      dosbox.erase(batchFile);
+    }
     if (n < batches.size()) {
       EXPECT_EQ(Shown(mine), Shown(dosbox)) << "the batch file\n" << batches[n];
     } else {
