@@ -1,7 +1,9 @@
 #include "platform/doscmd/redirection.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/ascii_case.h"
@@ -21,6 +23,17 @@ std::string DeviceOf(const std::string& name) {
     if (dos::SameIgnoringCase(last, device)) return device;
   }
   return "";
+}
+
+// ">>" onto a text file that ends with a Ctrl-Z writes over it, as COMMAND.COM does, so
+// that what is added is not behind the end of the text.
+void DropEndMark(int file) {
+  struct stat info;
+  char last = 0;
+  if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return;
+  if (pread(file, &last, 1, info.st_size - 1) == 1 && last == 0x1A) {
+    if (ftruncate(file, info.st_size - 1) != 0) return;  // then it is added behind the mark
+  }
 }
 
 }  // namespace
@@ -46,9 +59,16 @@ int OpenRedirection(const std::string& name, bool output, bool append) {
   if (device == "NUL") return open("/dev/null", (output ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
   if (device == "CON") return fcntl(output ? 1 : 0, F_DUPFD_CLOEXEC, 10);
   std::string host = dos::HostPathOf(CleanDosName(name).c_str());
-  int flags = output ? O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) : O_RDONLY;
+  // ">>" reads the last byte too; a file that may only be written is added to all the same.
+  int flags = !output  ? O_RDONLY
+              : append ? O_RDWR | O_CREAT | O_APPEND
+                       : O_WRONLY | O_CREAT | O_TRUNC;
   int file = host.empty() ? -1 : open(host.c_str(), flags | O_CLOEXEC, 0666);
+  if (file < 0 && append && errno == EACCES) {
+    file = open(host.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  }
   if (file < 0) ConsoleWrite(output ? "File creation error\n" : "File not found\n");
+  if (file >= 0 && append) DropEndMark(file);
   return file;
 }
 
