@@ -94,8 +94,10 @@ make_tarball() {
   in_root apt-get clean
   unmount
   mkdir -p "$cache"
-  rm -f "$cache/$suite-$arch-"*.tar.gz
-  tar -C "$root" --one-file-system -czf "$tarball.part" . && mv "$tarball.part" "$tarball"
+  rm -f "$cache/$suite-$arch-"*.tar.gz  # what older dependencies made
+  # Written under a name of its own and renamed whole: a run beside this one unpacks
+  # either no tarball or a complete one.
+  tar -C "$root" --one-file-system -czf "$tarball.$$" . && mv "$tarball.$$" "$tarball"
 }
 
 mkdir -p "$out"

@@ -20,13 +20,15 @@ bool IsHiddenName(const std::string& host) {
 }
 
 // Renames without ever replacing to. Filesystems that cannot do that in one step get a
-// hard link, which fails as well when to exists, and then lose the old name.
+// hard link, which fails as well when to exists, and then lose the old name; when that
+// fails, the new name goes again, so the file keeps one name.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 1;
   if (errno != EINVAL && errno != ENOSYS) return 0;
   if (link(from.c_str(), to.c_str()) != 0) return 0;
-  unlink(from.c_str());
-  return 1;
+  if (unlink(from.c_str()) == 0) return 1;
+  unlink(to.c_str());
+  return 0;
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ class Folders {
     // Watched before it is read, so that no change falls between.
     if (known.watch < 0 && WorthAWatch(info, readBefore)) known.watch = Watch(folder);
     known.names = SameFolderRead(folder, info);
-    if (!known.names) known.names = Read(folder);
+    if (!known.names) known.names = Read(folder, info);
     known.TakeTimes(info);
     known.settled = Settled(info);
     return known.names;
@@ -219,10 +219,13 @@ class Folders {
     return nullptr;
   }
 
-  static std::shared_ptr<FolderNames> Read(const std::string& folder) {
+  static std::shared_ptr<FolderNames> Read(const std::string& folder, const struct stat& info) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return nullptr;
     auto names = std::make_shared<FolderNames>();
+    // Room for every name at once (an entry takes some 24 bytes or more of the folder's
+    // size), so that a large folder's names are not hashed again as the table grows.
+    names->byKey.reserve(static_cast<size_t>(info.st_size / 24) + 16);
     while (struct dirent* entry = readdir(dir)) names->Add(entry->d_name);
     closedir(dir);
     return names;
@@ -312,9 +315,11 @@ class Folders {
   std::unordered_multimap<int, std::string> byWatch_;  // a folder may have several paths
 };
 
+// Never destroyed: a process ending with 100,000 names kept would spend milliseconds
+// freeing them one by one.
 Folders& KnownFolders() {
-  static Folders folders;
-  return folders;
+  static Folders* folders = new Folders;
+  return *folders;
 }
 
 void StampFrom(const struct stat& info, EntryStamp* stamp) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,18 @@ bool ReadBlock(TextFile::Impl* impl) {
   return count > 0;
 }
 
+// The file that host names: itself, or where its symbolic links lead, since an
+// interrupted save left its temporaries beside that file.
+std::string FileNamedBy(const std::string& host) {
+  struct stat info;
+  if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return host;
+  char* real = realpath(host.c_str(), nullptr);
+  if (real == nullptr) return host;
+  std::string file = real;
+  free(real);
+  return file;
+}
+
 }  // namespace
 
 TextFile::TextFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -71,7 +84,7 @@ std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path, std::string* e
   if (host.empty()) {
     why = "Invalid drive specification";
     number = ENOENT;
-  } else if (!ClearStaleTemporariesBeside(host, &why)) {
+  } else if (!ClearStaleTemporariesBeside(FileNamedBy(host), &why)) {
     number = EIO;
   }
   int fd = number != 0 ? -1 : OpenRegularFile(host, &why);

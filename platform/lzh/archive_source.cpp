@@ -67,6 +67,22 @@ size_t ArchiveSource::ReadAt(uint64_t offset, void* buffer, size_t n) const {
     std::memcpy(buffer, bytes_.data() + offset, n);
     return n;
   }
+  // The few bytes read at each header come from a window of the file read once, not
+  // from a call of their own.
+  if (n <= SmallRead) {
+    if (offset < cacheAt_ || offset + n > cacheAt_ + cache_.size()) {
+      cache_.resize(CacheSize);
+      cache_.resize(ReadFully(offset, cache_.data(), CacheSize));
+      cacheAt_ = offset;
+    }
+    size_t have = static_cast<size_t>(std::min<uint64_t>(n, cacheAt_ + cache_.size() - offset));
+    std::memcpy(buffer, cache_.data() + (offset - cacheAt_), have);
+    return have;
+  }
+  return ReadFully(offset, buffer, n);
+}
+
+size_t ArchiveSource::ReadFully(uint64_t offset, void* buffer, size_t n) const {
   size_t done = 0;
   while (done < n) {
     ssize_t got =

@@ -27,7 +27,13 @@ class ArchiveSource {
   int Unchanged() const;
 
  private:
+  static constexpr size_t SmallRead = 4096, CacheSize = 64 * 1024;
+  // Reads n bytes at offset from the file, past short reads. Returns how many came.
+  size_t ReadFully(uint64_t offset, void* buffer, size_t n) const;
+
   int fd_ = -1;
+  mutable std::string cache_;  // the file's bytes from cacheAt_, for small reads
+  mutable uint64_t cacheAt_ = 0;
   std::string bytes_;
   uint64_t size_ = 0;
   int64_t changed_ = 0;  // the file's last change, in nanoseconds

@@ -330,13 +330,14 @@ int List(const Context& c, const std::string& archiveName) {
   std::fprintf(c.out, "---------- --------- ------ ---------- -------- ------ ----  ----\n");
   uint64_t original = 0, packed = 0;
   for (const Member& m : archive.members()) {
-    const HeaderFields& f = m.span.fields;
+    const StoredFields& f = m.span.fields;
     double ratio = f.originalSize == 0 ? 100.0 : 100.0 * f.packedSize / f.originalSize;
     std::fprintf(c.out, "%10llu %9llu %5.1f%% %s %s %04X  %s\n",
                  static_cast<unsigned long long>(f.originalSize),
                  static_cast<unsigned long long>(f.packedSize), ratio,
                  StampText(f.modified).c_str(), f.method.c_str(), f.crc, Shown(m.name).c_str());
-    if (!m.comment.empty()) std::fprintf(c.out, "%51s: %s\n", "comment", Shown(m.comment).c_str());
+    if (!m.comment().empty())
+      std::fprintf(c.out, "%51s: %s\n", "comment", Shown(m.comment()).c_str());
     original += f.originalSize;
     packed += f.packedSize;
   }
@@ -380,7 +381,7 @@ int Test(const Context& c, const std::string& archiveName) {
 size_t MemberNamed(const Archive& archive, const std::string& file) {
   std::string name = file;
   std::replace(name.begin(), name.end(), '\\', '/');
-  const std::vector<Member>& members = archive.members();
+  const std::deque<Member>& members = archive.members();
   for (size_t i = 0; i < members.size(); ++i)
     if (members[i].name == name) return i;
   for (size_t i = 0; i < members.size(); ++i)

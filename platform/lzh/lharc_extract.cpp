@@ -112,8 +112,8 @@ struct Extraction::Entry {
 struct Extraction::Folder {
   bool onDisk = false;
   bool listed = false;
-  std::vector<std::string> listing;           // its entries in byte order, once read
-  std::map<std::string, MemberKind> planned;  // what members make in it
+  std::unordered_map<std::string, std::string> listing;  // folded name -> its entry, once read
+  std::unordered_map<std::string, MemberKind> planned;   // what members make in it
 };
 
 Extraction::Extraction() = default;
@@ -176,36 +176,48 @@ Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
   return *folder;
 }
 
+std::vector<std::string> Extraction::PartsOf(const Member& m, bool* stripped, std::string* why) {
+  std::string name = BelowTheFolder(HostNameOf(m.name), stripped);
+  std::vector<std::string> parts = NameParts(name);
+  bool tooLong = name.size() >= PATH_MAX;
+  for (const std::string& part : parts) tooLong = tooLong || part.size() > NAME_MAX;
+  if (parts.empty()) *why = (m.name.empty() ? "(no name)" : m.name) + ": unsafe name";
+  if (tooLong) *why = m.name + ": name too long";
+  if (tooLong) parts.clear();
+  return parts;
+}
+
 bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen, std::string* err) {
+  archive_ = &archive;
+  planned_.assign(archive.members().size(), 0);
   // Two members whose names differ only in case at some part are twins: that part is
-  // then found exactly only, so each keeps its own file.
-  std::map<std::string, std::string> firstExact;
-  std::vector<std::vector<std::string>> parts;
+  // then found exactly only, so each keeps its own file. Prefixes are kept as hashes,
+  // so that the plan stays small at any number of members.
+  std::unordered_map<size_t, size_t> firstExact;  // folded prefix -> its first exact form
+  std::hash<std::string> hash;
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
     bool stripped = false;
-    std::string name = BelowTheFolder(HostNameOf(m.name), &stripped);
-    if (stripped) notes_.push_back(m.name + ": taken below the folder as " + name);
-    parts.push_back(NameParts(name));
-    if (parts.back().empty())
-      return Fail((m.name.empty() ? "(no name)" : m.name) + ": unsafe name", err);
-    if (name.size() >= PATH_MAX) return Fail(m.name + ": name too long", err);
-    for (const std::string& part : parts.back())
-      if (part.size() > NAME_MAX) return Fail(m.name + ": name too long", err);
+    std::vector<std::string> parts = PartsOf(m, &stripped, err);
+    if (parts.empty()) return false;
+    if (stripped)
+      notes_.push_back(m.name + ": taken below the folder as " + Joined(parts, parts.size()));
     std::string exact, folded;
-    for (const std::string& part : parts.back()) {
+    for (const std::string& part : parts) {
       exact += "/" + part;
       folded += "/" + Folded(part);
-      auto first = firstExact.emplace(folded, exact);
-      if (!first.second && first.first->second != exact) twinned_[folded] = true;
+      auto first = firstExact.emplace(hash(folded), hash(exact));
+      if (!first.second && first.first->second != hash(exact)) twinned_.insert(hash(folded));
     }
   }
-  for (size_t k = 0; k < chosen.size(); ++k) {
-    const Member& m = archive.members()[chosen[k]];
-    std::vector<std::string> place;
+  for (size_t i : chosen) {
+    const Member& m = archive.members()[i];
+    bool stripped = false;
     std::string why;
-    if (!PlanMember(m, parts[k], &place, &why)) return Fail(m.name + ": " + why, err);
-    places_[chosen[k]] = place;
+    std::vector<std::string> parts = PartsOf(m, &stripped, &why), place;
+    if (!PlanMember(m, parts, &place, &why)) return Fail(m.name + ": " + why, err);
+    if (place != parts) movedPlaces_[i] = Joined(place, place.size());
+    planned_[i] = 1;
   }
   return true;
 }
@@ -218,7 +230,7 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
   for (size_t k = 0; k < parts.size() && why.empty(); ++k) {
     folded += "/" + Folded(parts[k]);
     Entry e;
-    Resolve(*folder, fd, parts[k], twinned_.count(folded) > 0, &e);
+    Resolve(*folder, fd, parts[k], twinned_.count(std::hash<std::string>()(folded)) > 0, &e);
     place->push_back(e.name);
     std::string path = Joined(*place, place->size());
     if (k + 1 == parts.size()) {
@@ -262,34 +274,43 @@ void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool t
   }
   if (entry->onDisk || twinned || fd < 0) return;
   if (!folder.listed) {
+    // Each name without regard to case, once: the first in byte order of its spellings.
     folder.listed = true;
     int copy = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr) {
-      while (struct dirent* d = readdir(dir)) folder.listing.push_back(d->d_name);
+      while (struct dirent* d = readdir(dir)) {
+        std::string name = d->d_name;
+        if (name.find('\\') != std::string::npos) continue;
+        auto spelling = folder.listing.emplace(Folded(name), name);
+        if (!spelling.second && name < spelling.first->second) spelling.first->second = name;
+      }
       closedir(dir);
     } else if (copy >= 0) {
       close(copy);
     }
-    std::sort(folder.listing.begin(), folder.listing.end());
   }
-  for (const std::string& name : folder.listing) {
-    if (!SameMemberName(name, part) || name.find('\\') != std::string::npos) continue;
-    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    entry->name = name;
-    entry->what = WhatOf(st);
-    entry->onDisk = true;
-    auto twin = folder.planned.find(name);
-    if (twin != folder.planned.end()) {
-      entry->what = WhatOf(twin->second);
-      entry->madeLink = twin->second == MemberKind::Link;
-    }
-    return;
+  auto found = folder.listing.find(Folded(part));
+  if (found == folder.listing.end()) return;
+  const std::string& name = found->second;
+  if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  entry->name = name;
+  entry->what = WhatOf(st);
+  entry->onDisk = true;
+  auto twin = folder.planned.find(name);
+  if (twin != folder.planned.end()) {
+    entry->what = WhatOf(twin->second);
+    entry->madeLink = twin->second == MemberKind::Link;
   }
 }
 
 std::string Extraction::PlaceOf(size_t i) const {
-  auto place = places_.find(i);
-  return place == places_.end() ? "" : Joined(place->second, place->second.size());
+  if (i >= planned_.size() || !planned_[i]) return "";
+  auto moved = movedPlaces_.find(i);
+  if (moved != movedPlaces_.end()) return moved->second;
+  bool stripped = false;
+  std::string why;
+  std::vector<std::string> parts = PartsOf(archive_->members()[i], &stripped, &why);
+  return Joined(parts, parts.size());
 }
 
 }  // namespace lzh
@@ -297,7 +318,10 @@ std::string Extraction::PlaceOf(size_t i) const {
 namespace lzh {
 
 // Receives the decoded members and writes each into a temporary beside its planned
-// place; Commit then renames them all into place, Undo removes them.
+// place; Commit then renames them all into place, Undo removes them. A temporary is
+// known by its member and its count alone, so that many members cost little memory; a
+// signal is only marked while this works (DeferredSignals), and the temporaries made
+// so far are removed before lharc ends.
 class Extraction::Writer : public MemberSink {
  public:
   Writer(Extraction& x, const Archive& archive, std::vector<std::string>* failures)
@@ -307,11 +331,13 @@ class Extraction::Writer : public MemberSink {
   }
 
   bool Begin(size_t i) override {
-    auto place = x_.places_.find(i);
-    if (place == x_.places_.end() || status_ != 0) return false;
+    if (i >= x_.planned_.size() || !x_.planned_[i] || status_ != 0) return false;
     member_ = &archive_.members()[i];
-    std::vector<std::string> folders(place->second.begin(), place->second.end() - 1);
-    name_ = place->second.back();
+    index_ = i;
+    if (SignalCame()) return Failed("interrupted");
+    std::vector<std::string> folders = Split(x_.PlaceOf(i));
+    name_ = folders.back();
+    folders.pop_back();
     std::string why;
     bool made = EnterFolder(folders, &why);
     if (made && member_->kind == MemberKind::Folder) made = MakeFolder(&why);
@@ -322,7 +348,8 @@ class Extraction::Writer : public MemberSink {
   }
 
   bool Write(const char* data, size_t size) override {
-    error_ = WriteAll(file_, data, size);
+    if (SignalCame()) error_ = EINTR;
+    if (error_ == 0) error_ = WriteAll(file_, data, size);
     return error_ == 0;
   }
 
@@ -338,35 +365,59 @@ class Extraction::Writer : public MemberSink {
     if (!reason.empty()) Failed(reason);
   }
 
-  // Renames every temporary into its place, in archive order.
+  // Renames every temporary into its place, in archive order; after a signal, the rest
+  // are removed instead.
   void Commit() {
     for (const Pending& p : pending_) {
-      std::string why;
-      if (!EnterFolder(p.folders, &why) || !MoveIntoPlace(p, &why))
-        failures_->push_back(p.member + ": " + why);
-      if (!why.empty()) status_ = 1;
-      unlink(p.path.c_str());  // where it was not moved, or its old file stayed
-      ForgetTemporary(p.path);
+      std::vector<std::string> folders = Split(x_.PlaceOf(p.member));
+      std::string name = folders.back(), temp = TemporaryNameWith(name, p.count), why;
+      folders.pop_back();
+      if (!EnterFolder(folders, &why)) {
+        failures_->push_back(archive_.members()[p.member].name + ": " + why);
+        status_ = 1;
+        continue;
+      }
+      if (SignalCame() || !MoveIntoPlace(temp, name, &why)) {
+        if (!why.empty()) failures_->push_back(archive_.members()[p.member].name + ": " + why);
+        status_ = 1;
+        unlinkat(folder_, temp.c_str(), 0);  // it was not moved, or its old file stayed
+      }
     }
   }
 
   // Removes every temporary and every folder made for them.
   void Undo() {
     for (const Pending& p : pending_) {
-      unlink(p.path.c_str());
-      ForgetTemporary(p.path);
+      std::vector<std::string> folders = Split(x_.PlaceOf(p.member));
+      std::string name = folders.back(), why;
+      folders.pop_back();
+      if (EnterFolder(folders, &why))
+        unlinkat(folder_, TemporaryNameWith(name, p.count).c_str(), 0);
     }
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
     for (size_t k = made_.size(); k-- > 0;) rmdir(made_[k].c_str());
   }
 
   int status() const { return status_; }
 
  private:
-  // A member written, waiting for its place.
+  // A member written, waiting for its place: the member, and the count of its temporary.
   struct Pending {
-    std::vector<std::string> folders;
-    std::string temp, name, path, member;  // path: the temporary's own, for a signal
+    size_t member;
+    unsigned count;
   };
+
+  static std::vector<std::string> Split(const std::string& place) {
+    std::vector<std::string> parts(1);
+    for (char c : place) {
+      if (c == '/')
+        parts.emplace_back();
+      else
+        parts.back() += c;
+    }
+    return parts;
+  }
 
   bool Failed(const std::string& why) {
     failures_->push_back(member_->name + ": " + why);
@@ -421,25 +472,21 @@ class Extraction::Writer : public MemberSink {
   // Names a new temporary and makes it with make; the temporary waits for Commit.
   template <typename Make>
   bool MakeTemporary(Make make, std::string* err) {
-    Pending p{folders_, "", name_, "", member_->name};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      p.temp = TemporaryName(name_);
-      p.path = HostPath(folders_, p.temp);
-      RegisterTemporary(p.path);
-      if (make(p.temp)) {
-        pending_.push_back(std::move(p));
+      unsigned count = 0;
+      std::string temp = TemporaryName(name_, &count);
+      if (make(temp)) {
+        pending_.push_back(Pending{index_, count});
         return true;
       }
-      int error = errno;
-      ForgetTemporary(p.path);
-      if (error != EEXIST) return Fail(std::strerror(error), err);
+      if (errno != EEXIST) return Fail(std::strerror(errno), err);
     }
     return Fail(std::strerror(EEXIST), err);
   }
 
   // A link is made as stored, and takes the place of what is there, never followed.
   bool MakeLink(std::string* err) {
-    const std::string& target = member_->linkTarget;
+    const std::string& target = member_->linkTarget();
     return MakeTemporary(
         [&](const std::string& temp) {
           return symlinkat(target.c_str(), folder_, temp.c_str()) == 0;
@@ -458,14 +505,16 @@ class Extraction::Writer : public MemberSink {
         err);
   }
 
-  // Swaps the written file with the old one in one step, then removes the old one; where
-  // nothing is, or the file system cannot swap, renames it there. Renaming over an
-  // existing file instead makes the file system write the new one out at once, a wait
-  // for every member extracted over an old file.
-  bool MoveIntoPlace(const Pending& p, std::string* err) {
-    const char* temp = p.temp.c_str();
-    const char* name = p.name.c_str();
-    if (renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
+  // Renames the written file into place where nothing is (as after Repair deleted the
+  // targets); else swaps it with the old one in one step and removes the old one, or,
+  // where the file system cannot swap, renames it over. Renaming over an existing file
+  // makes the file system write the new one out at once, a wait for every member
+  // extracted over an old file.
+  bool MoveIntoPlace(const std::string& tempName, const std::string& placeName, std::string* err) {
+    const char* temp = tempName.c_str();
+    const char* name = placeName.c_str();
+    if (renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST && renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
       struct stat st;
       if (fstatat(folder_, temp, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
         // A folder came into its place meanwhile: it goes back.
@@ -483,6 +532,7 @@ class Extraction::Writer : public MemberSink {
   const Archive& archive_;
   std::vector<std::string>* failures_;
   const Member* member_ = nullptr;
+  size_t index_ = 0;
   std::vector<std::string> folders_;
   std::vector<Pending> pending_;
   std::vector<std::string> made_;  // folders made, in order
@@ -492,6 +542,7 @@ class Extraction::Writer : public MemberSink {
 };
 
 int Extraction::Write(const Archive& archive, std::vector<std::string>* failures) {
+  DeferredSignals deferred;  // a signal ends lharc only once the temporaries are gone
   Writer writer(*this, archive, failures);
   std::string why;
   if (!archive.ReadData(&writer, &why)) {

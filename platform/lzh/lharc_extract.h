@@ -12,6 +12,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/lzh/lzh_archive.h"
@@ -55,6 +57,9 @@ class Extraction {
   class Writer;
   // Finds the place of member m, whose name has parts. Returns false and sets *err on
   // failure.
+  // The parts of m's name below the folder (*stripped when a leading '/', '\\' or drive
+  // letter was taken off); empty, with *why set, when it may not be extracted.
+  static std::vector<std::string> PartsOf(const Member& m, bool* stripped, std::string* why);
   bool PlanMember(const Member& m, const std::vector<std::string>& parts,
                   std::vector<std::string>* place, std::string* err);
   // The folder part (at path below the root) open below fd, when it may be entered: a
@@ -74,8 +79,10 @@ class Extraction {
   std::set<std::string> followed_;    // links on the way, by their path below the root
   std::vector<std::string> notes_;
   std::map<std::string, std::unique_ptr<Folder>> folders_;  // by their path below the root
-  std::map<size_t, std::vector<std::string>> places_;       // member index -> its place
-  std::map<std::string, bool> twinned_;                     // folded prefix -> twins in the archive
+  const Archive* archive_ = nullptr;
+  std::vector<char> planned_;                            // by member index: 1 when planned
+  std::unordered_map<size_t, std::string> movedPlaces_;  // places other than the name says
+  std::unordered_set<size_t> twinned_;                   // hashes of folded prefixes with twins
 };
 
 // The parts of a member's name, its folders and itself; empty when the name could

@@ -236,6 +236,23 @@ for signal in TERM INT HUP; do
 done
 rm -f HUGE.TXT HUGE.LZH
 
+# A member named with control bytes (jlha stores the name as it is): refused as unsafe,
+# and in a real terminal l, t and x set no title and print no raw control byte.
+evil="$(printf 'T\033]2;owned\007.txt')"
+(mkdir "$work/evil" && cd "$work/evil" && printf 'x' >"$evil" && jlha a EVIL.LZH "$evil" >/dev/null 2>&1 &&
+  rm -f "$evil") || fail "jlha could not make EVIL.LZH"
+session="lharc-test-$$"
+tmux -L "$session" new-session -d -x 120 -y 20 -s evil "cd '$work/evil' && sh" &&
+  at_exit "tmux -L '$session' kill-server 2>/dev/null"
+tmux -L "$session" send-keys "'$lharc' l EVIL; '$lharc' t EVIL; '$lharc' x EVIL; echo \"done \$?\"" Enter
+wait_until "tmux -L '$session' capture-pane -p | grep -q '^done 1'" 10 ||
+  fail "lharc l, t, x of EVIL.LZH did not end with 1: $(tmux -L "$session" capture-pane -p)"
+[ "$(tmux -L "$session" display -p '#{pane_title}')" != owned ] || fail "a member's name set the terminal's title"
+tmux -L "$session" capture-pane -p | grep -q 'T?]2;owned?.txt: unsafe name' ||
+  fail "x did not refuse the name with ? for its control bytes: $(tmux -L "$session" capture-pane -p)"
+[ ! -e "$work/evil/$evil" ] || fail "x extracted the unsafe name"
+"$lharc" l "$work/evil/EVIL" 2>&1 | LC_ALL=C grep -q "$(printf '[\001-\037\177]')" && fail "l printed a raw control byte"
+
 "$lharc" --help | grep -q 'lharc COMMAND ARCHIVE' || fail "--help"
 "$lharc" --version | grep -q '^lharc [0-9]' || fail "--version"
 

@@ -76,6 +76,11 @@ uint32_t DosStampTime(uint32_t stamp) {
 
 }  // namespace
 
+const std::string& Member::Empty() {
+  static const std::string empty;
+  return empty;
+}
+
 bool ReadWholeFile(const std::string& hostPath, std::string* bytes, std::string* err) {
   bytes->clear();
   ArchiveSource source;
@@ -172,8 +177,8 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
   if (!ReadStoredName(h.raw_data, h.raw_data_len, m.kind == MemberKind::Link, &stored))
     return Fail("bad header", err);
   m.name = stored.name;
-  m.linkTarget = stored.target;
-  m.comment = stored.comment;
+  if (!stored.target.empty() || !stored.comment.empty())
+    m.extra.reset(new Member::Extra{stored.target, stored.comment});
   m.span.offset = static_cast<size_t>(*at);
   m.span.length = static_cast<size_t>(h.raw_data_len + h.compressed_length);
   m.span.fields.method = h.compress_method;

@@ -4,6 +4,7 @@
 // stream, never held in memory.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +21,16 @@ enum class MemberKind { File, Folder, Link };
 struct Member {
   std::string name;  // as stored, folders separated by '/'
   MemberKind kind = MemberKind::File;
-  bool folder = false;     // kind == Folder
-  std::string linkTarget;  // of a Link, as stored
-  std::string comment;     // what follows a NUL in a level-0 or level-1 name field
+  bool folder = false;  // kind == Folder
+  // Rare, so kept apart: a Link's target as stored, and what follows a NUL in a level-0
+  // or level-1 name field.
+  struct Extra {
+    std::string linkTarget, comment;
+  };
+  std::unique_ptr<Extra> extra;
+  const std::string& linkTarget() const { return extra ? extra->linkTarget : Empty(); }
+  const std::string& comment() const { return extra ? extra->comment : Empty(); }
+  static const std::string& Empty();
   MemberSpan span;         // its header and data in the archive, and what the header says
   uint64_t size = 0;       // the bytes extracting gives (a MacBinary wrapper taken off)
   uint16_t crc = 0;        // their CRC-16
@@ -63,7 +71,8 @@ class Archive {
   // when the archive could not be read again.
   bool ReadData(MemberSink* sink, std::string* err) const;
 
-  const std::vector<Member>& members() const { return members_; }
+  // A deque: it grows without moving (or doubling) what it holds, many members or few.
+  const std::deque<Member>& members() const { return members_; }
 
  private:
   bool CheckSource(std::string* err);
@@ -81,7 +90,7 @@ class Archive {
   bool Unwrapped(Member* m, std::string* err) const;
 
   std::unique_ptr<ArchiveSource> source_;
-  std::vector<Member> members_;
+  std::deque<Member> members_;
 };
 
 // The bytes of the regular file at hostPath into *bytes. Returns false and sets *err on

@@ -90,7 +90,7 @@ TEST(LzhArchive, MembersComeBackByteForByte) {
       EXPECT_EQ(collect.ends[i], "") << m.name;
       EXPECT_EQ(m.span.fields.modified, 1700000000u);
     }
-    const HeaderFields& first = archive.members()[0].span.fields;
+    const StoredFields& first = archive.members()[0].span.fields;
     EXPECT_EQ(first.method, c.method);
     EXPECT_LE(first.packedSize, c.atMost * c.contents[0].bytes.size() + 0.5);
   }

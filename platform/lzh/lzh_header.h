@@ -8,14 +8,18 @@
 
 namespace lzh {
 
-// What a header says about its member.
-struct HeaderFields {
+// What a header says about its member, its name aside.
+struct StoredFields {
   std::string method;       // "-lh5-", "-lh0-", "-lhd-" ...
   uint64_t packedSize = 0;  // the member's data, headers not counted
   uint64_t originalSize = 0;
   uint32_t modified = 0;  // seconds since 1970
   uint16_t crc = 0;       // CRC-16 of the original bytes
-  std::string name;       // folders separated by '/'; only for writing
+};
+
+// The same with the name, for writing.
+struct HeaderFields : StoredFields {
+  std::string name;  // folders separated by '/'
 };
 
 // The level-2 header of a member: the fixed part, then the extended headers for the
@@ -28,7 +32,7 @@ std::vector<unsigned char> Level2Header(const HeaderFields& fields);
 struct MemberSpan {
   size_t offset = 0;
   size_t length = 0;
-  HeaderFields fields;  // every field but the name
+  StoredFields fields;
 };
 
 }  // namespace lzh

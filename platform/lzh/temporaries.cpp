@@ -27,6 +27,8 @@ std::unordered_map<std::string, size_t>& Places() {
 }
 
 const int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t deferred = 0;  // DeferredSignals lives
+volatile sig_atomic_t came = 0;      // the signal that came meanwhile
 
 class SignalsBlocked {
  public:
@@ -43,6 +45,10 @@ class SignalsBlocked {
 };
 
 void RemoveAndEnd(int signal) {
+  if (deferred) {
+    came = signal;
+    return;
+  }
   for (const std::string& path : Registered()) unlink(path.c_str());
   struct sigaction plain = {};
   plain.sa_handler = SIG_DFL;
@@ -59,12 +65,17 @@ bool AllDigits(const std::string& s) {
 
 }  // namespace
 
-std::string TemporaryName(const std::string& name) {
-  static unsigned count = 0;
+std::string TemporaryNameWith(const std::string& name, unsigned count) {
   static const long pid = getpid();
-  std::string tail = "." + std::to_string(pid) + "-" + std::to_string(count++);
+  std::string tail = "." + std::to_string(pid) + "-" + std::to_string(count);
   std::string whole = "." + name + tail;
   return whole.size() <= NAME_MAX ? whole : ".lharc" + tail;
+}
+
+std::string TemporaryName(const std::string& name, unsigned* count) {
+  static unsigned next = 0;
+  if (count != nullptr) *count = next;
+  return TemporaryNameWith(name, next++);
 }
 
 int IsStaleTemporary(const std::string& name) {
@@ -121,6 +132,19 @@ void ForgetTemporary(const std::string& hostPath) {
     Places()[paths[at]] = at;
   }
   paths.pop_back();
+}
+
+DeferredSignals::DeferredSignals() {
+  deferred = 1;
+}
+
+DeferredSignals::~DeferredSignals() {
+  deferred = 0;
+  if (came != 0) RemoveAndEnd(came);
+}
+
+int SignalCame() {
+  return came != 0 ? 1 : 0;
 }
 
 void RemoveTemporariesOnSignals() {

@@ -8,8 +8,10 @@
 namespace lzh {
 
 // A hidden name beside name in its folder for this process: ".NAME.PID-N", or
-// ".lharc.PID-N" where that would be longer than a file name may be.
-std::string TemporaryName(const std::string& name);
+// ".lharc.PID-N" where that would be longer than a file name may be. N counts up; the
+// other form gives the name of a count already used.
+std::string TemporaryName(const std::string& name, unsigned* count = nullptr);
+std::string TemporaryNameWith(const std::string& name, unsigned count);
 
 // 1 when name has the form TemporaryName gives and its process is gone.
 int IsStaleTemporary(const std::string& name);
@@ -29,5 +31,19 @@ void ForgetTemporary(const std::string& hostPath);
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP that remove every registered
 // temporary, then end the process as the signal would have.
 void RemoveTemporariesOnSignals();
+
+// While one lives, those signals only mark that one came (SignalCame): a caller with
+// many temporaries of its own checks it at every step and removes them itself; the
+// destructor then ends the process as the signal would have.
+class DeferredSignals {
+ public:
+  DeferredSignals();
+  ~DeferredSignals();
+  DeferredSignals(const DeferredSignals&) = delete;
+  DeferredSignals& operator=(const DeferredSignals&) = delete;
+};
+
+// 1 when a signal came while deferred.
+int SignalCame();
 
 }  // namespace lzh
