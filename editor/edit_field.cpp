@@ -140,7 +140,7 @@ void EditKey(Cursor& cursor, char* buffer, short end, unsigned char ch, unsigned
     // place; it goes in whole or not at all, so the text never ends in half a character.
     char bytes[2] = {static_cast<char>(ch), static_cast<char>(sc)};
     short count = dos::IsLeadByte(ch) ? 2 : 1;
-    if (count == 2 && !screen::IsTrailByte(sc)) return;
+    if (count == 2 && !dos::IsTrailByte(sc)) return;
     if (length + count > end) return;
     Insert(buffer, cursor.P(), bytes, count);
     ch = 0;

@@ -52,10 +52,12 @@ int EndingResult(const Model& m, unsigned char ch, unsigned char sc) {
   return NotEnding;
 }
 
-// Bytes of the character at index i: a lead byte of the code page and the byte behind it
-// are one character; the end of the text counts as one.
+// Bytes of the character at index i: a lead byte of the code page and a trail byte behind
+// it are one character; the end of the text counts as one.
 int CharAt(const std::string& text, int i) {
-  if (i + 1 < static_cast<int>(text.size()) && dos::IsLeadByte(static_cast<unsigned char>(text[i])))
+  if (i + 1 < static_cast<int>(text.size()) &&
+      dos::IsLeadByte(static_cast<unsigned char>(text[i])) &&
+      dos::IsTrailByte(static_cast<unsigned char>(text[i + 1])))
     return 2;
   return 1;
 }
@@ -90,7 +92,7 @@ bool ModelTyped(Model& m, unsigned char ch, unsigned char sc) {
   if (ch < 0x20 || ch == 0x7F) return false;
   std::string bytes(1, static_cast<char>(ch));
   if (dos::IsLeadByte(ch)) {
-    if (!screen::IsTrailByte(sc)) return true;  // no character: nothing is typed
+    if (!dos::IsTrailByte(sc)) return true;  // no character: nothing is typed
     bytes += static_cast<char>(sc);
   }
   if (static_cast<int>(m.text.size() + bytes.size()) > m.end) return true;
