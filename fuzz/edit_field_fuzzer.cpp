@@ -79,6 +79,21 @@ void ModelFit(Model& m, int p) {
   m.k = p - m.w;
 }
 
+bool OnCharacterStart(const std::string& text, int at) {
+  int i = 0;
+  while (i < at) i += CharAt(text, i);
+  return i == at;
+}
+
+// After a change of the text: a stray lead byte may have taken the byte behind it as its
+// trail; the cursor and the window then stand on that character's first byte.
+void ModelRealign(Model& m) {
+  int p = m.P();
+  if (!OnCharacterStart(m.text, p)) --p;
+  if (!OnCharacterStart(m.text, m.w)) --m.w;
+  ModelFit(m, p);
+}
+
 void ModelRight(Model& m) {
   if (m.P() >= static_cast<int>(m.text.size())) return;
   ModelFit(m, m.P() + CharAt(m.text, m.P()));
@@ -98,6 +113,7 @@ bool ModelTyped(Model& m, unsigned char ch, unsigned char sc) {
   if (static_cast<int>(m.text.size() + bytes.size()) > m.end) return true;
   m.text.insert(m.P(), bytes);
   ModelFit(m, m.P() + static_cast<int>(bytes.size()));
+  ModelRealign(m);
   return true;
 }
 
@@ -109,12 +125,13 @@ void ModelKey(Model& m, unsigned char ch, unsigned char sc) {
     int before = StartBefore(m.text, m.P());
     m.text.erase(before, m.P() - before);
     ModelFit(m, before);
+    ModelRealign(m);
   } else if (ch == 5) {
     m.text.resize(m.P());
-    ModelFit(m, m.P());
+    ModelRealign(m);
   } else if (ch == 0 && sc == screen::ScanDelete) {
     if (m.P() < length) m.text.erase(m.P(), CharAt(m.text, m.P()));
-    ModelFit(m, m.P());
+    ModelRealign(m);
   } else if (ch == 0 && sc == screen::ScanLeft) {
     ModelLeft(m);
   } else if (ch == 0 && sc == screen::ScanRight) {
@@ -140,12 +157,6 @@ std::string ModelWindow(const Model& m, int span) {
   }
   window.resize(span, ' ');
   return window;
-}
-
-bool OnCharacterStart(const std::string& text, int at) {
-  int i = 0;
-  while (i < at) i += CharAt(text, i);
-  return i == at;
 }
 
 int ReversedCells(const TextMemory& memory, int* firstCell) {
