@@ -11,9 +11,11 @@ constexpr int ExitStatus = 3;
 // Takes the project file name from the words behind the program name: words that
 // begin with "-" are options and are skipped, the last other word wins, "TEST.PRO"
 // when there is none. The first "--" ends the options: every word after it is a file
-// word, also one that begins with "-". Returns 1; 0 when that word does not fit in projectFileName
-// (then projectFileName is left empty).
-int TakeCommandLine(int argc, const char* const* argv);
+// word, also one that begins with "-". The word is in the locale's encoding; the name is
+// kept in the code page. Returns 1; 0 when that word does not fit in projectFileName, -1
+// (with the reason in *err) when the code page cannot hold it (then projectFileName is
+// left empty).
+int TakeCommandLine(int argc, const char* const* argv, std::string* err = nullptr);
 
 // Sets editorPath to the DOS path of the editor's program file (a host path) with
 // ".PIF" behind it, so that the launcher starts it in a DOS box; to fallback (the
