@@ -276,6 +276,7 @@ TEST(FolderReads, ANameOfAnyLengthFindsItsOwnEntryAndNoOther) {
 // another process's, in a small folder (kept by its times) and a large one (watched), and
 // a folder replaced by a new one, even one given the old one's inode number.
 TEST(FolderReads, TheNamesKeptFollowChangesByThisProcessAndOthers) {
+  std::string notGivenBack;
   for (int files : {10, 3000}) {
     SCOPED_TRACE(testing::Message() << files << " files");
     dos::TempDrives drives("A");
@@ -343,8 +344,12 @@ TEST(FolderReads, TheNamesKeptFollowChangesByThisProcessAndOthers) {
       EXPECT_EQ(0, dos::FileExists("A:\\W\\TWIN.TXT")) << "try " << i;
       EXPECT_EQ(1, dos::FileExists("A:\\W\\FRESH.TXT")) << "try " << i;
     }
-    if (!sameInode) ADD_FAILURE() << "the file system gave no inode number back";
+    if (!sameInode) notGivenBack += " " + std::to_string(files) + " files";
   }
+  // Whether a freed number comes back is the file system's choice (and others' files may
+  // take it on a busy machine): the replaced folders were checked all the same.
+  if (!notGivenBack.empty())
+    GTEST_SKIP() << "no new folder got the old one's inode number with" << notGivenBack;
 }
 
 }  // namespace
