@@ -25,12 +25,14 @@ std::string WorkFolderNamed() {
          launcherState.project.field(project::GeneralField::workFolder);
 }
 
-void LaunchCommand(MainWindow& window) {
+void LaunchCommand(MainWindow& window, bool keepBox) {
   // Nothing starts in a drive's root in place of a work folder that cannot be entered.
   if (!ReachWorkFolder()) {
     ShowFolderMissing(window, launcherState.commandLine, WorkFolderNamed());
   } else {
-    unsigned result = window.programStart->WinExec(launcherState.commandLine, win::SW_RESTORE);
+    const char* line = launcherState.commandLine;
+    unsigned result = keepBox ? window.programStart->WinExecKeepingBox(line, win::SW_RESTORE)
+                              : window.programStart->WinExec(line, win::SW_RESTORE);
     if (result <= win::LastStartError) ShowExecuteError(window, result);
   }
   if (launcherState.projectLoaded == 1) EnterWorkFolder();

@@ -26,6 +26,7 @@ std::string WorkFolderNamed();
 // current again, whether or not the start succeeded. When the loaded project's work
 // folder cannot be entered, nothing is started and the box shows Execute Error[3]. Every
 // failed start is also told on standard error, with its command line and the reason.
-void LaunchCommand(MainWindow& window);
+// With keepBox (Execute), a DOS box stays open whatever the program's end.
+void LaunchCommand(MainWindow& window, bool keepBox = false);
 
 }  // namespace launcher

@@ -49,8 +49,12 @@ const char* EditorOfKind(unsigned char kind) {
 void OnFiler(MainWindow& window) {
   LaunchItemOfLoaded(window, ProductItem::Filer);
 }
+// A console program's output stays readable: its DOS box waits for Enter at the end.
 void OnExecute(MainWindow& window) {
-  LaunchFieldOfLoaded(window, GeneralField::executeName);
+  if (launcherState.projectLoaded == 0) return;
+  const char* name = launcherState.project.field(GeneralField::executeName);
+  project::CopyText(launcherState.commandLine, sizeof launcherState.commandLine, name);
+  LaunchCommand(window, true);
 }
 void OnBuild(MainWindow& window) {
   LaunchItemOfLoaded(window, ProductItem::BuildCommand);

@@ -73,6 +73,8 @@ TEST_F(LaunchTest, EachCommandStartsItsSettingUnchangedInTheWorkFolder) {
     ASSERT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(starter.starts[0].showState, 9);
     EXPECT_EQ(starter.starts[0].folder, "A:\\WORK");
+    // Execute's DOS box alone stays open at the program's end, for its output.
+    EXPECT_EQ(starter.starts[0].keepBox, c.command == IDC_EXECUTE);
     EXPECT_EQ(OnlyStart(), c.line);
   }
   EXPECT_TRUE(boxes.boxes.empty());

@@ -20,6 +20,12 @@ unsigned RecordingProgramStart::WinExec(const char* commandLine, int showState) 
   return result;
 }
 
+unsigned RecordingProgramStart::WinExecKeepingBox(const char* commandLine, int showState) {
+  unsigned started = WinExec(commandLine, showState);
+  starts.back().keepBox = true;
+  return started;
+}
+
 unsigned RecordingProgramStart::CheckStart(const char* commandLine) {
   checks.push_back(commandLine);
   return checkResult;

@@ -22,13 +22,16 @@ class RecordingProgramStart : public win::ProgramStart {
   struct Start {
     std::string commandLine;
     int showState;
-    std::string folder;  // the current DOS folder at the start, "A:\WORK"
+    std::string folder;    // the current DOS folder at the start, "A:\WORK"
+    bool keepBox = false;  // started by WinExecKeepingBox
   };
 
   // Records the start, runs atStart and returns result. When wanderTo is set, the start
   // leaves the process in that folder, as if something had moved it while the program
   // started.
   unsigned WinExec(const char* commandLine, int showState) override;
+  // As WinExec, the start recorded with keepBox.
+  unsigned WinExecKeepingBox(const char* commandLine, int showState) override;
   // Records commandLine in checks and returns checkResult; starts nothing.
   unsigned CheckStart(const char* commandLine) override;
 

@@ -2,7 +2,8 @@
 # VORLAN's start and end as a user meets them, on a private Xvfb without a window manager:
 # SIGTERM at any moment of the start-up, SIGTERM and SIGHUP with a dialog up, the error box
 # of a project that does not open standing over the shown main window, the keyboard left
-# with the frame after a load, the box of a work folder on a drive that is not mapped.
+# with the frame after a load, the box of a work folder on a drive that is not mapped,
+# Execute's DOS box kept open at the program's end.
 #   vorlan_start_end_xvfb_test.sh SOURCE_DIR
 set -u
 source="${1:?usage: vorlan_start_end_xvfb_test.sh SOURCE_DIR}"
@@ -124,6 +125,30 @@ if [ -n "$error" ]; then
   xdotool key Return
   wait_gone "$error"
 fi
+quit_all
+
+# --- Execute of a console program that ends well: its DOS box (a real xterm, which logs
+# what it shows) stays open with the program's output and a last line naming it and its
+# status, until Enter.
+printf '#!/bin/sh\necho "hello from SAMPLE"\n' >"$work/c/WORK/SAMPLE"
+chmod 755 "$work/c/WORK/SAMPLE"
+printf '%s\r\n' '-NSHOW' '-WC:\WORK' '-ESAMPLE.PIF' >"$work/c/SHOW.PRO"
+export TERMINAL="xterm -l -lf $work/execute.log"
+start_vorlan "$work/c/SHOW.PRO"
+wait_title "Kilnmark [SHOW]" || fail "SHOW.PRO did not load"
+click_client 215 90
+box=$(wait_window --class xterm) || fail "Execute showed no DOS box"
+last="SAMPLE ended with status 0 - press Enter to close this window"
+if [ -n "$box" ]; then
+  wait_until 'grep -qF "$last" "$work/execute.log" 2>/dev/null' 10 ||
+    fail "Execute's box shows no last line: $(cat "$work/execute.log" 2>/dev/null)"
+  grep -qF "hello from SAMPLE" "$work/execute.log" || fail "Execute's box shows no output"
+  viewable "$box" || fail "Execute's box closed by itself"
+  xdotool windowfocus "$box"
+  xdotool key Return
+  wait_closed "$box" || fail "Execute's box stayed open after Enter"
+fi
+unset TERMINAL
 quit_all
 
 end_test "PASS"

@@ -57,7 +57,7 @@ lharc x ARC T|TWO\ WORDS.TXT
 lharc -- x ARC |MAIN.C TWO\ WORDS.TXT
 lharc a ARC n|notes.txt
 lharc t ARC --|-- --help --version
-doscmd |/C /W
+doscmd |/C /K /W
 doscmd /c RU|RUN.BAT
 doscmd /C -- RU|RUN.BAT
 doscmd /C RUN.BAT n|notes.txt

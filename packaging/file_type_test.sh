@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The file type as the desktop sees it (update-mime-database, then gio): project define
-# files are application/x-vorlan-project by their first line whatever their name's case,
-# and a qmake .pro is not, on a system where no other package names *.pro and on one
-# where another package's MIME data does.
+# The file type as the desktop sees it (update-mime-database, then gio, and mimetype of
+# File::MimeInfo, which xdg-open asks outside GNOME and which reads the content only for
+# strong rules): project define files are application/x-vorlan-project by their first
+# line whatever their name's case, and by an upper-case name (NAME.PRO); a lower-case
+# qmake .pro is not, on a system where no other package names *.pro and on one where
+# another package's MIME data does.
 #   file_type_test.sh MIME_XML PROJECT_FILE...
 set -uo pipefail
 # shellcheck source=../tests/test_lib.sh
@@ -47,20 +49,28 @@ done
 printf 'TEMPLATE = app\nSOURCES += main.cpp\n' >"$work/files/hello.pro"
 cp "$work/files/hello.pro" "$work/files/HELLO.PRO"
 
-type_of() {  # DATA_FOLDER FILE
-  XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$work/$1" \
-    gio info -a standard::content-type "$work/files/$2" | sed -n 's/^ *standard::content-type: //p'
+type_of() {  # TOOL DATA_FOLDER FILE
+  if [ "$1" = gio ]; then
+    XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$work/$2" \
+      gio info -a standard::content-type "$work/files/$3" | sed -n 's/^ *standard::content-type: //p'
+  else
+    XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$work/$2" mimetype --brief "$work/files/$3"
+  fi
 }
-for name in "${checked[@]}"; do
-  for where in alone beside; do
-    got="$(type_of "$where" "$name")"
-    [ "$got" = "$ours" ] || fail "$name ($where): typed '$got', not $ours"
+expect_type() {  # FILE WANT_ALONE WANT_BESIDE TOOL...
+  local name=$1 alone=$2 beside=$3 tool got
+  shift 3
+  for tool in "$@"; do
+    got="$(type_of "$tool" alone "$name")"
+    [ "$got" = "$alone" ] || fail "$name ($tool, alone): typed '$got', not $alone"
+    got="$(type_of "$tool" beside "$name")"
+    [ "$got" = "$beside" ] || fail "$name ($tool, beside qmake's type): typed '$got', not $beside"
   done
-done
-for name in hello.pro HELLO.PRO; do
-  got="$(type_of alone "$name")"
-  [ "$got" = text/plain ] || fail "qmake's $name (alone): typed '$got', not text/plain"
-  got="$(type_of beside "$name")"
-  [ "$got" = "$qmake" ] || fail "qmake's $name (beside qmake's type): typed '$got', not $qmake"
-done
-end_test "file_type: project define files are ours, qmake's are not"
+}
+for name in "${checked[@]}"; do expect_type "$name" "$ours" "$ours" gio mimetype; done
+expect_type hello.pro text/plain "$qmake" gio mimetype
+# A qmake project under an upper-case name: gio reads the content, mimetype goes by the
+# name, which is a PC-9801 project's.
+expect_type HELLO.PRO text/plain "$qmake" gio
+expect_type HELLO.PRO "$ours" "$ours" mimetype
+end_test "file_type: project define files are ours, qmake's lower-case ones are not"

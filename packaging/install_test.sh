@@ -54,7 +54,16 @@ check_data() {  # SHARE_FOLDER
     zcat "$1/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.SH NAME' ||
       fail "no manual page $page.1.gz in $1"
   done
-  desktop-file-validate "$1/applications/vorlan.desktop" || fail "the desktop entry is not valid"
+  for entry in vorlan talvo; do
+    desktop-file-validate "$1/applications/$entry.desktop" || fail "the desktop entry $entry is not valid"
+  done
+  grep -qx 'Terminal=true' "$1/applications/talvo.desktop" || fail "TALVO's entry opens no terminal"
+  # The user's guide with its pictures, and the sample project whole, its empty backup
+  # folder too.
+  for file in README.md docs/screenshots/vorlan.png examples/sample/SAMPLE.PRO \
+    examples/sample/WORK/SAMPLE.C examples/sample/BACKUP; do
+    [ -e "$1/doc/vorlan/$file" ] || [ -e "$1/doc/vorlan/$file.gz" ] || fail "no doc/vorlan/$file in $1"
+  done
   # Docks and task bars match VORLAN's window (its X class vorlan) to the entry by this.
   grep -qx 'StartupWMClass=vorlan' "$1/applications/vorlan.desktop" ||
     fail "the desktop entry does not name the window class vorlan"

@@ -168,6 +168,22 @@ if wait_until '[ -s "$c/WORK/RAN.TXT" ]' 20; then
 else
   fail "Execute did not run HELLO"
 fi
+# Execute's box stays open after the program, its output readable, until Enter: once
+# doscmd waits for the key (blocked reading its standard input).
+key_waiting() {
+  local p
+  for p in $(pgrep -x doscmd); do
+    [[ "$(cat "/proc/$p/syscall" 2>/dev/null)" == "0 0x0 "* ]] && return 0
+  done
+  return 1
+}
+if box=$(wait_window --class xterm) && wait_until key_waiting 10; then
+  xdotool windowfocus "$box"
+  xdotool key Return
+  wait_closed "$box" || fail "Execute's box stayed open after Enter"
+else
+  fail "Execute's box did not wait for Enter after the program"
+fi
 
 # Back Up: generation 00 from the real archiver, once the script has run to its end.
 mkdir -p "$work/before"

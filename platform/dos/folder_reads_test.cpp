@@ -274,9 +274,8 @@ TEST(FolderReads, ANameOfAnyLengthFindsItsOwnEntryAndNoOther) {
 
 // The names kept follow every change: the process's own creates, renames and deletes and
 // another process's, in a small folder (kept by its times) and a large one (watched), and
-// a folder replaced by a new one, even one given the old one's inode number.
+// a folder replaced by a new one.
 TEST(FolderReads, TheNamesKeptFollowChangesByThisProcessAndOthers) {
-  std::string notGivenBack;
   for (int files : {10, 3000}) {
     SCOPED_TRACE(testing::Message() << files << " files");
     dos::TempDrives drives("A");
@@ -326,30 +325,19 @@ TEST(FolderReads, TheNamesKeptFollowChangesByThisProcessAndOthers) {
       EXPECT_EQ(step.found.empty() ? "" : w + "/" + step.found,
                 dos::FileExists(step.path) ? place.host : "");
     }
-    // The folder replaced: removed with all its names and made again, as often as it
-    // takes to get the old inode number back (a file system gives a freed one again).
-    struct stat before;
-    ASSERT_EQ(0, stat(w.c_str(), &before));
+    // The folder replaced by another: removed with all its names and made again. (One
+    // given the old one's inode number cannot be made at will: ext4 keeps a freed number
+    // back for a while. Such a folder has new times, and one whose times tell nothing
+    // because it changed within the two seconds is not kept by them.)
     EXPECT_EQ(1, dos::FileExists("A:\\W\\TWIN.TXT"));
-    bool sameInode = false;
-    for (int i = 0; i < 20 && !sameInode; ++i) {
-      InAnotherProcess([&] {
-        std::string command =
-            "rm -rf '" + w + "' && mkdir '" + w + "' && touch '" + w + "/fresh.txt'";
-        if (system(command.c_str()) != 0) _exit(1);
-      });
-      struct stat after;
-      ASSERT_EQ(0, stat(w.c_str(), &after));
-      sameInode = after.st_ino == before.st_ino;
-      EXPECT_EQ(0, dos::FileExists("A:\\W\\TWIN.TXT")) << "try " << i;
-      EXPECT_EQ(1, dos::FileExists("A:\\W\\FRESH.TXT")) << "try " << i;
-    }
-    if (!sameInode) notGivenBack += " " + std::to_string(files) + " files";
+    InAnotherProcess([&] {
+      std::string command =
+          "rm -rf '" + w + "' && mkdir '" + w + "' && touch '" + w + "/fresh.txt'";
+      if (system(command.c_str()) != 0) _exit(1);
+    });
+    EXPECT_EQ(0, dos::FileExists("A:\\W\\TWIN.TXT"));
+    EXPECT_EQ(1, dos::FileExists("A:\\W\\FRESH.TXT"));
   }
-  // Whether a freed number comes back is the file system's choice (and others' files may
-  // take it on a busy machine): the replaced folders were checked all the same.
-  if (!notGivenBack.empty())
-    GTEST_SKIP() << "no new folder got the old one's inode number with" << notGivenBack;
 }
 
 }  // namespace

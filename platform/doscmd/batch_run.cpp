@@ -79,9 +79,9 @@ int RunBatchFile(const std::string& host, const std::vector<std::string>& parame
 
 namespace {
 
-// The last line of a DOS box whose command failed, such as "make ended with status 2";
-// the window stays until Enter, so that what went wrong can be read.
-void KeepOpen(const std::string& command, bool started, int status, int signal) {
+// The last line of a DOS box, such as "make ended with status 2"; the window stays
+// until Enter, so that what went wrong, or the program's output, can be read.
+void ShowEndAndWait(const std::string& command, bool started, int status, int signal) {
   std::string name = ProgramName(command);
   if (!started) {
     printf("\n%s could not be started", name.c_str());
@@ -97,7 +97,7 @@ void KeepOpen(const std::string& command, bool started, int status, int signal) 
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& words, bool keepOpenOnFailure) {
+int RunCommand(const std::vector<std::string>& words, KeepOpen keepOpen) {
   if (words.empty()) return 0;
   BatchState state;
   win::ProgramFile program = win::FindProgram(words[0].c_str());
@@ -105,8 +105,10 @@ int RunCommand(const std::vector<std::string>& words, bool keepOpenOnFailure) {
   bool ran = batch ? RunBatchFile(program.host, words, &state) : RunExternalCommand(words, &state);
   if (ran && state.chained) ran = RunBatchFile(state.chainFile, state.chainParameters, &state);
   int status = !ran ? 1 : batch ? (state.failed ? 1 : 0) : state.exitStatus;
-  if (keepOpenOnFailure && (!ran || state.failed)) {
-    KeepOpen(batch ? program.host : words[0], batch || ran, status, batch ? 0 : state.exitSignal);
+  bool failed = !ran || state.failed;
+  if (keepOpen == KeepOpen::Always || (keepOpen == KeepOpen::OnFailure && failed)) {
+    ShowEndAndWait(batch ? program.host : words[0], batch || ran, status,
+                   batch ? 0 : state.exitSignal);
   }
   fflush(stdout);
   return status;

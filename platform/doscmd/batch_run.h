@@ -23,13 +23,19 @@ void RunBatchLine(const std::string& line, BatchState* state);
 int RunBatchFile(const std::string& host, const std::vector<std::string>& parameters,
                  BatchState* state);
 
-// What "doscmd /C WORD ARG..." does: runs a batch file, or a program waited for.
-// keepOpenOnFailure (doscmd /W, a DOS box): when the command failed, a last line names
-// it and how it ended ("make ended with status 2 - press Enter to close this window")
-// and Enter is waited for. TALVO's status 3 is its normal end.
+// When a DOS box's last line names the command and how it ended ("make ended with
+// status 2 - press Enter to close this window") and Enter is waited for.
+enum class KeepOpen {
+  Never,
+  OnFailure,  // doscmd /W: when the command failed; TALVO's status 3 is its normal end
+  Always,     // doscmd /K: whatever the end, so that a program's output can be read
+};
+
+// What "doscmd /C WORD ARG..." does: runs a batch file, or a program waited for, and
+// keeps the window open as keepOpen says.
 // Returns the exit status: for a batch file 1 when any of its commands failed (a
 // program not started or not ending well, an internal command that showed an error),
 // else 0; for a program its own status; 1 when nothing could be started.
-int RunCommand(const std::vector<std::string>& words, bool keepOpenOnFailure);
+int RunCommand(const std::vector<std::string>& words, KeepOpen keepOpen);
 
 }  // namespace doscmd

@@ -413,6 +413,16 @@ TEST(Doscmd, CommandLine) {
        "\nfalse ended with status 1 - press Enter to close this window\n",
        1},
       {{"/W", "/C", "/bin/true"}, "", 0},
+      {{"/K", "/C", "/bin/true"},
+       "\ntrue ended with status 0 - press Enter to close this window\n",
+       0},
+      {{"/K", "/C", "/bin/false"},
+       "\nfalse ended with status 1 - press Enter to close this window\n",
+       1},
+      {{"/K", "/C", "NOSUCH"},
+       "Bad command or file name\n\nNOSUCH could not be started - press Enter to close this "
+       "window\n",
+       1},
       {{"/W", "/C", "/bin/sh", "-c", "kill -TERM $$"},
        "\nsh ended by signal 15 (Terminated) - press Enter to close this window\n",
        128 + 15},
@@ -462,7 +472,7 @@ TEST(Doscmd, OptionsAndUsage) {
     DoscmdRun run = RunDoscmd(c.args, "");
     std::string line;
     for (const std::string& word : c.args) line += word + " ";
-    EXPECT_EQ(run.errors, c.errors + "Usage: doscmd [/W] /C COMMAND [ARG...]\n")
+    EXPECT_EQ(run.errors, c.errors + "Usage: doscmd [/W | /K] /C COMMAND [ARG...]\n")
         << "doscmd " << line;
     EXPECT_EQ(run.status, 1) << "doscmd " << line;
   }

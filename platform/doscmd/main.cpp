@@ -1,9 +1,10 @@
 // doscmd: the command interpreter that runs batch files, standing in for COMMAND.COM.
-//   doscmd [/W] /C [--] COMMAND [ARG...]
+//   doscmd [/W | /K] /C [--] COMMAND [ARG...]
 // COMMAND is a batch file (its arguments are %1 to %9) or a program, which is run and
 // waited for. /W (used for DOS boxes): when COMMAND fails, a last line says how it ended
-// and Enter is waited for. The exit status of a batch file is 1 when any of its commands
-// failed, else 0; that of a program its own; 1 when COMMAND could not be started.
+// and Enter is waited for; /K (Execute's DOS box) does so whatever the end. The exit
+// status of a batch file is 1 when any of its commands failed, else 0; that of a program
+// its own; 1 when COMMAND could not be started.
 #include <stdio.h>
 #include <string.h>
 
@@ -20,14 +21,15 @@ bool IsSwitch(const char* word, char letter) {
   return word[0] == '/' && (word[1] == letter || word[1] == letter + 32) && word[2] == '\0';
 }
 
-const char kUsageLine[] = "Usage: doscmd [/W] /C COMMAND [ARG...]\n";
+const char kUsageLine[] = "Usage: doscmd [/W | /K] /C COMMAND [ARG...]\n";
 
 const char kUsage[] =
-    "Usage: doscmd [/W] /C COMMAND [ARG...]\n"
+    "Usage: doscmd [/W | /K] /C COMMAND [ARG...]\n"
     "Runs a batch file (its arguments are %1 to %9) or a program, as COMMAND.COM did.\n"
     "Ends with status 1 when a command of the batch file failed, else 0; a program's\n"
     "own status for a program.\n"
     "  /W         when COMMAND fails, say how it ended and wait for Enter\n"
+    "  /K         say how COMMAND ended and wait for Enter, whatever the end\n"
     "  --         right after /C: COMMAND follows, even one that begins with - or /\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
@@ -42,9 +44,12 @@ bool IsOption(const char* word) {
 int main(int argc, char** argv) {
   if (argc == 2 && AnswerHelpOrVersion(argv[1], "doscmd", kUsage)) return 0;
   dos::InitDrives();
-  bool waitOnFailure = false;
+  doscmd::KeepOpen keepOpen = doscmd::KeepOpen::Never;
   int i = 1;
-  for (; i < argc && IsSwitch(argv[i], 'W'); ++i) waitOnFailure = true;
+  for (; i < argc && (IsSwitch(argv[i], 'W') || IsSwitch(argv[i], 'K')); ++i) {
+    bool always = IsSwitch(argv[i], 'K') || keepOpen == doscmd::KeepOpen::Always;
+    keepOpen = always ? doscmd::KeepOpen::Always : doscmd::KeepOpen::OnFailure;
+  }
   if (i < argc && !IsSwitch(argv[i], 'C') && IsOption(argv[i])) {
     fprintf(stderr, "doscmd: unknown option '%s'\n", argv[i]);
   }
@@ -56,5 +61,5 @@ int main(int argc, char** argv) {
   // "--" ends doscmd's own words; the ARGs after COMMAND are the command's, unchanged.
   if (i < argc && strcmp(argv[i], "--") == 0) ++i;
   std::vector<std::string> words(argv + i, argv + argc);
-  return doscmd::RunCommand(words, waitOnFailure);
+  return doscmd::RunCommand(words, keepOpen);
 }

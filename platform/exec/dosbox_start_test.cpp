@@ -264,7 +264,7 @@ class RealDosboxTest : public ::testing::Test {
   void SetUp() override {
     unsetenv("DOSBOX");
     unsetenv("DISPLAY");
-    if (win::FindOnPath("dosbox").empty()) GTEST_SKIP() << "no dosbox on PATH";
+    if (!dos::OnPath("dosbox")) GTEST_SKIP() << "no dosbox on PATH (Debian's package dosbox)";
     drives_.WriteFile("C:\\TAIL.COM", win::DosTailProgram());
     drives_.WriteFile("C:\\VICTIM.TXT", "victim\r\n");
     ASSERT_EQ(dos::ChangeFolder("C:\\"), 1);

@@ -30,15 +30,16 @@ unsigned PlanError(const char* commandLine, const StartPlan& plan) {
 
 // Runs the plan's command in a terminal window titled with the command line. doscmd
 // sits in between when it is there: when the program cannot be started or ends badly
-// it keeps the window open with a last line saying so, so that the reason can be read.
-unsigned StartInDosBox(const char* commandLine, const StartPlan& plan) {
+// (or whatever the end, for keepBox) it keeps the window open with a last line saying
+// so, so that the reason or the output can be read.
+unsigned StartInDosBox(const char* commandLine, const StartPlan& plan, bool keepBox) {
   std::vector<std::string> command = plan.command;
   std::vector<std::string> terminal = DosBoxTerminal(commandLine);
   std::string why;
   if (terminal.empty()) {
     return Result(commandLine, StartProgram(command, StartMode::OwnConsole, {}, &why), why);
   }
-  if (!plan.doscmd.empty()) command.insert(command.begin() + 1, "/W");
+  if (!plan.doscmd.empty()) command.insert(command.begin() + 1, keepBox ? "/K" : "/W");
   terminal.insert(terminal.end(), command.begin(), command.end());
   return Result(commandLine, StartProgram(terminal, StartMode::Detached, {}, &why), why);
 }
@@ -50,11 +51,11 @@ unsigned CheckStart(const char* commandLine) {
   return plan.error != 0 ? PlanError(commandLine, plan) : Started;
 }
 
-unsigned WinExec(const char* commandLine, int showState) {
+unsigned WinExec(const char* commandLine, int showState, bool keepBox) {
   (void)showState;
   StartPlan plan = PlanStart(commandLine);
   if (plan.error != 0) return PlanError(commandLine, plan);
-  if (plan.how == StartHow::DosBox) return StartInDosBox(commandLine, plan);
+  if (plan.how == StartHow::DosBox) return StartInDosBox(commandLine, plan, keepBox);
   std::string why;
   if (plan.how == StartHow::MsDos) return Result(commandLine, StartDosbox(plan.dosbox, &why), why);
   return Result(commandLine, StartProgram(plan.command, StartMode::Detached, {}, &why), why);
@@ -62,6 +63,10 @@ unsigned WinExec(const char* commandLine, int showState) {
 
 unsigned PosixProgramStart::WinExec(const char* commandLine, int showState) {
   return win::WinExec(commandLine, showState);
+}
+
+unsigned PosixProgramStart::WinExecKeepingBox(const char* commandLine, int showState) {
+  return win::WinExec(commandLine, showState, true);
 }
 
 unsigned PosixProgramStart::CheckStart(const char* commandLine) {

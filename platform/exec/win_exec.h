@@ -13,7 +13,10 @@ namespace win {
 // window manager's.
 // Returns 33 when the program started; else 2 file not found (an empty line too),
 // 3 path not found, 5 access denied, 8 out of memory, 11 not a program.
-unsigned WinExec(const char* commandLine, int showState);
+// When keepBox is set, a DOS box stays open whatever the program's end, its last line
+// saying how it ended (Execute's, so that a console program's output can be read);
+// otherwise only when the program fails.
+unsigned WinExec(const char* commandLine, int showState, bool keepBox = false);
 
 // The lookup of WinExec alone: 33 when the program of commandLine would be started (its
 // file found, and doscmd for a batch file), else the error WinExec would return for it.

@@ -119,6 +119,7 @@ struct Extraction::Folder {
 Extraction::Extraction() = default;
 
 Extraction::~Extraction() {
+  if (reached_.fd >= 0) close(reached_.fd);
   if (root_ >= 0) close(root_);
 }
 
@@ -191,9 +192,9 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
   archive_ = &archive;
   planned_.assign(archive.members().size(), 0);
   // Two members whose names differ only in case at some part are twins: that part is
-  // then found exactly only, so each keeps its own file. Prefixes are kept as hashes,
-  // so that the plan stays small at any number of members.
-  std::unordered_map<size_t, size_t> firstExact;  // folded prefix -> its first exact form
+  // then found exactly only, so each keeps its own file. Prefixes are compared as hashes
+  // (folded, exact), sorted, so that the plan stays small at any number of members.
+  std::vector<std::pair<size_t, size_t>> prefixes;
   std::hash<std::string> hash;
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
@@ -206,10 +207,14 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
     for (const std::string& part : parts) {
       exact += "/" + part;
       folded += "/" + Folded(part);
-      auto first = firstExact.emplace(hash(folded), hash(exact));
-      if (!first.second && first.first->second != hash(exact)) twinned_.insert(hash(folded));
+      prefixes.emplace_back(hash(folded), hash(exact));
     }
   }
+  std::sort(prefixes.begin(), prefixes.end());
+  for (size_t k = 1; k < prefixes.size(); ++k)
+    if (prefixes[k].first == prefixes[k - 1].first && prefixes[k].second != prefixes[k - 1].second)
+      twinned_.insert(prefixes[k].first);
+  std::vector<std::pair<size_t, size_t>>().swap(prefixes);
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
     bool stripped = false;
@@ -217,7 +222,7 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
     std::vector<std::string> parts = PartsOf(m, &stripped, &why), place;
     if (!PlanMember(m, parts, &place, &why)) return Fail(m.name + ": " + why, err);
     if (place != parts) movedPlaces_[i] = Joined(place, place.size());
-    planned_[i] = 1;
+    planned_[i] = lastOnDisk_ ? OnDisk : Planned;
   }
   return true;
 }
@@ -227,7 +232,18 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
   Folder* folder = &FolderAt("", true);
   int fd = root_, own = -1;
   std::string folded, why;
-  for (size_t k = 0; k < parts.size() && why.empty(); ++k) {
+  size_t k = 0;
+  // Members come folder by folder: one in the folder of the member before starts there.
+  bool again = reached_.fd >= 0 && parts.size() == reached_.parts.size() + 1 &&
+               std::equal(reached_.parts.begin(), reached_.parts.end(), parts.begin());
+  if (again) {
+    k = reached_.parts.size();
+    folder = reached_.folder;
+    fd = reached_.fd;
+    *place = reached_.place;
+    folded = reached_.folded;
+  }
+  for (; k < parts.size() && why.empty(); ++k) {
     folded += "/" + Folded(parts[k]);
     Entry e;
     Resolve(*folder, fd, parts[k], twinned_.count(std::hash<std::string>()(folded)) > 0, &e);
@@ -239,6 +255,16 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
       if (e.what == What::File && wanted == What::Folder) why = "a file is in its place";
       if (e.what == What::Link && wanted == What::Folder) why = "a link is in its place";
       if (why.empty()) folder->planned[e.name] = m.kind;
+      lastOnDisk_ = e.onDisk;
+      if (own >= 0) {  // this folder is where the next member may start
+        if (reached_.fd >= 0 && reached_.fd != root_) close(reached_.fd);
+        reached_ = Reached{{parts.begin(), parts.end() - 1},
+                           {place->begin(), place->end() - 1},
+                           folded.substr(0, folded.rfind('/')),
+                           folder,
+                           own};
+        own = -1;
+      }
       break;
     }
     if (e.madeLink) why = "a link of the archive is on its way (" + path + ")";
@@ -377,7 +403,8 @@ class Extraction::Writer : public MemberSink {
         status_ = 1;
         continue;
       }
-      if (SignalCame() || !MoveIntoPlace(temp, name, &why)) {
+      bool onDisk = x_.planned_[p.member] == OnDisk;
+      if (SignalCame() || !MoveIntoPlace(temp, name, onDisk, &why)) {
         if (!why.empty()) failures_->push_back(archive_.members()[p.member].name + ": " + why);
         status_ = 1;
         unlinkat(folder_, temp.c_str(), 0);  // it was not moved, or its old file stayed
@@ -453,7 +480,7 @@ class Extraction::Writer : public MemberSink {
         return false;
       }
     }
-    if (cleaned_.insert(path).second) RemoveStaleTemporaries(folder_);
+    if (cleaned_.insert(path).second) RemoveStaleTemporariesIn(HostPath({}, path));
     return true;
   }
 
@@ -510,18 +537,19 @@ class Extraction::Writer : public MemberSink {
   // where the file system cannot swap, renames it over. Renaming over an existing file
   // makes the file system write the new one out at once, a wait for every member
   // extracted over an old file.
-  bool MoveIntoPlace(const std::string& tempName, const std::string& placeName, std::string* err) {
+  bool MoveIntoPlace(const std::string& tempName, const std::string& placeName, bool onDisk,
+                     std::string* err) {
     const char* temp = tempName.c_str();
     const char* name = placeName.c_str();
-    if (renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
-    if (errno == EEXIST && renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
-      struct stat st;
-      if (fstatat(folder_, temp, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
-        // A folder came into its place meanwhile: it goes back.
+    // The plan knows whether something is there: the likely call comes first.
+    if (!onDisk && renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
+    if ((onDisk || errno == EEXIST) &&
+        renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
+      if (unlinkat(folder_, temp, 0) == 0) return true;
+      if (errno == EISDIR) {  // a folder came into its place meanwhile: it goes back
         renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE);
         return Fail("a folder is in its place", err);
       }
-      if (unlinkat(folder_, temp, 0) == 0) return true;
       return Fail(std::string("the old file stays as ") + temp + ": " + std::strerror(errno), err);
     }
     if (renameat(folder_, temp, folder_, name) != 0) return Fail(std::strerror(errno), err);

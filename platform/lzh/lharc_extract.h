@@ -80,7 +80,16 @@ class Extraction {
   std::vector<std::string> notes_;
   std::map<std::string, std::unique_ptr<Folder>> folders_;  // by their path below the root
   const Archive* archive_ = nullptr;
-  std::vector<char> planned_;                            // by member index: 1 when planned
+  enum : char { NotPlanned, Planned, OnDisk };  // OnDisk: planned, and something is there
+  std::vector<char> planned_;                   // by member index
+  bool lastOnDisk_ = false;                     // of the member PlanMember planned last
+  // The folder the member planned last lies in, open: the next one in it starts there.
+  struct Reached {
+    std::vector<std::string> parts, place;  // its parts as named, and as found
+    std::string folded;
+    Folder* folder = nullptr;
+    int fd = -1;
+  } reached_;
   std::unordered_map<size_t, std::string> movedPlaces_;  // places other than the name says
   std::unordered_set<size_t> twinned_;                   // hashes of folded prefixes with twins
 };

@@ -196,7 +196,9 @@ printf 'Y' > "$(printf 'Y\377.TXT')"
 timeout 20 "$lharc" a ODD PIPE /dev/zero /dev/null "$(printf 'Y\377.TXT')" ONE.BIN 2>"$work/err"
 status=$?
 [ $status = 1 ] || fail "lharc a on a FIFO, devices and a 0xFF name ended with $status"
-for said in "PIPE: is a FIFO" "/dev/zero: is a device" "/dev/null: is a device" "0xFF"; do
+# The 0xFF name is refused before anything is written: as a DOS name it is no name of
+# the code page's (no such file), and a stored name holding 0xFF is refused by name.
+for said in "PIPE: is a FIFO" "/dev/zero: is a device" "/dev/null: is a device" ".TXT: "; do
   grep -q -- "$said" "$work/err" || fail "lharc a did not say \"$said\": $(cat "$work/err")"
 done
 [ "$("$lharc" l ODD | grep -c -e '-lh[05]-')" = 1 ] || fail "ODD.LZH does not hold ONE.BIN alone"
@@ -208,26 +210,36 @@ ls -a | grep -q '^\.\(ODD\|NONE\)' && fail "lharc a left a temporary behind"
 (cd "$work/out" && rm -rf ./* && sh -c 'exit 0' &
   dead=$!
   wait $dead
-  printf 'half' > ".ONE.BIN.$dead-0"
-  printf 'live' > ".ONE.BIN.$$-0"
+  printf 'half' > ".ONE.BIN.$dead-0.tmp"
+  printf 'live' > ".ONE.BIN.$$-0.tmp"
   "$lharc" x ../proj/ALL ONE.BIN 2>"$work/err" || fail "x beside stale temporaries: $(cat "$work/err")"
-  [ ! -e ".ONE.BIN.$dead-0" ] || fail "the stale temporary of x stayed"
-  [ -e ".ONE.BIN.$$-0" ] || fail "the temporary of a live process was removed"
-  rm -f ".ONE.BIN.$$-0")
+  [ ! -e ".ONE.BIN.$dead-0.tmp" ] || fail "the stale temporary of x stayed"
+  [ -e ".ONE.BIN.$$-0.tmp" ] || fail "the temporary of a live process was removed"
+  rm -f ".ONE.BIN.$$-0.tmp")
 sh -c 'exit 0' &
 dead=$!
 wait $dead
-cp ALL.LZH ".ALL.LZH.$dead-0"
+cp ALL.LZH ".ALL.LZH.$dead-0.tmp"
 "$lharc" a ALL ONE.BIN 2>"$work/err" || fail "a beside a stale temporary: $(cat "$work/err")"
-[ ! -e ".ALL.LZH.$dead-0" ] || fail "the stale temporary of a stayed"
+[ ! -e ".ALL.LZH.$dead-0.tmp" ] || fail "the stale temporary of a stayed"
 # Interrupted (SIGTERM, SIGINT, SIGHUP) while it decodes, x leaves neither member nor
 # temporary.
 i=0
 while [ $i -lt 48 ]; do cat BIG.C; i=$((i + 1)); done > HUGE.TXT
 "$lharc" a HUGE HUGE.TXT >/dev/null || fail "lharc a HUGE"
+# Interrupted while it writes its unnamed archive, a leaves no archive and no temporary.
+for signal in TERM INT HUP; do
+  env --default-signal=INT "$lharc" a CUT HUGE.TXT >/dev/null 2>&1 &
+  pid=$!
+  wait_until "ls -l /proc/$pid/fd 2>/dev/null | grep -q '(deleted)'" 20
+  kill -$signal $pid
+  wait $pid
+  [ ! -e CUT.LZH ] && ! ls -a | grep -q '^\.CUT' || fail "a killed by SIG$signal left $(ls -a | grep CUT)"
+done
 for signal in TERM INT HUP; do
   (cd "$work/out" && rm -rf ./* ./.[!.]* 2>/dev/null
-    "$lharc" x ../proj/HUGE >/dev/null 2>&1 &
+    # A program started in the background of a script ignores SIGINT unless told not to.
+    env --default-signal=INT "$lharc" x ../proj/HUGE >/dev/null 2>&1 &
     pid=$!
     wait_until "ls -a | grep -q '^\.HUGE'" 20
     kill -$signal $pid

@@ -1,15 +1,14 @@
 #include "platform/lzh/temporaries.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/dos/temporary_file.h"
 
 namespace lzh {
 namespace {
@@ -56,20 +55,13 @@ void RemoveAndEnd(int signal) {
   raise(signal);
 }
 
-bool AllDigits(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 }  // namespace
 
 std::string TemporaryNameWith(const std::string& name, unsigned count) {
   static const long pid = getpid();
   std::string tail = "." + std::to_string(pid) + "-" + std::to_string(count);
-  std::string whole = "." + name + tail;
-  return whole.size() <= NAME_MAX ? whole : ".lharc" + tail;
+  std::string whole = "." + name + tail + ".tmp";
+  return whole.size() <= NAME_MAX ? whole : ".lharc" + tail + ".tmp";
 }
 
 std::string TemporaryName(const std::string& name, unsigned* count) {
@@ -78,40 +70,9 @@ std::string TemporaryName(const std::string& name, unsigned* count) {
   return TemporaryNameWith(name, next++);
 }
 
-int IsStaleTemporary(const std::string& name) {
-  if (name.size() < 5 || name[0] != '.') return 0;
-  size_t dash = name.rfind('-');
-  size_t dot = dash == std::string::npos ? std::string::npos : name.rfind('.', dash);
-  if (dot == std::string::npos || dot == 0) return 0;
-  std::string pid = name.substr(dot + 1, dash - dot - 1);
-  if (!AllDigits(pid) || !AllDigits(name.substr(dash + 1)) || pid.size() > 9) return 0;
-  long id = std::atol(pid.c_str());
-  return id > 0 && kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH ? 1 : 0;
-}
-
-int RemoveStaleTemporaries(int fd) {
-  int copy = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
-  if (dir == nullptr) {
-    if (copy >= 0) close(copy);
-    return 0;
-  }
-  std::vector<std::string> stale;
-  while (struct dirent* d = readdir(dir))
-    if (d->d_name[0] == '.' && IsStaleTemporary(d->d_name)) stale.push_back(d->d_name);
-  closedir(dir);
-  int removed = 0;
-  for (const std::string& name : stale)
-    if (unlinkat(fd, name.c_str(), 0) == 0) ++removed;
-  return removed;
-}
-
-int RemoveStaleTemporariesIn(const std::string& hostPath) {
-  int fd = open(hostPath.empty() ? "." : hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  int removed = RemoveStaleTemporaries(fd);
-  close(fd);
-  return removed;
+void RemoveStaleTemporariesIn(const std::string& hostPath) {
+  std::string why;  // another's leftover that stays is no failure of this run
+  dos::ClearStaleTemporaries(hostPath, &why);
 }
 
 void RegisterTemporary(const std::string& hostPath) {

@@ -1,27 +1,22 @@
 // lharc's hidden temporary files: named after the file they stand for, this process and
-// a count, so that a later run can tell them from the user's files; removed on SIGINT,
-// SIGTERM and SIGHUP; and removed by the next run that meets one whose process is gone.
+// a count, as every program of ours names them (".NAME.PID-N.tmp", platform/dos's
+// temporary_file.h), so that the next program that meets one whose process is gone
+// removes it; and removed on SIGINT, SIGTERM and SIGHUP.
 #pragma once
 
 #include <string>
 
 namespace lzh {
 
-// A hidden name beside name in its folder for this process: ".NAME.PID-N", or
-// ".lharc.PID-N" where that would be longer than a file name may be. N counts up; the
+// A hidden name beside name in its folder for this process: ".NAME.PID-N.tmp", or
+// ".lharc.PID-N.tmp" where that would be longer than a file name may be. N counts up; the
 // other form gives the name of a count already used.
 std::string TemporaryName(const std::string& name, unsigned* count = nullptr);
 std::string TemporaryNameWith(const std::string& name, unsigned count);
 
-// 1 when name has the form TemporaryName gives and its process is gone.
-int IsStaleTemporary(const std::string& name);
-
-// Removes every stale temporary in the folder open at fd (it stays open). Returns how
-// many were removed.
-int RemoveStaleTemporaries(int fd);
-
-// The same for the folder at hostPath.
-int RemoveStaleTemporariesIn(const std::string& hostPath);
+// Clears the stale temporaries of our programs in the folder at hostPath (once a
+// process): lharc's own, and an old copy of another program's is first put back.
+void RemoveStaleTemporariesIn(const std::string& hostPath);
 
 // A temporary at hostPath (absolute) that a signal must remove: registered while it
 // exists, forgotten once it is removed or renamed into place.

@@ -77,6 +77,9 @@ class MenuBar : public Fl_Menu_Bar {
     return 0;
   }
 
+  // The title shown highlighted with no pop-up open (the bar armed by Alt), -1 for none.
+  int armed = -1;
+
   // Runs the pop-up of title (null: the one under the mouse) until it closes.
   void Open(const Fl_Menu_Item* title, bool fromKeyboard) {
     if (fromKeyboard) Fl::add_timeout(0, HighlightFirstItem);
@@ -89,6 +92,7 @@ class MenuBar : public Fl_Menu_Bar {
     box(FL_FLAT_BOX);
     Fl_Menu_Bar::draw();
     box(MenuFrameBox);
+    if (armed >= 0) DrawArmedTitle(this, armed);
   }
 };
 
@@ -211,6 +215,13 @@ class FltkFrameWindow : public FrameWindow {
   // With the katakana shown FLTK knows no Latin mnemonic: Alt+letter opens the pop-up.
   bool OpenPopupOfLetter(int key);
 
+  // The keys of the menu bar as Windows has them: Alt pressed and released alone arms
+  // the bar with its first title highlighted, Alt+Space opens the system menu. Returns
+  // whether the event was taken.
+  bool MenuKey(int event);
+  bool ArmedKey(int key);
+  void Arm(int title);
+
   struct Title {
     char mnemonic;
     size_t item;  // its index in menu_
@@ -223,6 +234,7 @@ class FltkFrameWindow : public FrameWindow {
   MenuBar* menuBar_ = nullptr;
   WindowProcedure* procedure_ = nullptr;
   bool destroyed_ = false;
+  bool altAlone_ = false;  // Alt is down, and no other key or click came since
 };
 
 void FltkFrameWindow::BuildMenu() {
@@ -303,6 +315,9 @@ int FltkFrameWindow::Create(const char* title, unsigned long style, const Rect& 
 
 int FltkFrameWindow::Dispatch(int event, Fl_Window* window) {
   FltkFrameWindow* frame = liveFrame;
+  if (frame && frame->window_ && window == frame->window_ && !InnermostModal() &&
+      frame->MenuKey(event))
+    return 1;
   if (event == FL_KEYBOARD && frame && frame->window_ && frame->procedure_ && !Fl::modal() &&
       window == frame->window_) {
     unsigned modifiers = 0;
@@ -318,6 +333,60 @@ int FltkFrameWindow::Dispatch(int event, Fl_Window* window) {
     if (modifiers == FALT && ShowKana() && frame->OpenPopupOfLetter(key)) return 1;
   }
   return Fl::handle_(event, window);
+}
+
+bool FltkFrameWindow::MenuKey(int event) {
+  int key = Fl::event_key();
+  bool alt = key == FL_Alt_L || key == FL_Alt_R;
+  switch (event) {
+    case FL_KEYDOWN:
+      if (alt) {
+        altAlone_ = true;
+        return menuBar_->armed >= 0;
+      }
+      altAlone_ = false;
+      if (menuBar_->armed >= 0) return ArmedKey(key);
+      return key == ' ' && (Fl::event_state() & FL_ALT) && window_->OpenSystemMenu();
+    case FL_KEYUP:
+      if (!alt || !altAlone_) return false;
+      altAlone_ = false;
+      Arm(menuBar_->armed >= 0 ? -1 : 0);  // Alt again leaves the bar
+      return true;
+    case FL_PUSH:
+    case FL_UNFOCUS:
+      altAlone_ = false;
+      Arm(-1);
+      return false;
+  }
+  return false;
+}
+
+// Enter or Down opens the armed title's pop-up, Left and Right move to the next title,
+// a title's letter opens its pop-up, Esc and any other key leave the bar.
+bool FltkFrameWindow::ArmedKey(int key) {
+  int title = menuBar_->armed, count = static_cast<int>(titles_.size());
+  switch (key) {
+    case FL_Left:
+    case FL_Right:
+      Arm((title + (key == FL_Right ? 1 : count - 1)) % count);
+      return true;
+    case FL_Enter:
+    case FL_KP_Enter:
+    case FL_Down:
+    case FL_Up:
+      Arm(-1);
+      menuBar_->Open(&menu_[titles_[title].item], true);
+      return true;
+  }
+  Arm(-1);
+  if (key != FL_Escape) OpenPopupOfLetter(VirtualKeyOf(key));
+  return true;
+}
+
+void FltkFrameWindow::Arm(int title) {
+  if (menuBar_->armed == title) return;
+  menuBar_->armed = titles_.empty() ? -1 : title;
+  menuBar_->redraw();
 }
 
 bool FltkFrameWindow::OpenPopupOfLetter(int key) {

@@ -1,6 +1,7 @@
 #include "platform/win/fltk_menus.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Menu_.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
@@ -168,6 +169,33 @@ void FitPopup(Fl_Menu_Item* items, const char* title) {
 
 int MenuBarPulldownX(int barX) {
   return barX + Extra(3);
+}
+
+void DrawArmedTitle(const Fl_Menu_* bar, int index) {
+  // Where FLTK puts the window of the highlighted title, in the bar's window.
+  const Fl_Menu_Item* title = bar->menu()->first();
+  int left = MenuBarPulldownX(bar->x()) + 3;
+  for (int i = 0; i < index && title->text; ++i, title = title->next())
+    left += title->measure(nullptr, bar) + TitleAdvance;
+  if (!title->text) return;
+  int dy = Scale() + 1;
+  int top = bar->y() + dy, w = title->measure(nullptr, bar) + TitleWindowExtra;
+  int h = bar->h() - 2 * dy;
+  // What DrawHighlight and DrawTitle draw in that window, moved to its place.
+  fl_push_clip(left, top, w, h);
+  fl_color(FL_WHITE);
+  fl_rectf(left, top, w, h);
+  fl_color(bar->selection_color());
+  fl_rectf(left, top + Extra(1), w - Extra(4), h - Extra(2));
+  LabelText text = ReadLabel(title->text);
+  Painter painter(left + 6 + Extra(6), top - Scale() - 1);
+  fl_color(FL_BLACK);
+  painter.Text(text.text.text, 0, 0, text.text.underline);
+  fl_push_clip(left, top + Extra(1), w - Extra(4), h - Extra(2));
+  fl_color(FL_WHITE);
+  painter.Text(text.text.text, 0, 0, text.text.underline);
+  fl_pop_clip();
+  fl_pop_clip();
 }
 
 void InitMenus() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <FL/Enumerations.H>
+#include <FL/Fl_Menu_.H>
 #include <FL/Fl_Menu_Item.H>
 
 namespace win {
@@ -29,6 +30,10 @@ void FitPopup(Fl_Menu_Item* items, const char* title);
 // The x at which a menu bar whose widget is at barX opens its pop-ups (Fl_Menu_Item::
 // pulldown's X), so that each opens under its title at any scale.
 int MenuBarPulldownX(int barX);
+
+// Draws title number index (0 for the first) of bar highlighted as FLTK shows it while
+// its pop-up is open: the menu bar armed from the keyboard (Alt alone).
+void DrawArmedTitle(const Fl_Menu_* bar, int index);
 
 // Registers the types with FLTK; called by InitPainting.
 void InitMenus();

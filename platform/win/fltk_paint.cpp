@@ -4,6 +4,7 @@
 #include <FL/fl_draw.H>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,10 @@ const Fl_Boxtype SystemBorderBox = FL_FREE_BOXTYPE;
 namespace {
 
 constexpr const char* LatinFace = "-adobe-helvetica-bold-r-normal--14-140-75-75-p-82-iso8859-1";
-constexpr const char* KanaFace = "-misc-fixed-medium-r-normal--14-*-*-*-c-*-jisx0201.1976-0";
+// The half-width katakana on an 8 x 16 cell, as a PC-9801 shows them, drawn once as it
+// stands; the 7 x 14 face where that one is missing.
+constexpr const char* KanaFace = "-sony-fixed-medium-r-normal--16-*-75-75-c-80-jisx0201.1976-0";
+constexpr const char* SmallKanaFace = "-misc-fixed-medium-r-normal--14-*-*-*-c-*-jisx0201.1976-0";
 // The double-byte characters of the code page: the 16-dot JIS X 0208 face of xfonts-base,
 // whose 16 rows are the system font's cell.
 constexpr const char* KanjiFace = "-*-fixed-medium-r-normal--16-*-75-75-c-160-jisx0208.1983-0";
@@ -52,6 +56,7 @@ const Fonts& LoadedFonts() {
     fl_open_display();
     fonts.latin = XLoadQueryFont(fl_display, LatinFace);
     fonts.kana = XLoadQueryFont(fl_display, KanaFace);
+    if (!fonts.kana) fonts.kana = XLoadQueryFont(fl_display, SmallKanaFace);
     fonts.kanji = XLoadQueryFont(fl_display, KanjiFace);
   }
   return fonts;
@@ -141,7 +146,20 @@ int GlyphWidth(const Glyph& glyph) {
   const Fonts& fonts = LoadedFonts();
   XFontStruct* font = glyph.kana ? fonts.kana : fonts.latin;
   if (!font) return 8;
-  return XTextWidth(font, &glyph.code, 1) + (glyph.kana ? 1 : 0);
+  return XTextWidth(font, &glyph.code, 1);
+}
+
+// The row of the cell an underline of glyph takes: below the baseline, as for a Latin
+// letter, or one row clear of a katakana's lowest pixel, which may reach below it.
+int UnderlineRow(const Glyph& glyph) {
+  XFontStruct* font = LoadedFonts().kana;
+  int row = FontAscent + 1;
+  if (!glyph.kana || !font) return row;
+  auto code = static_cast<unsigned char>(glyph.code);
+  int descent = font->max_bounds.descent;
+  if (font->per_char && code >= font->min_char_or_byte2 && code <= font->max_char_or_byte2)
+    descent = font->per_char[code - font->min_char_or_byte2].descent;
+  return std::min(FontHeight - 1, std::max(row, FontAscent + descent + 1));
 }
 
 // Draws the glyphs with their cell's top-left at (x, top) on drawable with gc.
@@ -158,8 +176,6 @@ void DrawGlyphs(Drawable drawable, GC gc, const std::vector<Glyph>& glyphs, int 
     if (font) {
       XSetFont(fl_display, gc, font->fid);
       XDrawString(fl_display, drawable, gc, x, top + FontAscent, &glyph.code, 1);
-      if (glyph.kana)
-        XDrawString(fl_display, drawable, gc, x + 1, top + FontAscent, &glyph.code, 1);
     }
     x += GlyphWidth(glyph);
   }
@@ -315,7 +331,7 @@ void Painter::Text(const std::string& text, int x, int top, int underline) const
   }
   int width = 0;
   for (const Glyph& glyph : glyphs) {
-    if (glyph.offset == underline) HLine(x + width, top + FontAscent + 1, GlyphWidth(glyph));
+    if (glyph.offset == underline) HLine(x + width, top + UnderlineRow(glyph), GlyphWidth(glyph));
     width += GlyphWidth(glyph);
   }
   if (scale_ == 1) {

@@ -20,7 +20,8 @@ inline int Px(int designPixels) {
 
 // The system font: a bold proportional bitmap face (Adobe Helvetica Bold of 14 pixels,
 // xfonts-75dpi) on a cell of 16 with its baseline at 13; half-width katakana from the
-// JIS X 0201 fixed face of xfonts-base, struck twice as Windows emboldens.
+// 8 x 16 JIS X 0201 face of xfonts-base on the same baseline, an underline of one kept
+// clear of its lowest pixel.
 constexpr int FontHeight = 16;
 constexpr int FontAscent = 13;
 

@@ -227,12 +227,18 @@ void TopWindow::DrawCaption() {
     p.Frame(bandX + 3, bandY + bandH / 2 - 1, CaptionButtonSize - 6, 3);
     titleLeft += CaptionButtonSize + 1;
   }
-  if (HasMinimizeBox()) {  // a down arrow
+  if (HasMinimizeBox()) {  // a raised button with a down arrow
     int boxX = bandX + bandW - CaptionButtonSize;
     fl_color(ButtonFace);
     p.Fill(boxX, bandY, CaptionButtonSize, bandH);
+    fl_color(FL_WHITE);
+    p.HLine(boxX, bandY, CaptionButtonSize - 1);
+    p.VLine(boxX, bandY, bandH - 1);
     fl_color(ButtonShadow);
-    p.HLine(boxX + 1, bandY + bandH - 1, CaptionButtonSize - 1);
+    p.HLine(boxX, bandY + bandH - 1, CaptionButtonSize);
+    p.HLine(boxX + 1, bandY + bandH - 2, CaptionButtonSize - 1);
+    p.VLine(boxX + CaptionButtonSize - 1, bandY, bandH);
+    p.VLine(boxX + CaptionButtonSize - 2, bandY + 1, bandH - 1);
     fl_color(FL_BLACK);
     p.VLine(boxX - 1, bandY, bandH);
     int mid = boxX + CaptionButtonSize / 2;
@@ -297,6 +303,14 @@ int TopWindow::RunSystemMenu() {
   const Fl_Menu_Item* picked =
       items.data()->pulldown(frameLeft_, frameLeft_ + Px(CaptionHeight - 1), 0, 0, nullptr, &look);
   return picked ? static_cast<int>(reinterpret_cast<intptr_t>(picked->user_data())) : 0;
+}
+
+bool TopWindow::OpenSystemMenu() {
+  if (!DrawsOwnFrame() || (style_ & WS_SYSMENU) == 0) return false;
+  int command = RunSystemMenu();
+  if (command == SystemClose && closeHandler) closeHandler(this, closeData);
+  if (command == SystemMove) StartMove();
+  return true;
 }
 
 void TopWindow::StartMove() {

@@ -57,6 +57,10 @@ class TopWindow : public Fl_Double_Window {
   void (*closeHandler)(TopWindow* window, void* data) = nullptr;
   void* closeData = nullptr;
 
+  // Alt+Space: the system menu opened from the keyboard, where the window draws its own
+  // caption. Returns false where a window manager draws it (and has the key).
+  bool OpenSystemMenu();
+
   int handle(int event) override;
   void show() override;
   void flush() override;

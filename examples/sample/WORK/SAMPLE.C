@@ -4,8 +4,6 @@
 
 int main(void) {
   printf("%s\n", GREETING);
-  /* Execute runs the program in a DOS box, which closes when it ends. */
-  printf("Press Enter to close this window.\n");
-  getchar();
+  /* Execute's DOS box stays open after the program, until Enter. */
   return 0;
 }
