@@ -86,15 +86,17 @@ unsigned CommandTail(const std::vector<std::string>& words, std::string* tail, s
     }
     *tail += " " + words[i];
   }
-  bool quoted = false;
-  for (char c : *tail) {
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '<' || c == '>' || c == '|')) {
-      return Refuse(ErrorFileNotFound,
-                    std::string("'") + c +
-                        "' outside double quotes would be a redirection "
-                        "in DOSBox, not a part of the command tail",
-                    err);
+  bool quoted = false;  // the shell's quotes run on from word to word
+  for (size_t i = 1; i < words.size(); ++i) {
+    for (char c : words[i]) {
+      if (c == '"') quoted = !quoted;
+      if (!quoted && (c == '<' || c == '>' || c == '|')) {
+        return Refuse(ErrorFileNotFound,
+                      "the word '" + words[i] + "' holds '" + c +
+                          "' outside double quotes, which DOSBox would take for a "
+                          "redirection, not a part of the command tail",
+                      err);
+      }
     }
   }
   if (tail->size() > MostTailBytes) {
