@@ -2,7 +2,6 @@
 // columns into the window; P = W + K is where typing inserts.
 #include "editor/edit_field.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
