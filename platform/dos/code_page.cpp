@@ -118,6 +118,10 @@ bool IsLeadByte(unsigned char c) {
   return active == CodePage::Japan && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
 }
 
+bool IsTrailByte(unsigned char c) {
+  return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
 size_t CharLength(std::string_view text, size_t at) {
   return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
@@ -131,6 +135,13 @@ bool IsTrailByteAt(std::string_view text, size_t at) {
 char LastSingleByte(std::string_view text) {
   if (text.empty() || IsTrailByteAt(text, text.size() - 1)) return '\0';
   return text.back();
+}
+
+size_t FindLastOf(std::string_view text, std::string_view chars) {
+  size_t found = std::string::npos;
+  for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+    if (chars.find(text[i]) != std::string_view::npos) found = i;
+  return found;
 }
 
 std::string_view WholeCharacters(std::string_view text, size_t limit) {

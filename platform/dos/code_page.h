@@ -35,6 +35,9 @@ void SetCodePage(CodePage code_page);
 // true when c begins a double-byte character in the code page in force.
 bool IsLeadByte(unsigned char c);
 
+// true when c may follow a lead byte as its second byte (0x40 to 0x7E, 0x80 to 0xFC).
+bool IsTrailByte(unsigned char c);
+
 // The length in bytes of the character that begins at text[at]: 2 for a lead byte with a
 // byte behind it, else 1. at must be below text.size().
 size_t CharLength(std::string_view text, size_t at);
@@ -45,6 +48,11 @@ bool IsTrailByteAt(std::string_view text, size_t at);
 // The last character of text when it is a single byte, else '\0': "表" (0x95 0x5C) does
 // not end in a backslash.
 char LastSingleByte(std::string_view text);
+
+// Where the last single-byte character of text that is one of chars stands, as
+// std::string::find_last_of finds it but never at a trail byte; std::string::npos for
+// none. For splitting a DOS path ("\\/:") at its last separator.
+size_t FindLastOf(std::string_view text, std::string_view chars);
 
 // The longest prefix of text of at most limit bytes that does not end in half a character.
 std::string_view WholeCharacters(std::string_view text, size_t limit);

@@ -13,18 +13,14 @@ uint32_t Field(const uint8_t* p, size_t width) {
   return value;
 }
 
-// true when c may be the second byte of a double-byte character: 0xFF and '/' never are.
-bool MayBeTrail(uint8_t c) {
-  return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
 // Appends from with its separators made '/'; in code page text the second byte of a
 // double-byte character is never one ("ソ" is 0x83 0x5C).
 void AppendWithSlashes(std::string* to, const uint8_t* from, size_t size, bool codePage) {
   std::string_view text(reinterpret_cast<const char*>(from), size);
   for (size_t i = 0; i < size;) {
     size_t length =
-        codePage && i + 1 < size && dos::IsLeadByte(from[i]) && MayBeTrail(from[i + 1]) ? 2 : 1;
+        codePage && i + 1 < size && dos::IsLeadByte(from[i]) && dos::IsTrailByte(from[i + 1]) ? 2
+                                                                                              : 1;
     char c = text[i];
     if (length == 2)
       to->append(text.substr(i, 2));
