@@ -2,11 +2,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "editor/editor_startup.h"
 #include "editor/screen/terminal_console.h"
-#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/exec/program_lookup.h"
 #include "version.h"
@@ -43,21 +41,11 @@ int main(int argc, char** argv) {
     if (AnswerHelpOrVersion(argv[i], "talvo", kUsage)) return 0;
   }
   dos::InitDrives();
-  // Names on the command line come in the locale's encoding; the editor works in the code
-  // page.
-  std::vector<std::string> words;
   std::string err;
-  if (!dos::CommandLineInCodePage(argc, argv, &words, &err)) {
-    std::fprintf(stderr, "talvo: %s\n", err.c_str());
-    return 1;
-  }
-  std::vector<const char*> dosArgv;
-  for (const std::string& word : words) dosArgv.push_back(word.c_str());
-  dosArgv.push_back(nullptr);
   if (!screen::InstallTerminalConsole(editor::ExitStatus, &err)) {
     std::fprintf(stderr, "talvo: %s\n", err.c_str());
     return 1;
   }
   std::string programFile = win::RunningProgramFile();
-  return editor::RunEditor(argc, dosArgv.data(), programFile.c_str());
+  return editor::RunEditor(argc, argv, programFile.c_str());
 }

@@ -42,7 +42,8 @@ std::string Cut(const std::string& value, size_t limit) {
   while (end < value.size()) {
     unsigned char c = static_cast<unsigned char>(value[end]);
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    size_t length = lead && end + 1 < value.size() ? 2 : 1;
+    unsigned char next = end + 1 < value.size() ? static_cast<unsigned char>(value[end + 1]) : 0;
+    size_t length = lead && next >= 0x40 && next <= 0xFC && next != 0x7F ? 2 : 1;
     if (end + length > limit) break;
     end += length;
   }

@@ -123,7 +123,10 @@ bool IsTrailByte(unsigned char c) {
 }
 
 size_t CharLength(std::string_view text, size_t at) {
-  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+                 IsTrailByte(static_cast<unsigned char>(text[at + 1]))
+             ? 2
+             : 1;
 }
 
 bool IsTrailByteAt(std::string_view text, size_t at) {

@@ -39,7 +39,8 @@ bool IsLeadByte(unsigned char c);
 bool IsTrailByte(unsigned char c);
 
 // The length in bytes of the character that begins at text[at]: 2 for a lead byte with a
-// byte behind it, else 1. at must be below text.size().
+// trail byte behind it, else 1 (a lead byte at the end, or before a byte that cannot be a
+// trail such as "." or a blank, stands alone). at must be below text.size().
 size_t CharLength(std::string_view text, size_t at);
 
 // true when text[at] is the second byte of a double-byte character, reading from the start.
