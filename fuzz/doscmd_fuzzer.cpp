@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
 #include "platform/doscmd/command_line.h"
@@ -159,8 +158,9 @@ void CheckEchoedLines(const std::string& body, const std::vector<std::string>& p
   for (const std::string& line : ModelLines(file)) {
     std::string text = ModelReplace(line, parameters);
     size_t first = text.find_first_not_of(" \t");
-    // Batch text is code page text; the console shows it in the locale's encoding.
-    expected += "\nA:\\>" + dos::ShownOnHost(text.substr(first)) + "\n";
+    // The output is captured through a stream of this process's own, not the console
+    // doscmd started with: the code page bytes come through as they are.
+    expected += "\nA:\\>" + text.substr(first) + "\n";
   }
   doscmd::BatchState state;
   CapturedOutput output;
