@@ -113,10 +113,54 @@ struct Extraction::Folder {
   bool onDisk = false;
   bool listed = false;
   std::unordered_map<std::string, std::string> listing;  // folded name -> its entry, once read
-  std::unordered_map<std::string, MemberKind> planned;   // what members make in it
 };
 
-Extraction::Extraction() = default;
+// What members make, by the hash of each place's path below the root: a table sized once
+// for every part of every name, a word a place, the kind in its low two bits. Two paths
+// of one hash would only make the plan refuse a member, never lose a file.
+class Extraction::PlannedKinds {
+ public:
+  void Size(size_t places) {
+    size_t capacity = 16;
+    while (capacity < places + places / 2) capacity *= 2;
+    slots_.assign(capacity, 0);
+  }
+  // What a member makes at path; false when none does.
+  bool Find(const std::string& path, MemberKind* kind) const {
+    uint64_t key = Key(path);
+    for (size_t at = key & Mask();; at = (at + 1) & Mask()) {
+      if (slots_[at] == 0) return false;
+      if ((slots_[at] & ~KindBits) == key) {
+        *kind = static_cast<MemberKind>((slots_[at] & KindBits) - 1);
+        return true;
+      }
+    }
+  }
+  void Set(const std::string& path, MemberKind kind) {
+    uint64_t key = Key(path);
+    size_t at = key & Mask();
+    while (slots_[at] != 0 && (slots_[at] & ~KindBits) != key) at = (at + 1) & Mask();
+    slots_[at] = key | (static_cast<uint64_t>(kind) + 1);
+  }
+
+ private:
+  static constexpr uint64_t KindBits = 3;
+  static uint64_t Key(const std::string& path) {
+    return static_cast<uint64_t>(std::hash<std::string>()(path)) & ~KindBits;
+  }
+  size_t Mask() const { return slots_.size() - 1; }
+  std::vector<uint64_t> slots_;
+};
+
+namespace {
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+}  // namespace
+
+Extraction::Extraction() : plannedKinds_(std::make_unique<PlannedKinds>()) {}
 
 Extraction::~Extraction() {
   if (reached_.fd >= 0) close(reached_.fd);
@@ -195,6 +239,7 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
   // then found exactly only, so each keeps its own file. Prefixes are compared as hashes
   // (folded, exact), sorted, so that the plan stays small at any number of members.
   std::vector<std::pair<size_t, size_t>> prefixes;
+  prefixes.reserve(chosen.size());
   std::hash<std::string> hash;
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
@@ -210,6 +255,7 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
       prefixes.emplace_back(hash(folded), hash(exact));
     }
   }
+  plannedKinds_->Size(prefixes.size());
   std::sort(prefixes.begin(), prefixes.end());
   for (size_t k = 1; k < prefixes.size(); ++k)
     if (prefixes[k].first == prefixes[k - 1].first && prefixes[k].second != prefixes[k - 1].second)
@@ -246,7 +292,8 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
   for (; k < parts.size() && why.empty(); ++k) {
     folded += "/" + Folded(parts[k]);
     Entry e;
-    Resolve(*folder, fd, parts[k], twinned_.count(std::hash<std::string>()(folded)) > 0, &e);
+    std::string at = Joined(*place, place->size());
+    Resolve(*folder, at, fd, parts[k], twinned_.count(std::hash<std::string>()(folded)) > 0, &e);
     place->push_back(e.name);
     std::string path = Joined(*place, place->size());
     if (k + 1 == parts.size()) {
@@ -254,7 +301,7 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
       if (e.what == What::Folder && wanted != What::Folder) why = "a folder is in its place";
       if (e.what == What::File && wanted == What::Folder) why = "a file is in its place";
       if (e.what == What::Link && wanted == What::Folder) why = "a link is in its place";
-      if (why.empty()) folder->planned[e.name] = m.kind;
+      if (why.empty()) plannedKinds_->Set(path, m.kind);
       lastOnDisk_ = e.onDisk;
       if (own >= 0) {  // this folder is where the next member may start
         if (reached_.fd >= 0 && reached_.fd != root_) close(reached_.fd);
@@ -271,7 +318,7 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
     if (e.what == What::File) why = path + " is a file, not a folder";
     if (!why.empty()) break;
     bool link = e.what == What::Link || followed_.count(path) > 0;
-    folder->planned[e.name] = MemberKind::Folder;
+    plannedKinds_->Set(path, MemberKind::Folder);
     int next = -1;
     if (e.onDisk && fd >= 0 && (next = EnterPart(fd, e.name, path, link, &why)) < 0) break;
     if (link) followed_.insert(path);
@@ -283,19 +330,18 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
   return why.empty() || Fail(why, err);
 }
 
-void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool twinned,
-                         Entry* entry) {
+void Extraction::Resolve(Folder& folder, const std::string& at, int fd, const std::string& part,
+                         bool twinned, Entry* entry) {
   struct stat st;
   entry->name = part;
   if (fd >= 0 && fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     entry->what = WhatOf(st);
     entry->onDisk = true;
   }
-  auto planned = folder.planned.find(part);
-  if (planned != folder.planned.end()) {
-    if (planned->second != MemberKind::Folder || entry->what != What::Folder)
-      entry->what = WhatOf(planned->second);
-    entry->madeLink = planned->second == MemberKind::Link;
+  MemberKind planned;
+  if (plannedKinds_->Find(PathIn(at, part), &planned)) {
+    if (planned != MemberKind::Folder || entry->what != What::Folder) entry->what = WhatOf(planned);
+    entry->madeLink = planned == MemberKind::Link;
     return;
   }
   if (entry->onDisk || twinned || fd < 0) return;
@@ -322,10 +368,10 @@ void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool t
   entry->name = name;
   entry->what = WhatOf(st);
   entry->onDisk = true;
-  auto twin = folder.planned.find(name);
-  if (twin != folder.planned.end()) {
-    entry->what = WhatOf(twin->second);
-    entry->madeLink = twin->second == MemberKind::Link;
+  MemberKind twin;
+  if (plannedKinds_->Find(PathIn(at, name), &twin)) {
+    entry->what = WhatOf(twin);
+    entry->madeLink = twin == MemberKind::Link;
   }
 }
 
@@ -432,8 +478,8 @@ class Extraction::Writer : public MemberSink {
  private:
   // A member written, waiting for its place: the member, and the count of its temporary.
   struct Pending {
-    size_t member;
-    unsigned count;
+    uint32_t member;
+    uint32_t count;
   };
 
   static std::vector<std::string> Split(const std::string& place) {
@@ -504,7 +550,8 @@ class Extraction::Writer : public MemberSink {
       unsigned count = 0;
       std::string temp = TemporaryName(name_, &count);
       if (make(temp)) {
-        pending_.push_back(Pending{index_, count});
+        if (pending_.empty()) pending_.reserve(x_.planned_.size());
+        pending_.push_back(Pending{static_cast<uint32_t>(index_), count});
         return true;
       }
       if (errno != EEXIST) return Fail(std::strerror(errno), err);
