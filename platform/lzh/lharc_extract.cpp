@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/drives.h"
@@ -68,6 +71,26 @@ std::string RealPathOf(int fd) {
   ssize_t n = readlink(self.c_str(), path, sizeof path - 1);
   return n <= 0 ? "" : std::string(path, static_cast<size_t>(n));
 }
+
+// Holds SIGINT, SIGTERM and SIGHUP back from a helper thread while it lives (when
+// held), so that they come to the thread that started it.
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(bool held) : held_(held) {
+    if (!held_) return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() {
+    if (held_) pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+
+ private:
+  bool held_;
+  sigset_t old_;
+};
 
 bool Within(const std::string& path, const std::string& root) {
   if (root == "/") return !path.empty() && path[0] == '/';
@@ -437,26 +460,35 @@ class Extraction::Writer : public MemberSink {
     if (!reason.empty()) Failed(reason);
   }
 
-  // Renames every temporary into its place, in archive order; after a signal, the rest
-  // are removed instead.
+  // Renames every temporary into its place, in archive order within each folder; after
+  // a signal, the rest are removed instead. A rename changes its own folder alone, so
+  // the folders are shared among a few threads, each folder always on the same one.
   void Commit() {
-    for (const Pending& p : pending_) {
-      std::vector<std::string> folders = Split(x_.PlaceOf(p.member));
-      std::string name = folders.back(), temp = TemporaryNameWith(name, p.count), why;
-      folders.pop_back();
-      if (!EnterFolder(folders, &why)) {
-        failures_->push_back(archive_.members()[p.member].name + ": " + why);
-        status_ = 1;
-        continue;
-      }
-      bool onDisk = x_.planned_[p.member] == OnDisk;
-      placed_ = false;
-      if (SignalCame() || !MoveIntoPlace(temp, name, onDisk, &why)) {
-        if (!why.empty()) failures_->push_back(archive_.members()[p.member].name + ": " + why);
-        status_ = 1;
-        if (!placed_) unlinkat(folder_, temp.c_str(), 0);  // it was not moved
-      }
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
+    std::vector<Run> runs;
+    std::hash<std::string> hash;
+    std::string last;
+    for (size_t k = 0; k < pending_.size(); ++k) {
+      std::string place = x_.PlaceOf(pending_[k].member);
+      std::string folder = place.substr(0, place.rfind('/') + 1);
+      if (runs.empty() || folder != last)
+        runs.push_back(Run{static_cast<uint32_t>(k), 0, static_cast<uint32_t>(hash(folder))});
+      runs.back().end = static_cast<uint32_t>(k + 1);
+      last = folder;
     }
+    const size_t threads = std::min<size_t>(MaxThreads, runs.size());
+    std::vector<Failures> failed(threads);
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t)
+      workers.emplace_back([&, t] { CommitRuns(runs, t, threads, &failed[t]); });
+    if (threads > 0) CommitRuns(runs, 0, threads, &failed[0]);
+    for (std::thread& worker : workers) worker.join();
+    Failures all;
+    for (Failures& f : failed) all.insert(all.end(), f.begin(), f.end());
+    std::sort(all.begin(), all.end());
+    for (auto& f : all) failures_->push_back(std::move(f.second));
+    if (!all.empty()) status_ = 1;
   }
 
   // Removes every temporary and every folder made for them.
@@ -491,6 +523,59 @@ class Extraction::Writer : public MemberSink {
         parts.back() += c;
     }
     return parts;
+  }
+
+  // A few contiguous members that go into one folder, and the thread that renames them.
+  struct Run {
+    uint32_t begin, end, thread;
+  };
+  static constexpr size_t MaxThreads = 4;
+  using Failures = std::vector<std::pair<uint32_t, std::string>>;  // by member
+
+  // The renames of the runs of thread t, of threads; failures into *failed.
+  void CommitRuns(const std::vector<Run>& runs, size_t t, size_t threads, Failures* failed) {
+    SignalsHeld held(t != 0);
+    for (const Run& run : runs) {
+      if (run.thread % threads != t) continue;
+      std::vector<std::string> folders = Split(x_.PlaceOf(pending_[run.begin].member));
+      folders.pop_back();
+      std::string why;
+      int fd = OpenFolder(folders, &why);
+      for (uint32_t k = run.begin; k < run.end; ++k) {
+        const Pending& p = pending_[k];
+        const std::string& name = archive_.members()[p.member].name;
+        if (fd < 0) {
+          failed->emplace_back(p.member, name + ": " + why);
+          continue;
+        }
+        std::string place = x_.PlaceOf(p.member), err;
+        place = place.substr(place.rfind('/') + 1);
+        std::string temp = TemporaryNameWith(place, p.count);
+        bool placed = false, onDisk = x_.planned_[p.member] == OnDisk;
+        if (SignalCame() || !MoveIntoPlace(fd, temp, place, onDisk, &placed, &err)) {
+          failed->emplace_back(p.member, err.empty() ? "" : name + ": " + err);
+          if (!placed) unlinkat(fd, temp.c_str(), 0);  // it was not moved
+        }
+      }
+      if (fd >= 0) close(fd);
+    }
+    // A signal's stop is no failure of its own to report.
+    failed->erase(std::remove_if(failed->begin(), failed->end(),
+                                 [](const auto& f) { return f.second.empty(); }),
+                  failed->end());
+  }
+
+  // The folder of a place, open, through the links the plan follows; -1 with *err set.
+  int OpenFolder(const std::vector<std::string>& folders, std::string* err) const {
+    int fd = openat(x_.root_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string path;
+    for (size_t k = 0; k < folders.size() && fd >= 0; ++k) {
+      path += (path.empty() ? "" : "/") + folders[k];
+      int next = x_.EnterPart(fd, folders[k], path, x_.followed_.count(path) > 0, err);
+      close(fd);
+      fd = next;
+    }
+    return fd;
   }
 
   bool Failed(const std::string& why) {
@@ -585,25 +670,25 @@ class Extraction::Writer : public MemberSink {
   // where the file system cannot swap, renames it over. Renaming over an existing file
   // makes the file system write the new one out at once, a wait for every member
   // extracted over an old file.
-  bool MoveIntoPlace(const std::string& tempName, const std::string& placeName, bool onDisk,
-                     std::string* err) {
+  static bool MoveIntoPlace(int folder, const std::string& tempName, const std::string& placeName,
+                            bool onDisk, bool* placed, std::string* err) {
     const char* temp = tempName.c_str();
     const char* name = placeName.c_str();
-    placed_ = false;
+    *placed = false;
     // The plan knows whether something is there: the likely call comes first.
-    if (!onDisk && renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
+    if (!onDisk && renameat2(folder, temp, folder, name, RENAME_NOREPLACE) == 0) return true;
     if ((onDisk || errno == EEXIST) &&
-        renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
-      placed_ = true;
+        renameat2(folder, temp, folder, name, RENAME_EXCHANGE) == 0) {
+      *placed = true;
       // The old file is tried twice: a passing fault should not leave it behind.
-      if (unlinkat(folder_, temp, 0) == 0 || unlinkat(folder_, temp, 0) == 0) return true;
+      if (unlinkat(folder, temp, 0) == 0 || unlinkat(folder, temp, 0) == 0) return true;
       if (errno == EISDIR) {  // a folder came into its place meanwhile: it goes back
-        placed_ = renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) != 0;
+        *placed = renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0;
         return Fail("a folder is in its place", err);
       }
       return Fail(std::string("the old file stays as ") + temp + ": " + std::strerror(errno), err);
     }
-    if (renameat(folder_, temp, folder_, name) != 0) return Fail(std::strerror(errno), err);
+    if (renameat(folder, temp, folder, name) != 0) return Fail(std::strerror(errno), err);
     return true;
   }
 
@@ -617,7 +702,6 @@ class Extraction::Writer : public MemberSink {
   std::vector<std::string> made_;  // folders made, in order
   std::set<std::string> cleaned_;  // folders whose stale temporaries are gone
   int folder_ = -1, file_ = -1, error_ = 0, status_ = 0;
-  bool placed_ = false;  // the last MoveIntoPlace put the new file in place
   std::string name_;
 };
 
