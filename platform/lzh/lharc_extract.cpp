@@ -9,14 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/drives.h"
 #include "platform/lzh/file_io.h"
+#include "platform/lzh/files_behind.h"
 #include "platform/lzh/lharc_names.h"
 #include "platform/lzh/temporaries.h"
 
@@ -278,12 +281,13 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
       prefixes.emplace_back(hash(folded), hash(exact));
     }
   }
-  plannedKinds_->Size(prefixes.size());
   std::sort(prefixes.begin(), prefixes.end());
   for (size_t k = 1; k < prefixes.size(); ++k)
     if (prefixes[k].first == prefixes[k - 1].first && prefixes[k].second != prefixes[k - 1].second)
       twinned_.insert(prefixes[k].first);
+  const size_t places = prefixes.size();
   std::vector<std::pair<size_t, size_t>>().swap(prefixes);
+  plannedKinds_->Size(places);  // once the prefixes are gone: the two are never held at once
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
     bool stripped = false;
@@ -420,9 +424,20 @@ namespace lzh {
 class Extraction::Writer : public MemberSink {
  public:
   Writer(Extraction& x, const Archive& archive, std::vector<std::string>* failures)
-      : x_(x), archive_(archive), failures_(failures) {}
+      : x_(x),
+        archive_(archive),
+        failures_(failures),
+        behind_(std::make_unique<FilesBehind>(
+            [this](uint32_t tag, uint32_t count, const std::string& why) {
+              Made(tag, count, why);
+            })) {
+    // Sized once: doubling as it grows would hold half again as much at its peak.
+    pending_.reserve(static_cast<size_t>(
+        std::count_if(x_.planned_.begin(), x_.planned_.end(), [](char p) { return p != 0; })));
+  }
   ~Writer() override {
-    if (folder_ >= 0) close(folder_);
+    behind_.reset();
+    held_.reset();
   }
 
   bool Begin(size_t i) override {
@@ -437,20 +452,34 @@ class Extraction::Writer : public MemberSink {
     bool made = EnterFolder(folders, &why);
     if (made && member_->kind == MemberKind::Folder) made = MakeFolder(&why);
     if (made && member_->kind == MemberKind::Link) made = MakeLink(&why);
-    if (made && member_->kind == MemberKind::File) made = OpenFile(&why);
+    error_ = 0;
+    // A small file is handed to the thread that makes files; a large one written here.
+    handed_ = member_->kind == MemberKind::File && member_->Size() <= FilesBehind::Largest;
+    if (handed_) bytes_.reserve(static_cast<size_t>(member_->Size()));
+    if (made && member_->kind == MemberKind::File && !handed_) made = OpenFile(&why);
     if (!made) return Failed(why);
     return member_->kind == MemberKind::File;
   }
 
   bool Write(const char* data, size_t size) override {
     if (SignalCame()) error_ = EINTR;
-    if (error_ == 0) error_ = WriteAll(file_, data, size);
+    if (error_ == 0 && handed_ && bytes_.size() + size > FilesBehind::Largest) error_ = EFBIG;
+    if (error_ == 0 && handed_) bytes_.append(data, size);
+    if (error_ == 0 && !handed_) error_ = WriteAll(file_, data, size);
     return error_ == 0;
   }
 
   void End(const std::string& why) override {
     std::string reason = error_ != 0 ? std::strerror(error_) : why;
     uint32_t modified = member_->span.fields.modified;
+    if (handed_) {
+      handed_ = false;
+      if (reason.empty())
+        behind_->Add(held_, name_, std::move(bytes_), modified, static_cast<uint32_t>(index_));
+      bytes_ = std::string();
+      if (!reason.empty()) Failed(reason);
+      return;
+    }
     if (reason.empty() && modified != 0) {
       struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
       futimens(file_, times);
@@ -464,7 +493,7 @@ class Extraction::Writer : public MemberSink {
   // a signal, the rest are removed instead. A rename changes its own folder alone, so
   // the folders are shared among a few threads, each folder always on the same one.
   void Commit() {
-    if (folder_ >= 0) close(folder_);
+    held_.reset();
     folder_ = -1;
     std::vector<Run> runs;
     std::hash<std::string> hash;
@@ -491,6 +520,17 @@ class Extraction::Writer : public MemberSink {
     if (!all.empty()) status_ = 1;
   }
 
+  // Waits for every file handed over; then pending_ and the failures are whole, in
+  // archive order.
+  void Finish() {
+    behind_->Wait();
+    std::sort(pending_.begin(), pending_.end(),
+              [](const Pending& a, const Pending& b) { return a.member < b.member; });
+    std::sort(behindFailed_.begin(), behindFailed_.end());
+    for (auto& f : behindFailed_) failures_->push_back(std::move(f.second));
+    behindFailed_.clear();
+  }
+
   // Removes every temporary and every folder made for them.
   void Undo() {
     for (const Pending& p : pending_) {
@@ -500,7 +540,7 @@ class Extraction::Writer : public MemberSink {
       if (EnterFolder(folders, &why))
         unlinkat(folder_, TemporaryNameWith(name, p.count).c_str(), 0);
     }
-    if (folder_ >= 0) close(folder_);
+    held_.reset();
     folder_ = -1;
     for (size_t k = made_.size(); k-- > 0;) rmdir(made_[k].c_str());
   }
@@ -578,6 +618,17 @@ class Extraction::Writer : public MemberSink {
     return fd;
   }
 
+  // What the thread that makes files tells of the file of member tag.
+  void Made(uint32_t tag, uint32_t count, const std::string& why) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (why.empty()) {
+      pending_.push_back(Pending{tag, count});
+      return;
+    }
+    behindFailed_.emplace_back(tag, archive_.members()[tag].name + ": " + why);
+    status_ = 1;
+  }
+
   bool Failed(const std::string& why) {
     failures_->push_back(member_->name + ": " + why);
     status_ = 1;
@@ -596,7 +647,7 @@ class Extraction::Writer : public MemberSink {
   // three below do.
   bool EnterFolder(const std::vector<std::string>& folders, std::string* err) {
     if (folder_ >= 0 && folders == folders_) return true;
-    if (folder_ >= 0) close(folder_);
+    held_.reset();  // closed once the files handed over in it are made
     folders_ = folders;
     folder_ = openat(x_.root_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::string path;
@@ -612,6 +663,7 @@ class Extraction::Writer : public MemberSink {
         return false;
       }
     }
+    held_ = std::make_shared<HeldFolder>(folder_);
     if (cleaned_.insert(path).second) RemoveStaleTemporariesIn(HostPath({}, path));
     return true;
   }
@@ -635,7 +687,7 @@ class Extraction::Writer : public MemberSink {
       unsigned count = 0;
       std::string temp = TemporaryName(name_, &count);
       if (make(temp)) {
-        if (pending_.empty()) pending_.reserve(x_.planned_.size());
+        std::lock_guard<std::mutex> lock(mutex_);
         pending_.push_back(Pending{static_cast<uint32_t>(index_), count});
         return true;
       }
@@ -698,10 +750,17 @@ class Extraction::Writer : public MemberSink {
   const Member* member_ = nullptr;
   size_t index_ = 0;
   std::vector<std::string> folders_;
-  std::vector<Pending> pending_;
+  std::vector<Pending> pending_;   // guarded by mutex_ until Finish
+  Failures behindFailed_;          // the same
   std::vector<std::string> made_;  // folders made, in order
   std::set<std::string> cleaned_;  // folders whose stale temporaries are gone
-  int folder_ = -1, file_ = -1, error_ = 0, status_ = 0;
+  int folder_ = -1, file_ = -1, error_ = 0;
+  std::atomic<int> status_{0};
+  std::mutex mutex_;
+  std::shared_ptr<HeldFolder> held_;  // owns folder_
+  std::unique_ptr<FilesBehind> behind_;
+  bool handed_ = false;  // the member's bytes go to behind_
+  std::string bytes_;
   std::string name_;
 };
 
@@ -709,7 +768,9 @@ int Extraction::Write(const Archive& archive, std::vector<std::string>* failures
   DeferredSignals deferred;  // a signal ends lharc only once the temporaries are gone
   Writer writer(*this, archive, failures);
   std::string why;
-  if (!archive.ReadData(&writer, &why)) {
+  bool read = archive.ReadData(&writer, &why);
+  writer.Finish();
+  if (!read) {
     failures->push_back(why);
     writer.Undo();
     return 1;
