@@ -516,7 +516,8 @@ class Extraction::Writer : public MemberSink {
     Failures all;
     for (Failures& f : failed) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
-    for (auto& f : all) failures_->push_back(std::move(f.second));
+    for (auto& f : all)  // a signal's stop (no reason) is no failure of its own to report
+      if (!f.second.empty()) failures_->push_back(std::move(f.second));
     if (!all.empty()) status_ = 1;
   }
 
@@ -599,10 +600,6 @@ class Extraction::Writer : public MemberSink {
       }
       if (fd >= 0) close(fd);
     }
-    // A signal's stop is no failure of its own to report.
-    failed->erase(std::remove_if(failed->begin(), failed->end(),
-                                 [](const auto& f) { return f.second.empty(); }),
-                  failed->end());
   }
 
   // The folder of a place, open, through the links the plan follows; -1 with *err set.
