@@ -24,7 +24,11 @@ struct Member {
   bool folder = false;     // kind == Folder
   bool macBinary = false;  // MacLHA's: the header's CRC covers the wrapped bytes
   bool ownHeader = false;  // a level-0 folder entry read here, not by liblhasa
-  uint16_t crc = 0;        // the CRC-16 of the bytes extracting gives
+  // Its names are code page text (an MS-DOS LHA's: OS id 'M', or a level-0 or level-1
+  // header naming no system and with no Unix extension), converted to reach the host;
+  // otherwise (LHa for UNIX's 'U' and every other system) their bytes are kept.
+  bool codePageNames = false;
+  uint16_t crc = 0;  // the CRC-16 of the bytes extracting gives
   // Rare, so kept apart: a Link's target as stored, what follows a NUL in a level-0 or
   // level-1 name field, and the size of a MacBinary member once unwrapped.
   struct Extra {
