@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,17 +207,57 @@ void WriteMany(const std::string& folder, size_t count, size_t per,
   }
 }
 
-// lharc a of the files named in folder, into archive (removed first), timed by hand and
-// counted per share: a time per file against another row's.
-void AddShare(benchmark::State& state, std::vector<std::string> command, std::string folder,
-              std::string archive, double share) {
-  for (auto _ : state) {
-    unlink((folder + "/" + archive).c_str());
+// A path and its floor run in turns, each timed, a round of both untimed first (the
+// files in place and in the cache for both); the median of each stands for it. On a
+// machine that others load, the load moves within seconds: turns see the same load, and
+// the median is not one lucky run. A share divides a time (a time per file).
+struct Turns {
+  struct Side {
+    std::vector<std::string> command;
+    std::string folder, archive;  // archive (in folder) removed before each run, if any
+    double share = 1, seconds = 0;
+  } path, floor;
+  int rounds = 7;
+  bool done = false;
+
+  static double Once(const Side& side) {
+    if (!side.archive.empty()) unlink((side.folder + "/" + side.archive).c_str());
     auto start = std::chrono::steady_clock::now();
-    if (bench::RunAndWait(command, folder) != 0) state.SkipWithError("the command failed");
+    int status = bench::RunAndWait(side.command, side.folder);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count() / share);
+    return status == 0 ? took.count() / side.share : -1;
   }
+  static double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  }
+  // false when a run failed.
+  bool Run() {
+    done = true;
+    std::vector<double> paths, floors;
+    for (int round = -1; round < rounds; ++round) {
+      double p = Once(path), f = Once(floor);
+      if (p < 0 || f < 0) return false;
+      if (round >= 0) paths.push_back(p), floors.push_back(f);
+    }
+    path.seconds = Median(paths);
+    floor.seconds = Median(floors);
+    return true;
+  }
+};
+
+void InTurns(benchmark::State& state, std::shared_ptr<Turns> turns, bool path) {
+  for (auto _ : state) {
+    if (!turns->done && !turns->Run()) state.SkipWithError("the command failed");
+    state.SetIterationTime(path ? turns->path.seconds : turns->floor.seconds);
+  }
+}
+
+void RegisterTurns(const std::string& row, std::shared_ptr<Turns> turns) {
+  for (bool path : {true, false})
+    bench::Register(row + (path ? "/path" : "/floor"), InTurns, turns, path)
+        ->UseManualTime()
+        ->Iterations(1);
 }
 
 // The rows on many members. false when their files cannot be made.
@@ -240,38 +281,32 @@ bool RegisterMany(const std::string& lharc) {
       return false;
     }
   }
-  auto timed = [&](const std::string& name, const std::vector<std::string>& command,
-                   const std::string& folder) {
-    bench::Register(name, Timed, command, std::string(), folder)
-        ->UseRealTime()
-        ->Iterations(1)
-        ->Repetitions(3);
-  };
   auto peak = [&](const std::string& name, const std::vector<std::string>& command,
                   const std::string& folder) {
     bench::Register(name, Peak, command, std::string(), folder)->Iterations(1)->Repetitions(1);
   };
   std::string tree = work + "/TREE/ALL.LZH", many = work + "/MANY40/ALL.LZH";
   for (const char* out : {"/OUTTREE", "/OUTMANY"}) mkdir((work + out).c_str(), 0755);
-  const std::string row = " a source tree of 18,000 files (lhasa x)";
-  timed("lharc x," + row + "/path", {lharc, "x", tree}, work + "/OUTTREE");
-  timed("lharc x," + row + "/floor", {"lhasa", "xfq", tree}, work + "/OUTTREE");
+  auto extract = std::make_shared<Turns>();
+  extract->path.command = {lharc, "x", tree};
+  extract->path.folder = work + "/OUTTREE";
+  extract->floor.command = {"lhasa", "xfq", tree};
+  extract->floor.folder = work + "/OUTTREE";
+  RegisterTurns("lharc x, a source tree of 18,000 files (lhasa x, median of 7 in turns)", extract);
   peak("lharc x peak memory in KB, 40,000 members (lhasa x)/path", {lharc, "x", many},
        work + "/OUTMANY");
   peak("lharc x peak memory in KB, 40,000 members (lhasa x)/floor", {"lhasa", "xfq", many},
        work + "/OUTMANY");
+  auto add = std::make_shared<Turns>();
   for (const Tree* t : {&trees[1], &trees[2]}) {
-    std::vector<std::string> add = {lharc, "a", "NEW.LZH"};
-    add.insert(add.end(), t->names.begin(), t->names.end());
-    bool path = t == &trees[1];
-    bench::Register(std::string("lharc a, time per 4,000 files, of 40,000 (of 4,000)/") +
-                        (path ? "path" : "floor"),
-                    AddShare, add, work + "/" + t->folder, std::string("NEW.LZH"),
-                    path ? 10.0 : 1.0)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(3);
+    Turns::Side& side = t == &trees[1] ? add->path : add->floor;
+    side.command = {lharc, "a", "NEW.LZH"};
+    side.command.insert(side.command.end(), t->names.begin(), t->names.end());
+    side.folder = work + "/" + t->folder;
+    side.archive = "NEW.LZH";
+    side.share = t == &trees[1] ? 10.0 : 1.0;
   }
+  RegisterTurns("lharc a, time per 4,000 files, of 40,000 (of 4,000, median of 7 in turns)", add);
   return true;
 }
 

@@ -425,6 +425,7 @@ int Extract(const Context& c, const std::string& archiveName,
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   Extraction extraction;
   if (PlanExtraction(c, archive, shown, chosen, &extraction) != 0) return 1;
+  std::vector<size_t>().swap(chosen);  // the plan knows them: a word a member less to hold
   std::vector<std::string> failures;
   int status = extraction.Write(archive, &failures);
   for (const std::string& failure : failures) Say(c, failure);

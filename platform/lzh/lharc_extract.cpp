@@ -3,17 +3,23 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/dos/ascii_case.h"
 #include "platform/dos/drives.h"
 #include "platform/lzh/file_io.h"
+#include "platform/lzh/files_behind.h"
 #include "platform/lzh/lharc_names.h"
 #include "platform/lzh/temporaries.h"
 
@@ -69,6 +75,26 @@ std::string RealPathOf(int fd) {
   return n <= 0 ? "" : std::string(path, static_cast<size_t>(n));
 }
 
+// Holds SIGINT, SIGTERM and SIGHUP back from a helper thread while it lives (when
+// held), so that they come to the thread that started it.
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(bool held) : held_(held) {
+    if (!held_) return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() {
+    if (held_) pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+
+ private:
+  bool held_;
+  sigset_t old_;
+};
+
 bool Within(const std::string& path, const std::string& root) {
   if (root == "/") return !path.empty() && path[0] == '/';
   return path.compare(0, root.size(), root) == 0 &&
@@ -113,10 +139,54 @@ struct Extraction::Folder {
   bool onDisk = false;
   bool listed = false;
   std::unordered_map<std::string, std::string> listing;  // folded name -> its entry, once read
-  std::unordered_map<std::string, MemberKind> planned;   // what members make in it
 };
 
-Extraction::Extraction() = default;
+// What members make, by the hash of each place's path below the root: a table sized once
+// for every part of every name, a word a place, the kind in its low two bits. Two paths
+// of one hash would only make the plan refuse a member, never lose a file.
+class Extraction::PlannedKinds {
+ public:
+  void Size(size_t places) {
+    size_t capacity = 16;
+    while (capacity < places + places / 2) capacity *= 2;
+    slots_.assign(capacity, 0);
+  }
+  // What a member makes at path; false when none does.
+  bool Find(const std::string& path, MemberKind* kind) const {
+    uint64_t key = Key(path);
+    for (size_t at = key & Mask();; at = (at + 1) & Mask()) {
+      if (slots_[at] == 0) return false;
+      if ((slots_[at] & ~KindBits) == key) {
+        *kind = static_cast<MemberKind>((slots_[at] & KindBits) - 1);
+        return true;
+      }
+    }
+  }
+  void Set(const std::string& path, MemberKind kind) {
+    uint64_t key = Key(path);
+    size_t at = key & Mask();
+    while (slots_[at] != 0 && (slots_[at] & ~KindBits) != key) at = (at + 1) & Mask();
+    slots_[at] = key | (static_cast<uint64_t>(kind) + 1);
+  }
+
+ private:
+  static constexpr uint64_t KindBits = 3;
+  static uint64_t Key(const std::string& path) {
+    return static_cast<uint64_t>(std::hash<std::string>()(path)) & ~KindBits;
+  }
+  size_t Mask() const { return slots_.size() - 1; }
+  std::vector<uint64_t> slots_;
+};
+
+namespace {
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+}  // namespace
+
+Extraction::Extraction() : plannedKinds_(std::make_unique<PlannedKinds>()) {}
 
 Extraction::~Extraction() {
   if (reached_.fd >= 0) close(reached_.fd);
@@ -202,6 +272,7 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
   // then found exactly only, so each keeps its own file. Prefixes are compared as hashes
   // (folded, exact), sorted, so that the plan stays small at any number of members.
   std::vector<std::pair<size_t, size_t>> prefixes;
+  prefixes.reserve(chosen.size());
   std::hash<std::string> hash;
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
@@ -221,7 +292,9 @@ bool Extraction::Plan(const Archive& archive, const std::vector<size_t>& chosen,
   for (size_t k = 1; k < prefixes.size(); ++k)
     if (prefixes[k].first == prefixes[k - 1].first && prefixes[k].second != prefixes[k - 1].second)
       twinned_.insert(prefixes[k].first);
+  const size_t places = prefixes.size();
   std::vector<std::pair<size_t, size_t>>().swap(prefixes);
+  plannedKinds_->Size(places);  // once the prefixes are gone: the two are never held at once
   for (size_t i : chosen) {
     const Member& m = archive.members()[i];
     bool stripped = false;
@@ -253,7 +326,8 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
   for (; k < parts.size() && why.empty(); ++k) {
     folded += "/" + Folded(parts[k]);
     Entry e;
-    Resolve(*folder, fd, parts[k], twinned_.count(std::hash<std::string>()(folded)) > 0, &e);
+    std::string at = Joined(*place, place->size());
+    Resolve(*folder, at, fd, parts[k], twinned_.count(std::hash<std::string>()(folded)) > 0, &e);
     place->push_back(e.name);
     std::string path = Joined(*place, place->size());
     if (k + 1 == parts.size()) {
@@ -261,7 +335,7 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
       if (e.what == What::Folder && wanted != What::Folder) why = "a folder is in its place";
       if (e.what == What::File && wanted == What::Folder) why = "a file is in its place";
       if (e.what == What::Link && wanted == What::Folder) why = "a link is in its place";
-      if (why.empty()) folder->planned[e.name] = m.kind;
+      if (why.empty()) plannedKinds_->Set(path, m.kind);
       lastOnDisk_ = e.onDisk;
       if (own >= 0) {  // this folder is where the next member may start
         if (reached_.fd >= 0 && reached_.fd != root_) close(reached_.fd);
@@ -278,7 +352,7 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
     if (e.what == What::File) why = path + " is a file, not a folder";
     if (!why.empty()) break;
     bool link = e.what == What::Link || followed_.count(path) > 0;
-    folder->planned[e.name] = MemberKind::Folder;
+    plannedKinds_->Set(path, MemberKind::Folder);
     int next = -1;
     if (e.onDisk && fd >= 0 && (next = EnterPart(fd, e.name, path, link, &why)) < 0) break;
     if (link) followed_.insert(path);
@@ -290,19 +364,18 @@ bool Extraction::PlanMember(const Member& m, const std::vector<std::string>& par
   return why.empty() || Fail(why, err);
 }
 
-void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool twinned,
-                         Entry* entry) {
+void Extraction::Resolve(Folder& folder, const std::string& at, int fd, const std::string& part,
+                         bool twinned, Entry* entry) {
   struct stat st;
   entry->name = part;
   if (fd >= 0 && fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     entry->what = WhatOf(st);
     entry->onDisk = true;
   }
-  auto planned = folder.planned.find(part);
-  if (planned != folder.planned.end()) {
-    if (planned->second != MemberKind::Folder || entry->what != What::Folder)
-      entry->what = WhatOf(planned->second);
-    entry->madeLink = planned->second == MemberKind::Link;
+  MemberKind planned;
+  if (plannedKinds_->Find(PathIn(at, part), &planned)) {
+    if (planned != MemberKind::Folder || entry->what != What::Folder) entry->what = WhatOf(planned);
+    entry->madeLink = planned == MemberKind::Link;
     return;
   }
   if (entry->onDisk || twinned || fd < 0) return;
@@ -329,10 +402,10 @@ void Extraction::Resolve(Folder& folder, int fd, const std::string& part, bool t
   entry->name = name;
   entry->what = WhatOf(st);
   entry->onDisk = true;
-  auto twin = folder.planned.find(name);
-  if (twin != folder.planned.end()) {
-    entry->what = WhatOf(twin->second);
-    entry->madeLink = twin->second == MemberKind::Link;
+  MemberKind twin;
+  if (plannedKinds_->Find(PathIn(at, name), &twin)) {
+    entry->what = WhatOf(twin);
+    entry->madeLink = twin == MemberKind::Link;
   }
 }
 
@@ -358,9 +431,20 @@ namespace lzh {
 class Extraction::Writer : public MemberSink {
  public:
   Writer(Extraction& x, const Archive& archive, std::vector<std::string>* failures)
-      : x_(x), archive_(archive), failures_(failures) {}
+      : x_(x),
+        archive_(archive),
+        failures_(failures),
+        behind_(std::make_unique<FilesBehind>(
+            [this](uint32_t tag, uint32_t count, const std::string& why) {
+              Made(tag, count, why);
+            })) {
+    // Sized once: doubling as it grows would hold half again as much at its peak.
+    pending_.reserve(static_cast<size_t>(
+        std::count_if(x_.planned_.begin(), x_.planned_.end(), [](char p) { return p != 0; })));
+  }
   ~Writer() override {
-    if (folder_ >= 0) close(folder_);
+    behind_.reset();
+    held_.reset();
   }
 
   bool Begin(size_t i) override {
@@ -375,20 +459,34 @@ class Extraction::Writer : public MemberSink {
     bool made = EnterFolder(folders, &why);
     if (made && member_->kind == MemberKind::Folder) made = MakeFolder(&why);
     if (made && member_->kind == MemberKind::Link) made = MakeLink(&why);
-    if (made && member_->kind == MemberKind::File) made = OpenFile(&why);
+    error_ = 0;
+    // A small file is handed to the thread that makes files; a large one written here.
+    handed_ = member_->kind == MemberKind::File && member_->Size() <= FilesBehind::Largest;
+    if (handed_) bytes_.reserve(static_cast<size_t>(member_->Size()));
+    if (made && member_->kind == MemberKind::File && !handed_) made = OpenFile(&why);
     if (!made) return Failed(why);
     return member_->kind == MemberKind::File;
   }
 
   bool Write(const char* data, size_t size) override {
     if (SignalCame()) error_ = EINTR;
-    if (error_ == 0) error_ = WriteAll(file_, data, size);
+    if (error_ == 0 && handed_ && bytes_.size() + size > FilesBehind::Largest) error_ = EFBIG;
+    if (error_ == 0 && handed_) bytes_.append(data, size);
+    if (error_ == 0 && !handed_) error_ = WriteAll(file_, data, size);
     return error_ == 0;
   }
 
   void End(const std::string& why) override {
     std::string reason = error_ != 0 ? std::strerror(error_) : why;
     uint32_t modified = member_->span.fields.modified;
+    if (handed_) {
+      handed_ = false;
+      if (reason.empty())
+        behind_->Add(held_, name_, std::move(bytes_), modified, static_cast<uint32_t>(index_));
+      bytes_ = std::string();
+      if (!reason.empty()) Failed(reason);
+      return;
+    }
     if (reason.empty() && modified != 0) {
       struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
       futimens(file_, times);
@@ -398,26 +496,47 @@ class Extraction::Writer : public MemberSink {
     if (!reason.empty()) Failed(reason);
   }
 
-  // Renames every temporary into its place, in archive order; after a signal, the rest
-  // are removed instead.
+  // Renames every temporary into its place, in archive order within each folder; after
+  // a signal, the rest are removed instead. A rename changes its own folder alone, so
+  // the folders are shared among a few threads, each folder always on the same one.
   void Commit() {
-    for (const Pending& p : pending_) {
-      std::vector<std::string> folders = Split(x_.PlaceOf(p.member));
-      std::string name = folders.back(), temp = TemporaryNameWith(name, p.count), why;
-      folders.pop_back();
-      if (!EnterFolder(folders, &why)) {
-        failures_->push_back(archive_.members()[p.member].name + ": " + why);
-        status_ = 1;
-        continue;
-      }
-      bool onDisk = x_.planned_[p.member] == OnDisk;
-      placed_ = false;
-      if (SignalCame() || !MoveIntoPlace(temp, name, onDisk, &why)) {
-        if (!why.empty()) failures_->push_back(archive_.members()[p.member].name + ": " + why);
-        status_ = 1;
-        if (!placed_) unlinkat(folder_, temp.c_str(), 0);  // it was not moved
-      }
+    held_.reset();
+    folder_ = -1;
+    std::vector<Run> runs;
+    std::hash<std::string> hash;
+    std::string last;
+    for (size_t k = 0; k < pending_.size(); ++k) {
+      std::string place = x_.PlaceOf(pending_[k].member);
+      std::string folder = place.substr(0, place.rfind('/') + 1);
+      if (runs.empty() || folder != last)
+        runs.push_back(Run{static_cast<uint32_t>(k), 0, static_cast<uint32_t>(hash(folder))});
+      runs.back().end = static_cast<uint32_t>(k + 1);
+      last = folder;
     }
+    const size_t threads = std::min<size_t>(MaxThreads, runs.size());
+    std::vector<Failures> failed(threads);
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t)
+      workers.emplace_back([&, t] { CommitRuns(runs, t, threads, &failed[t]); });
+    if (threads > 0) CommitRuns(runs, 0, threads, &failed[0]);
+    for (std::thread& worker : workers) worker.join();
+    Failures all;
+    for (Failures& f : failed) all.insert(all.end(), f.begin(), f.end());
+    std::sort(all.begin(), all.end());
+    for (auto& f : all)  // a signal's stop (no reason) is no failure of its own to report
+      if (!f.second.empty()) failures_->push_back(std::move(f.second));
+    if (!all.empty()) status_ = 1;
+  }
+
+  // Waits for every file handed over; then pending_ and the failures are whole, in
+  // archive order.
+  void Finish() {
+    behind_->Wait();
+    std::sort(pending_.begin(), pending_.end(),
+              [](const Pending& a, const Pending& b) { return a.member < b.member; });
+    std::sort(behindFailed_.begin(), behindFailed_.end());
+    for (auto& f : behindFailed_) failures_->push_back(std::move(f.second));
+    behindFailed_.clear();
   }
 
   // Removes every temporary and every folder made for them.
@@ -429,7 +548,7 @@ class Extraction::Writer : public MemberSink {
       if (EnterFolder(folders, &why))
         unlinkat(folder_, TemporaryNameWith(name, p.count).c_str(), 0);
     }
-    if (folder_ >= 0) close(folder_);
+    held_.reset();
     folder_ = -1;
     for (size_t k = made_.size(); k-- > 0;) rmdir(made_[k].c_str());
   }
@@ -439,8 +558,8 @@ class Extraction::Writer : public MemberSink {
  private:
   // A member written, waiting for its place: the member, and the count of its temporary.
   struct Pending {
-    size_t member;
-    unsigned count;
+    uint32_t member;
+    uint32_t count;
   };
 
   static std::vector<std::string> Split(const std::string& place) {
@@ -452,6 +571,66 @@ class Extraction::Writer : public MemberSink {
         parts.back() += c;
     }
     return parts;
+  }
+
+  // A few contiguous members that go into one folder, and the thread that renames them.
+  struct Run {
+    uint32_t begin, end, thread;
+  };
+  static constexpr size_t MaxThreads = 4;
+  using Failures = std::vector<std::pair<uint32_t, std::string>>;  // by member
+
+  // The renames of the runs of thread t, of threads; failures into *failed.
+  void CommitRuns(const std::vector<Run>& runs, size_t t, size_t threads, Failures* failed) {
+    SignalsHeld held(t != 0);
+    for (const Run& run : runs) {
+      if (run.thread % threads != t) continue;
+      std::vector<std::string> folders = Split(x_.PlaceOf(pending_[run.begin].member));
+      folders.pop_back();
+      std::string why;
+      int fd = OpenFolder(folders, &why);
+      for (uint32_t k = run.begin; k < run.end; ++k) {
+        const Pending& p = pending_[k];
+        const std::string& name = archive_.members()[p.member].name;
+        if (fd < 0) {
+          failed->emplace_back(p.member, name + ": " + why);
+          continue;
+        }
+        std::string place = x_.PlaceOf(p.member), err;
+        place = place.substr(place.rfind('/') + 1);
+        std::string temp = TemporaryNameWith(place, p.count);
+        bool placed = false, onDisk = x_.planned_[p.member] == OnDisk;
+        if (SignalCame() || !MoveIntoPlace(fd, temp, place, onDisk, &placed, &err)) {
+          failed->emplace_back(p.member, err.empty() ? "" : name + ": " + err);
+          if (!placed) unlinkat(fd, temp.c_str(), 0);  // it was not moved
+        }
+      }
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  // The folder of a place, open, through the links the plan follows; -1 with *err set.
+  int OpenFolder(const std::vector<std::string>& folders, std::string* err) const {
+    int fd = openat(x_.root_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string path;
+    for (size_t k = 0; k < folders.size() && fd >= 0; ++k) {
+      path += (path.empty() ? "" : "/") + folders[k];
+      int next = x_.EnterPart(fd, folders[k], path, x_.followed_.count(path) > 0, err);
+      close(fd);
+      fd = next;
+    }
+    return fd;
+  }
+
+  // What the thread that makes files tells of the file of member tag.
+  void Made(uint32_t tag, uint32_t count, const std::string& why) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (why.empty()) {
+      pending_.push_back(Pending{tag, count});
+      return;
+    }
+    behindFailed_.emplace_back(tag, archive_.members()[tag].name + ": " + why);
+    status_ = 1;
   }
 
   bool Failed(const std::string& why) {
@@ -472,7 +651,7 @@ class Extraction::Writer : public MemberSink {
   // three below do.
   bool EnterFolder(const std::vector<std::string>& folders, std::string* err) {
     if (folder_ >= 0 && folders == folders_) return true;
-    if (folder_ >= 0) close(folder_);
+    held_.reset();  // closed once the files handed over in it are made
     folders_ = folders;
     folder_ = openat(x_.root_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::string path;
@@ -488,6 +667,7 @@ class Extraction::Writer : public MemberSink {
         return false;
       }
     }
+    held_ = std::make_shared<HeldFolder>(folder_);
     if (cleaned_.insert(path).second) RemoveStaleTemporariesIn(HostPath({}, path));
     return true;
   }
@@ -511,7 +691,8 @@ class Extraction::Writer : public MemberSink {
       unsigned count = 0;
       std::string temp = TemporaryName(name_, &count);
       if (make(temp)) {
-        pending_.push_back(Pending{index_, count});
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_.push_back(Pending{static_cast<uint32_t>(index_), count});
         return true;
       }
       if (errno != EEXIST) return Fail(std::strerror(errno), err);
@@ -547,25 +728,25 @@ class Extraction::Writer : public MemberSink {
   // where the file system cannot swap, renames it over. Renaming over an existing file
   // makes the file system write the new one out at once, a wait for every member
   // extracted over an old file.
-  bool MoveIntoPlace(const std::string& tempName, const std::string& placeName, bool onDisk,
-                     std::string* err) {
+  static bool MoveIntoPlace(int folder, const std::string& tempName, const std::string& placeName,
+                            bool onDisk, bool* placed, std::string* err) {
     const char* temp = tempName.c_str();
     const char* name = placeName.c_str();
-    placed_ = false;
+    *placed = false;
     // The plan knows whether something is there: the likely call comes first.
-    if (!onDisk && renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
+    if (!onDisk && renameat2(folder, temp, folder, name, RENAME_NOREPLACE) == 0) return true;
     if ((onDisk || errno == EEXIST) &&
-        renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
-      placed_ = true;
+        renameat2(folder, temp, folder, name, RENAME_EXCHANGE) == 0) {
+      *placed = true;
       // The old file is tried twice: a passing fault should not leave it behind.
-      if (unlinkat(folder_, temp, 0) == 0 || unlinkat(folder_, temp, 0) == 0) return true;
+      if (unlinkat(folder, temp, 0) == 0 || unlinkat(folder, temp, 0) == 0) return true;
       if (errno == EISDIR) {  // a folder came into its place meanwhile: it goes back
-        placed_ = renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) != 0;
+        *placed = renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0;
         return Fail("a folder is in its place", err);
       }
       return Fail(std::string("the old file stays as ") + temp + ": " + std::strerror(errno), err);
     }
-    if (renameat(folder_, temp, folder_, name) != 0) return Fail(std::strerror(errno), err);
+    if (renameat(folder, temp, folder, name) != 0) return Fail(std::strerror(errno), err);
     return true;
   }
 
@@ -575,11 +756,17 @@ class Extraction::Writer : public MemberSink {
   const Member* member_ = nullptr;
   size_t index_ = 0;
   std::vector<std::string> folders_;
-  std::vector<Pending> pending_;
+  std::vector<Pending> pending_;   // guarded by mutex_ until Finish
+  Failures behindFailed_;          // the same
   std::vector<std::string> made_;  // folders made, in order
   std::set<std::string> cleaned_;  // folders whose stale temporaries are gone
-  int folder_ = -1, file_ = -1, error_ = 0, status_ = 0;
-  bool placed_ = false;  // the last MoveIntoPlace put the new file in place
+  int folder_ = -1, file_ = -1, error_ = 0;
+  std::atomic<int> status_{0};
+  std::mutex mutex_;
+  std::shared_ptr<HeldFolder> held_;  // owns folder_
+  std::unique_ptr<FilesBehind> behind_;
+  bool handed_ = false;  // the member's bytes go to behind_
+  std::string bytes_;
   std::string name_;
 };
 
@@ -587,7 +774,9 @@ int Extraction::Write(const Archive& archive, std::vector<std::string>* failures
   DeferredSignals deferred;  // a signal ends lharc only once the temporaries are gone
   Writer writer(*this, archive, failures);
   std::string why;
-  if (!archive.ReadData(&writer, &why)) {
+  bool read = archive.ReadData(&writer, &why);
+  writer.Finish();
+  if (!read) {
     failures->push_back(why);
     writer.Undo();
     return 1;

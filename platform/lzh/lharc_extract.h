@@ -55,6 +55,7 @@ class Extraction {
   struct Entry;
   struct Folder;
   class Writer;
+  class PlannedKinds;
   // Finds the place of member m, whose name has parts. Returns false and sets *err on
   // failure.
   // The parts of m's name below the folder (*stripped when a leading '/', '\\' or drive
@@ -70,7 +71,9 @@ class Extraction {
   // 1 when the folder open at fd lies inside the root or a mapped drive.
   int Allowed(int fd) const;
   // What part is in folder (open at fd, -1 when it is not on disk yet), as found there.
-  void Resolve(Folder& folder, int fd, const std::string& part, bool twinned, Entry* entry);
+  // at is the folder's path below the root, as found.
+  void Resolve(Folder& folder, const std::string& at, int fd, const std::string& part, bool twinned,
+               Entry* entry);
   Folder& FolderAt(const std::string& path, bool exists);
 
   int root_ = -1;
@@ -92,6 +95,7 @@ class Extraction {
   } reached_;
   std::unordered_map<size_t, std::string> movedPlaces_;  // places other than the name says
   std::unordered_set<size_t> twinned_;                   // hashes of folded prefixes with twins
+  std::unique_ptr<PlannedKinds> plannedKinds_;           // what members make, by their place
 };
 
 // The parts of a member's name, its folders and itself; empty when the name could

@@ -20,6 +20,7 @@
 #include "platform/lzh/archive_writer.h"
 #include "platform/lzh/crc16.h"
 #include "platform/lzh/lharc_command.h"
+#include "platform/lzh/test_data.h"
 
 namespace lzh {
 namespace {
@@ -361,6 +362,9 @@ TEST(LharcExtract, NothingIsExtractedWhenAMemberCannotBeMadeOrLeavesTheFolder) {
   };
   Bytes badCrc = Ours("LATE/BAD.TXT", text);
   badCrc[badCrc.size() - 3] ^= 0x55;  // its data, after the header
+  // Too large to be made behind the decoding, as the small ones before it are.
+  Bytes badLarge = Ours("LATE/BIG.BIN", RandomBytes(300 * 1024, 3));
+  badLarge[badLarge.size() - 3] ^= 0x55;
   const Case cases[] = {
       {"a folder link leading out of every drive", Ours("OUT/EVIL.TXT", "x"), "OUT/EVIL.TXT"},
       {"the same link in another case", Ours("out/EVIL.TXT", "x"), "out/EVIL.TXT"},
@@ -376,6 +380,7 @@ TEST(LharcExtract, NothingIsExtractedWhenAMemberCannotBeMadeOrLeavesTheFolder) {
       {"a part too long for the host", Ours(std::string(300, 'N'), "x"), "name too long"},
       {"a name of 60,000 bytes", Ours(LongPath(60000), "x"), "name too long"},
       {"a CRC error after good members, one in a new folder", badCrc, "CRC error"},
+      {"a CRC error in a large member after small ones", badLarge, "CRC error"},
   };
   char outside[] = "/tmp/lharc-outside-XXXXXX";
   ASSERT_NE(mkdtemp(outside), nullptr);

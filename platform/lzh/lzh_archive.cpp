@@ -194,7 +194,7 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
     return Fail("bad header", err);
   m.name = stored.name;
   if (!stored.target.empty() || !stored.comment.empty())
-    m.extra.reset(new Member::Extra{stored.target, stored.comment});
+    m.extra.reset(new Member::Extra{stored.target, stored.comment, 0});
   m.span.offset = static_cast<size_t>(*at);
   m.span.length = static_cast<size_t>(h.raw_data_len + h.compressed_length);
   m.span.fields.method = h.compress_method;
@@ -202,7 +202,6 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
   m.span.fields.originalSize = h.length;
   m.span.fields.modified = h.timestamp;
   m.span.fields.crc = h.crc;
-  m.size = h.length;
   m.crc = h.crc;
   m.macBinary = m.kind == MemberKind::File && h.os_type == LHA_OS_TYPE_MACOS;
   // Amiga LhA stores a folder entry as an empty -lh0- member named with a trailing '/'.
@@ -230,7 +229,8 @@ bool Archive::Unwrapped(Member* m, std::string* err) const {
   SourceReader reader(*source_, m->span.offset);
   if (reader.reader() == nullptr || lha_reader_next_file(reader.reader()) == nullptr)
     return Fail(m->name + ": bad header", err);
-  Decode(reader.reader(), nullptr, &m->size, &m->crc);
+  if (!m->extra) m->extra = std::make_unique<Member::Extra>();
+  Decode(reader.reader(), nullptr, &m->extra->unwrappedSize, &m->crc);
   return true;
 }
 
@@ -255,7 +255,7 @@ bool Archive::ReadData(MemberSink* sink, std::string* err) const {
       sink->End("not written");
       continue;
     }
-    sink->End(size == m.size && crc == m.crc ? "" : wrong);
+    sink->End(size == m.Size() && crc == m.crc ? "" : wrong);
   }
   return true;
 }

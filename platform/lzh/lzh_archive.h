@@ -21,25 +21,29 @@ enum class MemberKind { File, Folder, Link };
 struct Member {
   std::string name;  // as stored, folders separated by '/'
   MemberKind kind = MemberKind::File;
-  bool folder = false;  // kind == Folder
-  // Rare, so kept apart: a Link's target as stored, and what follows a NUL in a level-0
-  // or level-1 name field.
-  struct Extra {
-    std::string linkTarget, comment;
-  };
-  std::unique_ptr<Extra> extra;
-  const std::string& linkTarget() const { return extra ? extra->linkTarget : Empty(); }
-  const std::string& comment() const { return extra ? extra->comment : Empty(); }
-  static const std::string& Empty();
-  MemberSpan span;         // its header and data in the archive, and what the header says
-  uint64_t size = 0;       // the bytes extracting gives (a MacBinary wrapper taken off)
-  uint16_t crc = 0;        // their CRC-16
+  bool folder = false;     // kind == Folder
   bool macBinary = false;  // MacLHA's: the header's CRC covers the wrapped bytes
   bool ownHeader = false;  // a level-0 folder entry read here, not by liblhasa
   // Its names are code page text (an MS-DOS LHA's: OS id 'M', or a level-0 or level-1
   // header naming no system and with no Unix extension), converted to reach the host;
   // otherwise (LHa for UNIX's 'U' and every other system) their bytes are kept.
   bool codePageNames = false;
+  uint16_t crc = 0;  // the CRC-16 of the bytes extracting gives
+  // Rare, so kept apart: a Link's target as stored, what follows a NUL in a level-0 or
+  // level-1 name field, and the size of a MacBinary member once unwrapped.
+  struct Extra {
+    std::string linkTarget, comment;
+    uint64_t unwrappedSize = 0;
+  };
+  std::unique_ptr<Extra> extra;
+  const std::string& linkTarget() const { return extra ? extra->linkTarget : Empty(); }
+  const std::string& comment() const { return extra ? extra->comment : Empty(); }
+  static const std::string& Empty();
+  MemberSpan span;  // its header and data in the archive, and what the header says
+  // The bytes extracting gives (a MacBinary wrapper taken off).
+  uint64_t Size() const {
+    return macBinary && extra ? extra->unwrappedSize : span.fields.originalSize;
+  }
 };
 
 // What receives the members' bytes as they are decoded, in archive order.

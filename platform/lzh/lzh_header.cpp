@@ -37,7 +37,7 @@ std::vector<unsigned char> Level2Header(const HeaderFields& fields) {
   }
   std::vector<unsigned char> h;
   Put16(h, 0);  // the header's length, set below
-  h.insert(h.end(), fields.method.begin(), fields.method.begin() + 5);
+  h.insert(h.end(), fields.method.c_str(), fields.method.c_str() + 5);
   Put32(h, fields.packedSize);
   Put32(h, fields.originalSize);
   Put32(h, fields.modified);

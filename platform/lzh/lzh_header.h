@@ -3,18 +3,39 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lzh {
 
+// A method's five letters ("-lh5-", "-lh0-", "-lhd-" ...), in the few bytes they take:
+// every member of an archive keeps one.
+class Method {
+ public:
+  Method() = default;
+  Method(std::string_view letters) {  // NOLINT: taken as a string
+    std::memcpy(id_, letters.data(), letters.size() < 5 ? letters.size() : 5);
+  }
+  Method(const char* letters) : Method(std::string_view(letters)) {}  // NOLINT
+  const char* c_str() const { return id_; }
+  operator std::string_view() const { return id_; }  // NOLINT
+  bool operator==(const Method& other) const { return std::strcmp(id_, other.id_) == 0; }
+  bool operator==(std::string_view letters) const { return letters == id_; }
+  bool operator==(const char* letters) const { return std::string_view(letters) == id_; }
+
+ private:
+  char id_[6] = {};
+};
+
 // What a header says about its member, its name aside.
 struct StoredFields {
-  std::string method;       // "-lh5-", "-lh0-", "-lhd-" ...
+  Method method;
+  uint16_t crc = 0;         // CRC-16 of the original bytes
+  uint32_t modified = 0;    // seconds since 1970
   uint64_t packedSize = 0;  // the member's data, headers not counted
   uint64_t originalSize = 0;
-  uint32_t modified = 0;  // seconds since 1970
-  uint16_t crc = 0;       // CRC-16 of the original bytes
 };
 
 // The same with the name, for writing.

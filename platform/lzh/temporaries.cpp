@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <unordered_map>
 #include <vector>
@@ -65,9 +66,10 @@ std::string TemporaryNameWith(const std::string& name, unsigned count) {
 }
 
 std::string TemporaryName(const std::string& name, unsigned* count) {
-  static unsigned next = 0;
-  if (count != nullptr) *count = next;
-  return TemporaryNameWith(name, next++);
+  static std::atomic<unsigned> next{0};  // lharc x names temporaries on two threads
+  unsigned n = next++;
+  if (count != nullptr) *count = n;
+  return TemporaryNameWith(name, n);
 }
 
 void RemoveStaleTemporariesIn(const std::string& hostPath) {
