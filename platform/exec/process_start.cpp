@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -125,7 +126,11 @@ unsigned Spawn(const std::vector<std::string>& argv, bool detached, const ChildS
   std::vector<char*> args = ArgumentPointers(argv);
   std::vector<char*> environment;
   if (!setup.environment.empty()) environment = EnvironmentWith(setup.environment);
-  SpawnSetup how(detached, setup.descriptor3);
+  // The two set-ups that hand on no descriptor are made once: posix_spawn only reads them.
+  static const SpawnSetup detachedStart(true, -1), waitedStart(false, -1);
+  std::unique_ptr<SpawnSetup> own;
+  if (setup.descriptor3 >= 0) own = std::make_unique<SpawnSetup>(detached, setup.descriptor3);
+  const SpawnSetup& how = own ? *own : detached ? detachedStart : waitedStart;
   int error = posix_spawn(child, args[0], how.Actions(), how.Attributes(), args.data(),
                           environment.empty() ? environ : environment.data());
   return error == 0 ? 0 : Failure(argv[0], error, err);
