@@ -2,7 +2,6 @@
 // columns into the window; P = W + K is where typing inserts.
 #include "editor/edit_field.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -84,6 +83,17 @@ void MoveTo(Cursor& cursor, const char* buffer, short p) {
   KeepInWindow(cursor, buffer);
 }
 
+// A stray lead byte (at the end of the text, or before a byte that cannot follow it) takes
+// the byte an edit puts behind it as its trail: the cursor and the window's first column
+// then go back to that character's first byte.
+void Realign(Cursor& cursor, const char* buffer) {
+  std::string_view text(buffer);
+  short p = cursor.P();
+  if (dos::IsTrailByteAt(text, static_cast<size_t>(p))) --p;
+  if (dos::IsTrailByteAt(text, static_cast<size_t>(cursor.w))) --cursor.w;
+  MoveTo(cursor, buffer, p);
+}
+
 void MoveLeft(Cursor& cursor, const char* buffer) {
   if (cursor.P() > 0) MoveTo(cursor, buffer, PreviousCharacter(buffer, cursor.P()));
 }
@@ -140,26 +150,25 @@ void EditKey(Cursor& cursor, char* buffer, short end, unsigned char ch, unsigned
     // place; it goes in whole or not at all, so the text never ends in half a character.
     char bytes[2] = {static_cast<char>(ch), static_cast<char>(sc)};
     short count = dos::IsLeadByte(ch) ? 2 : 1;
-    if (count == 2 && !screen::IsTrailByte(sc)) return;
+    if (count == 2 && !dos::IsTrailByte(sc)) return;
     if (length + count > end) return;
     Insert(buffer, cursor.P(), bytes, count);
-    ch = 0;
-    sc = screen::ScanRight;
+    MoveTo(cursor, buffer, static_cast<short>(cursor.P() + count));  // as cursor right would
+    Realign(cursor, buffer);
   } else if (ch == screen::KeyBackspace) {
     if (cursor.P() == 0) return;
     short before = PreviousCharacter(buffer, cursor.P());
     Remove(buffer, before);
     MoveTo(cursor, buffer, before);
-    return;
+    Realign(cursor, buffer);
   } else if (ch == screen::Ctrl('E')) {
     std::memset(buffer + cursor.P(), 0, length - cursor.P());
-    KeepInWindow(cursor, buffer);
-    return;
+    Realign(cursor, buffer);
   }
   if (ch != 0) return;
   if (sc == screen::ScanDelete) {
     if (cursor.P() < length) Remove(buffer, cursor.P());
-    KeepInWindow(cursor, buffer);
+    Realign(cursor, buffer);
   } else if (sc == screen::ScanLeft) {
     MoveLeft(cursor, buffer);
   } else if (sc == screen::ScanRight) {

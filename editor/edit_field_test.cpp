@@ -214,6 +214,18 @@ TEST(EditField, DoubleByteCharacters) {
        "A" + kanji40, Pad(("A" + kanji40).substr(0, 65), 66), 79, "[065]"},
       {"end of a long text", kanji40, 120, std::vector<KeyEvent>{screen::KeyEnd}, kanji40,
        Pad(kanji40.substr(16), 66), 78, "[080]"},
+      {"a lead byte before a blank is one character", "\x95 A", 120, Repeat(screen::KeyRight, 2),
+       "\x95 A", Pad("\x95 A", 66), 16, "[002]"},
+      // Delete takes the blank away, and the stray lead byte takes B as its trail: the
+      // cursor goes back onto that character's first byte.
+      {"a stray lead byte takes a trail byte", "A\x95 B", 120,
+       std::vector<KeyEvent>{screen::KeyRight, screen::KeyRight, screen::KeyDelete},
+       "A\x95"
+       "B",
+       Pad("A\x95"
+           "B",
+           66),
+       15, "[001]"},
       {"a lone lead byte at the end is one character", "AB\x95", 120,
        std::vector<KeyEvent>{screen::KeyEnd, screen::KeyBackspace}, "AB", Pad("AB", 66), 16,
        "[002]"},

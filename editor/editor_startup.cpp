@@ -6,6 +6,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/general_screen.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_search.h"
 #include "platform/dos/readable_file.h"
@@ -17,8 +18,10 @@ namespace editor {
 
 namespace {
 
-// The command interpreters a new project may use, the first one found wins.
+// The command interpreters a new project may use, the first one found wins; without
+// either, doscmd's prompt, which the launcher opens in a DOS box.
 const char* const CommandInterpreters[] = {"A:\\COMMAND.COM", "C:\\COMMAND.COM"};
+const char OwnInterpreter[] = "DOSCMD.PIF";
 
 void SetText(project::GeneralField field, const char* value) {
   project::CopyText(projectDefinition.field(field), project::TextFieldSize, value);
@@ -33,6 +36,7 @@ void ApplyNewFileDefaults() {
       return;
     }
   }
+  SetText(project::GeneralField::dosPrompt, OwnInterpreter);
 }
 
 // A Linux path on a mapped drive other than Z: in its DOS form, as the launcher's Edit
@@ -49,7 +53,7 @@ std::string DosFormOf(const char* word) {
 
 }  // namespace
 
-int TakeCommandLine(int argc, const char* const* argv) {
+int TakeCommandLine(int argc, const char* const* argv, std::string* err) {
   std::memset(projectFileName, 0, sizeof projectFileName);
   const char* fileWord = nullptr;
   bool optionsEnded = false;  // after "--" every word is a file name
@@ -63,6 +67,13 @@ int TakeCommandLine(int argc, const char* const* argv) {
   if (fileWord == nullptr || fileWord[0] == '\0') fileWord = "TEST.PRO";
   // A long host path whose DOS form fits is taken in that form.
   std::string dosForm = DosFormOf(fileWord);
+  // Otherwise a DOS path has its names in the code page, as every DOS path does, so that
+  // a name in Japanese reaches its file; a Linux path stays as it is.
+  std::string reason;
+  if (dosForm.empty() && fileWord[0] != '/' && !dos::HostToDos(fileWord, &dosForm, &reason)) {
+    if (err) *err = std::string(fileWord) + ": " + reason;
+    return -1;
+  }
   if (!dosForm.empty()) fileWord = dosForm.c_str();
   if (!project::CopyText(projectFileName, sizeof projectFileName, fileWord)) {
     // A cut name could be another file, which a save would overwrite.
@@ -107,20 +118,28 @@ bool LoadProjectOrDefaults(const char* message, std::string* err) {
 
 int RunEditor(int argc, const char* const* argv, const char* programFile) {
   SetEditorPath(programFile, argc > 0 ? argv[0] : "");
-  if (!TakeCommandLine(argc, argv)) {
+  std::string reason;
+  int taken = TakeCommandLine(argc, argv, &reason);
+  if (taken < 0) {
+    // No file that a save could reach under that name: a save would write another.
+    std::fprintf(stderr, "talvo: %s\n", reason.c_str());
+    return RefusedStatus;
+  }
+  if (taken == 0) {
     std::fputs("Project file name too long\n", stderr);
     return ExitStatus;
   }
   // A file that cannot be read would show as an empty project, which a save would
   // then write over it.
-  std::string reason;
   if (!dos::CheckReadableFile(projectFileName, &reason)) {
-    std::fprintf(stderr, "talvo: %s: %s\n", projectFileName, reason.c_str());
+    std::fprintf(stderr, "talvo: %s: %s\n", dos::ShownOnHost(projectFileName).c_str(),
+                 reason.c_str());
     return RefusedStatus;
   }
   project::ClearProject(&projectDefinition);
   if (!LoadProjectOrDefaults("PreRead Project Define File", &reason)) {
-    std::fprintf(stderr, "talvo: %s: %s\n", projectFileName, reason.c_str());
+    std::fprintf(stderr, "talvo: %s: %s\n", dos::ShownOnHost(projectFileName).c_str(),
+                 reason.c_str());
     return RefusedStatus;
   }
   while (GeneralScreen() != GeneralCommand::Exit) {

@@ -93,6 +93,28 @@ TEST(TakeCommandLine, ALinuxPathOnAMappedDriveTakesItsDosForm) {
   EXPECT_EQ(std::string(projectFileName), "C:\\" + std::string(240, 'L') + ".PRO");
 }
 
+// The words are in the locale's encoding (UTF-8 in the tests); a DOS name is kept in code
+// page 932, which lacks some characters; a Linux path stays as the host names it.
+TEST(TakeCommandLine, NamesInTheCodePage) {
+  const struct {
+    const char* word;
+    const char* fileName;
+  } cases[] = {
+      {"\xE8\xA1\xA8\xE7\xA4\xBA.PRO", "\x95\x5C\x8E\xA6.PRO"},        // 表示.PRO
+      {"C:\\\xE3\x82\xBD.PRO", "C:\\\x83\x5C.PRO"},                    // C:\ソ.PRO
+      {"/usr/share/\xE8\xA1\xA8.PRO", "/usr/share/\xE8\xA1\xA8.PRO"},  // a Linux path on Z:
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TakeWords({c.word}), 1) << c.word;
+    EXPECT_STREQ(projectFileName, c.fileName) << c.word;
+  }
+  std::string err;
+  const char* words[] = {"talvo", "caf\xC3\xA9.PRO"};  // code page 932 has no e acute
+  EXPECT_EQ(TakeCommandLine(2, words, &err), -1);
+  EXPECT_STREQ(projectFileName, "");
+  EXPECT_NE(err.find("caf\xC3\xA9.PRO: "), std::string::npos) << err;
+}
+
 TEST(TakeCommandLine, RefusesANameTooLongToHold) {
   std::string longName(300, 'N');
   EXPECT_EQ(TakeWords({longName.c_str()}), 0);
@@ -126,7 +148,7 @@ TEST(LoadProjectOrDefaults, NewFileTakesTheFirstCommandInterpreterFound) {
       {"AC", {"A:\\COMMAND.COM", "C:\\COMMAND.COM"}, "A:\\COMMAND.COM"},
       {"AC", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},
       {"AC", {"A:\\COMMAND.COM"}, "A:\\COMMAND.COM"},
-      {"AC", {}, ""},
+      {"AC", {}, "DOSCMD.PIF"},  // none: doscmd's prompt
       {"C", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},   // A: not mapped
       {"AC", {"A:\\command.com"}, "A:\\COMMAND.COM"},  // found without regard to case
   };

@@ -76,4 +76,13 @@ wait_until 'cmp -s "$work/a/JP.PRO" "$work/expected.pro"' 20 || {
 press C-q
 wait_for main "EXITED 3"
 
+# A file named in Japanese on the command line (in the locale's encoding) is the project's
+# file, shown in the code page on row 20.
+cp "$work/expected.pro" "$work/a/表示.PRO"
+tm new-session -d -x 80 -y 25 -s named -c "$work/a" \
+  "env DOS_DRIVES='A=$work/a;C=$work/c;T=$work/t' '$work/t/talvo' 表示.PRO; echo EXITED \$?; sleep 60"
+wait_line named "Proj.Comment: 表示サンプル・プログラム" && wait_line named "Project Define File:  表示.PRO"
+tm send-keys -t named C-q
+wait_for named "EXITED 3"
+
 end_test "talvo in tmux with code page 932: all steps passed"

@@ -3,6 +3,7 @@
 # file reached through a symbolic link writes the file the link leads to and keeps the
 # link; Ctrl-S under a file size limit (prlimit --fsize) does not end the program but
 # says "Cannot write this file," and why, leaves the old file and no temporary file;
+# Ctrl-R on a file whose reading fails shows why, and Ctrl-S then refuses that file;
 # started in a folder named x\y beside a folder x/y, TALVO saves into x\y.
 set -u
 bin="${VORLAN_BIN:?set VORLAN_BIN to the bin folder of the build}"
@@ -44,6 +45,20 @@ tm send-keys -t limit C-q
 wait_for limit "EXITED 3"
 cmp -s "$work/old.pro" "$work/a/REAL/SAMPLE.PRO" || fail "the old file was changed"
 [ "$(ls -A "$work/a/REAL")" == "SAMPLE.PRO" ] || fail "left behind: $(ls -A "$work/a/REAL")"
+
+# Ctrl-R on a file whose reading fails (EIO): the reason is shown, and Ctrl-S then
+# refuses to save over that file.
+ln -s /proc/self/mem "$work/a/MEM.PRO"
+start unread 'A:\REAL\SAMPLE.PRO'
+tm send-keys -t unread C-r C-e
+tm send-keys -t unread -l 'A:\MEM.PRO'
+tm send-keys -t unread Enter y
+wait_line unread "Cannot read this file,  Input/output error"
+tm send-keys -t unread x C-s
+wait_line unread "Cannot write this file, not read: Input/output error"
+tm send-keys -t unread x C-q
+wait_for unread "EXITED 3"
+[ -L "$work/a/MEM.PRO" ] || fail "MEM.PRO is no longer the link it was"
 
 # In a folder whose name holds a backslash: the new file goes there, not into x/y.
 mkdir -p "$work/a/x/y" "$work/a/x\\y"

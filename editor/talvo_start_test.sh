@@ -1,7 +1,7 @@
 #!/bin/bash
 # TALVO's start-up refusals with the real program: standard input that is not a
 # terminal, and project files it cannot read (a FIFO, a folder, a device, a write-only
-# file, a wildcard name). Each must end at once with status 1 and one line on standard
+# file, one whose reading fails, a wildcard name). Each must end at once with status 1 and one line on standard
 # error, before anything is drawn. The refusals run on a terminal (script gives one), and
 # as root as nobody, since root would read the write-only file all the same (its mode
 # stops any other user, its owner too).
@@ -21,6 +21,7 @@ status=$?
 cp "$talvo" "$work/talvo"
 mkdir "$work/FOLDER.PRO"
 mkfifo "$work/PIPE.PRO"
+ln -s /proc/self/mem "$work/MEM.PRO" # opens, then its first read fails (EIO)
 printf -- '-NSECRET\r\n' >"$work/WRITE.PRO"
 chmod 0222 "$work/WRITE.PRO"
 chmod 0755 "$work"
@@ -30,6 +31,7 @@ cases=(
   "PIPE.PRO|talvo: PIPE.PRO: Not a regular file"
   "FOLDER.PRO|talvo: FOLDER.PRO: Is a directory"
   "WRITE.PRO|talvo: WRITE.PRO: Permission denied"
+  "MEM.PRO|talvo: MEM.PRO: Input/output error"
   "/dev/zero|talvo: /dev/zero: Not a regular file"
   "*.PRO|talvo: *.PRO: A file name cannot hold * or ?"
 )

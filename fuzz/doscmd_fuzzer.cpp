@@ -1,7 +1,7 @@
 // Fuzz target: doscmd's batch files, with program starts stubbed (a program that is
 // found is recorded, never started). The input: a mode byte, the parameters %1 to %9
 // as one line of blank-separated words, then the batch file's bytes.
-// - Every line's parameter replacement equals a plain model of %0 to %9 and %%.
+// - Every line's replacement equals a plain model of %0 to %9, %%, %NAME% and a lone %.
 // - Mode even: each line of the input becomes "REM line" in the batch file; what the
 //   interpreter echoes must be exactly those lines as a plain model of the file reads
 //   them (CR dropped, Ctrl-Z ends the file, LF ends a line, a NUL its text), parameters
@@ -10,8 +10,10 @@
 //   (internal commands on a sandbox of drives, with their messages and questions); after
 //   each, the host working folder is the current drive's current folder, every drive's
 //   folder is a folder on it, nothing outside the drives changed, every file holds the
-//   bytes of some file before the line (files are copied, deleted and renamed, never
-//   cut short or mixed), and the read-only file's bytes are still there.
+//   bytes of some file before the line, or of some joined (files are copied, joined,
+//   deleted and renamed, never cut short or mixed), and the read-only file's bytes are still there.
+//   Redirections and joins ("<", ">", "|", "+") are taken out of these lines, since they make new
+//   bytes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -30,6 +32,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
+#include "platform/doscmd/command_line.h"
 #include "platform/exec/process_start.h"
 
 // The seam: these take the place of the real program start, which is not linked.
@@ -71,8 +74,10 @@ std::string ModelReplace(const std::string& line, const std::vector<std::string>
   std::string out;
   size_t i = 0;
   while (i < line.size()) {
-    if (line[i] != '%' || i + 1 == line.size()) {
+    if (line[i] != '%') {
       out += line[i++];
+    } else if (i + 1 == line.size()) {
+      ++i;
     } else if (line[i + 1] == '%') {
       out += '%';
       i += 2;
@@ -81,7 +86,16 @@ std::string ModelReplace(const std::string& line, const std::vector<std::string>
       if (n < parameters.size()) out += parameters[n];
       i += 2;
     } else {
-      out += line[i++];
+      size_t close = line.find('%', i + 1);
+      if (close == std::string::npos) {
+        ++i;  // a lone % is dropped
+        continue;
+      }
+      std::string name = line.substr(i + 1, close - i - 1);
+      for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      const char* value = getenv(name.c_str());
+      if (value != nullptr) out += value;
+      i = close + 1;
     }
   }
   return out;
@@ -148,9 +162,9 @@ void CheckEchoedLines(const std::string& body, const std::vector<std::string>& p
   }
   doscmd::BatchState state;
   CapturedOutput output;
-  int ran = doscmd::RunBatchFile(batchFile, parameters, &state);
+  doscmd::RunBatchFile(batchFile, parameters, &state);
   std::string shown = output.Stop();
-  if (ran != 1 || shown != expected) {
+  if (state.failed || shown != expected) {
     fuzz::Fail("the batch file\n%s\nechoed\n%s\nexpected\n%s", fuzz::Printable(file).c_str(),
                fuzz::Printable(shown).c_str(), fuzz::Printable(expected).c_str());
   }
@@ -218,14 +232,34 @@ std::map<std::string, std::string> FilesOnDrives() {
   return files;
 }
 
-// COPY, DEL and REN copy, delete and rename files, and nothing else: every file after a
-// line holds the bytes of a file before it, and the read-only file's bytes stay.
+// Whether bytes are what COPY makes of files joined (a wildcard source onto one file):
+// the text of files before, each up to its Ctrl-Z, one after the other, and a Ctrl-Z.
+bool IsJoinOf(const std::string& bytes, const std::set<std::string>& contents) {
+  if (bytes.empty() || bytes.back() != '\x1a') return false;
+  size_t size = bytes.size() - 1;
+  std::vector<bool> reached(size + 1, false);
+  reached[0] = true;
+  for (size_t at = 0; at < size; ++at) {
+    if (!reached[at]) continue;
+    for (const std::string& content : contents) {
+      std::string text = content.substr(0, content.find('\x1a'));
+      if (!text.empty() && bytes.compare(at, text.size(), text) == 0 && at + text.size() <= size)
+        reached[at + text.size()] = true;
+    }
+  }
+  return reached[size];
+}
+
+// COPY, DEL and REN copy, join, delete and rename files, and nothing else: every file
+// after a line holds the bytes of a file before it, or of files before it joined, and the
+// read-only file's bytes stay.
 void CheckFilesKept(const std::string& line, const std::map<std::string, std::string>& before) {
   std::set<std::string> contents;
   for (const auto& file : before) contents.insert(file.second);
   bool readOnlyKept = !contents.count(ReadOnlyBytes);
   for (const auto& file : FilesOnDrives()) {
-    if (!contents.count(file.second) && file.first.find("/.") == std::string::npos)
+    if (!contents.count(file.second) && !IsJoinOf(file.second, contents) &&
+        file.first.find("/.") == std::string::npos)
       fuzz::Fail("after \"%s\" %s holds bytes no file held: %s", fuzz::Printable(line).c_str(),
                  file.first.c_str(), fuzz::Printable(file.second).c_str());
     readOnlyKept = readOnlyKept || file.second == ReadOnlyBytes;
@@ -234,16 +268,24 @@ void CheckFilesKept(const std::string& line, const std::map<std::string, std::st
 }
 
 void CheckCommands(const std::string& body, const std::vector<std::string>& parameters) {
+  auto withoutNewBytes = [](std::string text) {
+    for (char& c : text) c = strchr("<>|+", c) != nullptr ? ' ' : c;
+    return text;
+  };
+  std::vector<std::string> kept;
+  for (const std::string& parameter : parameters) kept.push_back(withoutNewBytes(parameter));
   doscmd::BatchState state;
-  state.parameters = parameters;
+  state.frames.push_back({batchFile, 0, kept, true});
   CapturedOutput output;
-  for (const std::string& line : ModelLines(body)) {
+  for (std::string line : ModelLines(body)) {
+    line = withoutNewBytes(line);
     win::startedPrograms.clear();
     std::map<std::string, std::string> before = FilesOnDrives();
     doscmd::RunBatchLine(line, &state);
     CheckDrives(line);
     CheckFilesKept(line, before);
-    if (state.chained) break;  // control went over to another batch file
+    // Control went over to another batch file, or GOTO ended this one, or EXIT.
+    if (state.batchReplaced || state.frames.empty() || state.exitRequested) break;
   }
   output.Stop();
 }
@@ -289,9 +331,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string body = firstLine < input.size() ? input.substr(firstLine + 1) : "";
   for (const std::string& line : ModelLines(body)) {
-    if (doscmd::ReplaceParameters(line, parameters) != ModelReplace(line, parameters))
+    if (doscmd::ExpandBatchLine(line, parameters) != ModelReplace(line, parameters))
       fuzz::Fail("\"%s\" replaced as \"%s\"", fuzz::Printable(line).c_str(),
-                 fuzz::Printable(doscmd::ReplaceParameters(line, parameters)).c_str());
+                 fuzz::Printable(doscmd::ExpandBatchLine(line, parameters)).c_str());
   }
   if (data[0] % 2 == 0) {
     CheckEchoedLines(body, parameters);

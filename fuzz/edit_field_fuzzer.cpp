@@ -52,10 +52,12 @@ int EndingResult(const Model& m, unsigned char ch, unsigned char sc) {
   return NotEnding;
 }
 
-// Bytes of the character at index i: a lead byte of the code page and the byte behind it
-// are one character; the end of the text counts as one.
+// Bytes of the character at index i: a lead byte of the code page and a trail byte behind
+// it are one character; the end of the text counts as one.
 int CharAt(const std::string& text, int i) {
-  if (i + 1 < static_cast<int>(text.size()) && dos::IsLeadByte(static_cast<unsigned char>(text[i])))
+  if (i + 1 < static_cast<int>(text.size()) &&
+      dos::IsLeadByte(static_cast<unsigned char>(text[i])) &&
+      dos::IsTrailByte(static_cast<unsigned char>(text[i + 1])))
     return 2;
   return 1;
 }
@@ -77,6 +79,21 @@ void ModelFit(Model& m, int p) {
   m.k = p - m.w;
 }
 
+bool OnCharacterStart(const std::string& text, int at) {
+  int i = 0;
+  while (i < at) i += CharAt(text, i);
+  return i == at;
+}
+
+// After a change of the text: a stray lead byte may have taken the byte behind it as its
+// trail; the cursor and the window then stand on that character's first byte.
+void ModelRealign(Model& m) {
+  int p = m.P();
+  if (!OnCharacterStart(m.text, p)) --p;
+  if (!OnCharacterStart(m.text, m.w)) --m.w;
+  ModelFit(m, p);
+}
+
 void ModelRight(Model& m) {
   if (m.P() >= static_cast<int>(m.text.size())) return;
   ModelFit(m, m.P() + CharAt(m.text, m.P()));
@@ -90,12 +107,13 @@ bool ModelTyped(Model& m, unsigned char ch, unsigned char sc) {
   if (ch < 0x20 || ch == 0x7F) return false;
   std::string bytes(1, static_cast<char>(ch));
   if (dos::IsLeadByte(ch)) {
-    if (!screen::IsTrailByte(sc)) return true;  // no character: nothing is typed
+    if (!dos::IsTrailByte(sc)) return true;  // no character: nothing is typed
     bytes += static_cast<char>(sc);
   }
   if (static_cast<int>(m.text.size() + bytes.size()) > m.end) return true;
   m.text.insert(m.P(), bytes);
   ModelFit(m, m.P() + static_cast<int>(bytes.size()));
+  ModelRealign(m);
   return true;
 }
 
@@ -107,12 +125,13 @@ void ModelKey(Model& m, unsigned char ch, unsigned char sc) {
     int before = StartBefore(m.text, m.P());
     m.text.erase(before, m.P() - before);
     ModelFit(m, before);
+    ModelRealign(m);
   } else if (ch == 5) {
     m.text.resize(m.P());
-    ModelFit(m, m.P());
+    ModelRealign(m);
   } else if (ch == 0 && sc == screen::ScanDelete) {
     if (m.P() < length) m.text.erase(m.P(), CharAt(m.text, m.P()));
-    ModelFit(m, m.P());
+    ModelRealign(m);
   } else if (ch == 0 && sc == screen::ScanLeft) {
     ModelLeft(m);
   } else if (ch == 0 && sc == screen::ScanRight) {
@@ -138,12 +157,6 @@ std::string ModelWindow(const Model& m, int span) {
   }
   window.resize(span, ' ');
   return window;
-}
-
-bool OnCharacterStart(const std::string& text, int at) {
-  int i = 0;
-  while (i < at) i += CharAt(text, i);
-  return i == at;
 }
 
 int ReversedCells(const TextMemory& memory, int* firstCell) {

@@ -7,6 +7,7 @@
 
 #include "launcher/backup_script.h"
 #include "launcher/launcher_state.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/drive_settings.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/last_error.h"
@@ -37,8 +38,11 @@ std::string WorkFolderMissingText(const char* folder) {
   text += "\nDrive " + letter + ": is not mapped.";
   std::string ignored = dos::IgnoredDriveEntry(drive);
   if (!ignored.empty()) text += "\n" + ignored + ".";
+  // The box shows DOS texts: the folder (a Linux path) in the code page, as far as it can.
+  std::string settings = dos::ConfigurationFolder(), shown, err;
+  if (dos::HostToDos(settings, &shown, &err)) settings = shown;
   text += "\nMap it in DOS_DRIVES or, when that is not set, in the [DRIVES]\nsection of " +
-          dos::ConfigurationFolder() + "/VORLAN.INI,\na line such as " + letter + "=/home/me/dos.";
+          settings + "/VORLAN.INI,\na line such as " + letter + "=/home/me/dos.";
   return text;
 }
 
@@ -50,7 +54,7 @@ void ShowWorkFolderMissing(MainWindow& window) {
   for (char& c : line) {
     if (c == '\n') c = ' ';
   }
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, dos::ShownOnHost(line).c_str());
   window.messageBoxes->MessageBox(window.owner, text.c_str(), "Error", win::MB_OK);
 }
 

@@ -58,6 +58,21 @@ for scale in 1 2 3; do
       [ "$differ" == 0 ] || fail "scale $scale: the $part is not its 1x pixels enlarged ($differ differ)"
     fi
   done
+  if [ $scale == 1 ]; then
+    # Information shows the comment on its second line as the label does.
+    menu h i
+    info=$(wait_window "^Informations$") || fail "Information showed no box"
+    if [ -n "$info" ]; then
+      shot "$work/info.png"
+      read -r ix iy _ _ < <(window_geometry "$info")
+      convert "$work/info.png" -crop "160x14+$((ix + 4 + 16))+$((iy + 23 + 16 + 16))" +repage "$work/info_comment.png"
+      convert "$work/comment_1.png" -crop "160x14+0+0" +repage "$work/label_comment.png"
+      differ=$(compare -metric AE "$work/info_comment.png" "$work/label_comment.png" null: 2>&1)
+      [ "$differ" == 0 ] || fail "Information does not show the comment as its label does ($differ differ)"
+      xdotool key Return
+      wait_gone "$info" || fail "Enter did not close the Information box"
+    fi
+  fi
   quit_all
 done
 unset VORLAN_SCALE

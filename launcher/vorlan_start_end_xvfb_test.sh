@@ -47,15 +47,23 @@ for run in $(seq 20); do
   [ "$failures" == 0 ] || break
 done
 
-# --- SIGTERM and SIGHUP with the file dialog or the About box up: the box goes, the close
-# sequence runs, the process is gone within a second.
-for row in "TERM ^Open$" "HUP ^Open$" "TERM ^About.VORLAN$" "HUP ^About.VORLAN$"; do
+# --- SIGTERM and SIGHUP with the file dialog, the About box or a pop-up menu up: it goes,
+# the close sequence runs, the process is gone within a second.
+for row in "TERM ^Open$" "HUP ^Open$" "TERM ^About.VORLAN$" "HUP ^About.VORLAN$" "TERM File's"; do
   read -r signal title <<<"$row"
   rm -f "$ini"
   start_vorlan "$work/c/SAMPLE.PRO"
   wait_title "Kilnmark [SAMPLE]" || fail "SAMPLE.PRO did not load"
-  if [ "$title" == '^Open$' ]; then menu f r; else xdotool key F1; fi
-  box=$(wait_window "$title") || { fail "no $title came"; stop_vorlan; continue; }
+  case "$title" in
+    "^Open$") menu f r ;;
+    "File's") open_menu f ;;
+    *) xdotool key F1 ;;
+  esac
+  if [ "$title" == "File's" ]; then
+    box=$popup title="File's pop-up"
+  else
+    box=$(wait_window "$title") || { fail "no $title came"; stop_vorlan; continue; }
+  fi
   kill -"$signal" "$pid"
   wait_gone "$box" 1 || fail "SIG$signal left $title on the screen"
   wait_until '! running "$pid"' 1 || { fail "SIG$signal with $title up did not end VORLAN within a second"; stop_vorlan; continue; }

@@ -2,8 +2,8 @@
 # Every writing path of the programs, run again and again with one system call made to
 # fail, or the process killed at it (strace's fault injection), as a user could meet it
 # on a full or failing disk or at a power cut: TALVO's Ctrl-S (a plain file, a symbolic
-# link, a file with two hard links), doscmd's COPY, REN and DEL, VORLAN's backup script at
-# load and VORLAN.INI at Quit All (on Xvfb).
+# link, a file with two hard links), doscmd's COPY, REN and DEL, lharc a and x, VORLAN's
+# backup script at load and VORLAN.INI at Quit All (on Xvfb).
 #
 # Each operation is a row (below): a fixture, the operation, how it reports a failure,
 # and its next start. A clean run first shows the new state and which calls of each
@@ -44,6 +44,8 @@ talvo_hard    openat,read,write,fsync,ftruncate,linkat,close,unlink
 copy          openat,read,getdents64,write,fsync,linkat,close,rename
 ren           renameat2,linkat,unlink
 del           unlink
+lharc_a       openat,read,getdents64,write,fsync,linkat,close,rename,unlink
+lharc_x       openat,read,getdents64,write,fsync,linkat,close,rename,unlink
 vorlan_load   openat,read,write,fsync,linkat,rename first
 vorlan_ini    openat,read,write,fsync,linkat,rename first
 "
@@ -140,6 +142,36 @@ next_del() { :; }
 skip_copy="\.BAT"
 skip_ren="\.BAT"
 skip_del="\.BAT"
+
+# --- lharc: a adds A.C and B.C to C:\ARC.LZH, which holds an older A.C; x extracts that
+# archive into C:\OUT over an older A.C.
+lharc() { # lharc WRAPPER... -- FOLDER WORDS...
+  local wrapper=()
+  while [ "$1" != "--" ]; do wrapper+=("$1"); shift; done
+  local folder=$2
+  shift 2
+  (cd "$folder" && DOS_DRIVES="C=$fx/c" exec "${wrapper[@]}" "$bin/lharc" "$@") >"$fx.out" 2>"$fx.err" &
+  wait $! 2>/dev/null
+  status=$?
+}
+# The files' times are fixed, since an archive holds them.
+setup_lharc() {
+  mkdir -p "$fx/c/OUT" && printf 'old a\r\n' >"$fx/c/A.C" && touch -d '2020-01-02 03:04' "$fx/c/A.C" &&
+    (cd "$fx/c" && DOS_DRIVES="C=$fx/c" "$bin/lharc" a ARC.LZH A.C >/dev/null) &&
+    printf 'the new a, longer than the old one\r\n' >"$fx/c/A.C" && printf 'b\r\n' >"$fx/c/B.C" &&
+    touch -d '2021-01-02 03:04' "$fx/c/A.C" "$fx/c/B.C"
+}
+setup_lharc_a() { setup_lharc; }
+run_lharc_a() { lharc "$@" -- "$fx/c" a ARC.LZH A.C B.C; }
+reported_lharc_a() { [ $status != 0 ]; }
+next_lharc_a() { run_lharc_a; }
+setup_lharc_x() {
+  setup_lharc && (cd "$fx/c" && DOS_DRIVES="C=$fx/c" "$bin/lharc" a ARC.LZH A.C B.C >/dev/null) &&
+    printf 'old a\r\n' >"$fx/c/OUT/A.C"
+}
+run_lharc_x() { lharc "$@" -- "$fx/c/OUT" x ../ARC.LZH; }
+reported_lharc_x() { [ $status != 0 ]; }
+next_lharc_x() { run_lharc_x; }
 
 # --- VORLAN on Xvfb: loading C:\SAMPLE.PRO writes the backup script into its work
 # folder C:\WORK over an older one; Quit All (File, Quit All) writes VORLAN.INI, whose

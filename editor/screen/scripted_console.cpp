@@ -13,7 +13,7 @@ std::vector<KeyEvent> Keys(const char* text) {
   std::vector<KeyEvent> keys;
   for (const char* c = text; *c != '\0'; ++c) {
     unsigned char code = static_cast<unsigned char>(*c);
-    if (dos::IsLeadByte(code) && c[1] != '\0')
+    if (dos::IsLeadByte(code) && dos::IsTrailByte(static_cast<unsigned char>(c[1])))
       keys.push_back(DoubleByteKey(code, static_cast<unsigned char>(*++c)));
     else
       keys.push_back(code);

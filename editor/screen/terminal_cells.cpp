@@ -38,7 +38,7 @@ void ShowRow(const unsigned char codes[Columns], CellCharset charset, wchar_t sh
     if (code < 0x80) continue;
     wchar_t character = 0;
     if (dos::IsLeadByte(code)) {
-      if (column + 1 >= Columns || !IsTrailByte(codes[column + 1])) continue;
+      if (column + 1 >= Columns || !dos::IsTrailByte(codes[column + 1])) continue;
       char pair[2] = {static_cast<char>(code), static_cast<char>(codes[column + 1])};
       int width =
           charset == CellCharset::Locale && CodePageToWide(std::string_view(pair, 2), &character)

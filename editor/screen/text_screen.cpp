@@ -86,7 +86,8 @@ void PutField(short column, short row, const char* text, short limitColumn) {
     if (target > Columns - 1 || target >= limitColumn) break;
     if (!ended && text[i] == '\0') ended = true;  // never read past the terminator
     unsigned char code = ended ? ' ' : static_cast<unsigned char>(text[i]);
-    bool lead = !ended && !trail && dos::IsLeadByte(code) && text[i + 1] != '\0';
+    bool lead = !ended && !trail && dos::IsLeadByte(code) &&
+                dos::IsTrailByte(static_cast<unsigned char>(text[i + 1]));
     // A double-byte character whose trail byte would fall outside the span is not cut in
     // half: its place stays blank.
     bool lastCell = target + 1 > Columns - 1 || target + 1 >= limitColumn;

@@ -61,10 +61,6 @@ constexpr KeyEvent KeyUp = ScanKey(ScanUp), KeyDown = ScanKey(ScanDown),
 constexpr KeyEvent DoubleByteKey(unsigned char lead, unsigned char trail) {
   return static_cast<KeyEvent>(lead | trail << 8);
 }
-// The bytes that may follow a lead byte of code page 932 in a character.
-constexpr bool IsTrailByte(unsigned char c) {
-  return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
 
 // The control character of a letter: Ctrl('E') is 5, either case alike.
 constexpr KeyEvent Ctrl(char letter) {

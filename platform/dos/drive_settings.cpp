@@ -1,28 +1,38 @@
 #include "platform/dos/drive_settings.h"
 
+#include <errno.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/last_error.h"
 #include "platform/dos/readable_file.h"
 
 namespace dos {
 
 namespace {
 
-// The bytes of host file host, "" when it cannot be read. Read with the system's calls,
-// not a stream, which would set up the C++ locale in every program start (doscmd's
-// among them) for this one small file.
-std::string ContentsOf(const std::string& host) {
-  std::string contents;
-  int fd = OpenRegularFile(host, nullptr);
-  if (fd < 0) return contents;
-  char buffer[4096];
+// The bytes of host file host, "" when it is missing or cannot be read (then *err, when
+// not null, tells why). Read with the system's calls, not a stream, which would set up
+// the C++ locale in every program start (doscmd's among them) for this one small file.
+std::string ContentsOf(const std::string& host, std::string* err) {
+  std::string contents, why;
+  struct stat info;
+  if (stat(host.c_str(), &info) != 0 && errno == ENOENT) return contents;
+  int fd = OpenRegularFile(host, &why);
   ssize_t got = 0;
-  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+  char buffer[4096];
+  while (fd >= 0 && (got = read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
     contents.append(buffer, static_cast<size_t>(got));
-  close(fd);
-  return contents;
+  }
+  if (got < 0) why = ErrorText(errno);
+  if (fd >= 0) close(fd);
+  if (fd >= 0 && got == 0) return contents;
+  if (err) *err = why;
+  return "";  // a file read in part is not its entries
 }
 
 std::string Trimmed(const std::string& text) {
@@ -42,9 +52,9 @@ std::string ConfigurationFolder() {
   return std::string(home != nullptr ? home : "") + "/.config/vorlan";
 }
 
-std::vector<std::string> DriveSettings() {
+std::vector<std::string> DriveSettings(std::string* err) {
   std::vector<std::string> entries;
-  std::string contents = ContentsOf(ConfigurationFolder() + "/VORLAN.INI");
+  std::string contents = ContentsOf(ConfigurationFolder() + "/VORLAN.INI", err);
   bool inSection = false;
   for (size_t at = 0; at < contents.size();) {
     size_t end = contents.find('\n', at);

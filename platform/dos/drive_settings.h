@@ -17,7 +17,8 @@ extern const char* const DriveSettingsName;
 
 // The entries of the [DRIVES] section of VORLAN.INI in the order written, blanks and
 // CR around them removed; blank lines and comments (";") skipped. The section name
-// matches without regard to case. Empty when the file or the section is missing.
-std::vector<std::string> DriveSettings();
+// matches without regard to case. Empty when the file or the section is missing; empty
+// too, with *err (when not null) telling why, when the file is there but cannot be read.
+std::vector<std::string> DriveSettings(std::string* err = nullptr);
 
 }  // namespace dos

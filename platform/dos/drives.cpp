@@ -111,7 +111,12 @@ std::vector<std::string> DriveEntries(const char** source) {
   const char* list = getenv("DOS_DRIVES");
   if (!list) {
     *source = DriveSettingsName;
-    return DriveSettings();
+    std::string err;
+    std::vector<std::string> entries = DriveSettings(&err);
+    if (!err.empty())  // a file that is there but cannot be read is no empty one: said
+      fprintf(stderr, "%s: VORLAN.INI cannot be read, its drives are not used: %s\n",
+              program_invocation_short_name, err.c_str());
+    return entries;
   }
   *source = "DOS_DRIVES";
   std::vector<std::string> entries;

@@ -194,6 +194,19 @@ TEST(Drives, WithoutDosDrivesTheDrivesOfVorlanIni) {
   // Started programs get the drives in DOS_DRIVES, as from any other source.
   EXPECT_EQ("C=" + a + "/DOS;D=" + a + ";Z=/", Env("DOS_DRIVES"));
 
+  // A VORLAN.INI that is there but cannot be read (its read fails) is said, not taken
+  // for one without drives.
+  std::string ini = a + "/CONFIG/vorlan/VORLAN.INI";
+  ASSERT_EQ(0, unlink(ini.c_str()));
+  ASSERT_EQ(0, symlink("/proc/self/mem", ini.c_str()));
+  unsetenv("DOS_DRIVES");
+  testing::internal::CaptureStderr();
+  dos::InitDrives();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) +
+                ": VORLAN.INI cannot be read, its drives are not used: Input/output error\n");
+  EXPECT_EQ("Z=/", Env("DOS_DRIVES"));
+
   // The variable, when set, takes precedence, even when it is empty.
   setenv("DOS_DRIVES", ("B=" + a).c_str(), 1);
   dos::InitDrives();

@@ -1,4 +1,4 @@
-// Running batch files line by line, as COMMAND.COM does.
+// Running command lines and batch files, as COMMAND.COM does.
 #pragma once
 
 #include <string>
@@ -8,20 +8,29 @@
 
 namespace doscmd {
 
-// The line with %0 to %9 replaced by the parameters (missing ones by nothing) and %%
-// by %; any other % stays as it is.
-std::string ReplaceParameters(const std::string& line, const std::vector<std::string>& parameters);
-
-// Runs one line of a batch file: replaces its parameters, shows it behind the prompt
-// unless it begins with "@" or ECHO is off, then runs the internal command or program.
-// Empty lines and labels (":NAME") do nothing.
+// Runs one line of the batch file running (state->frames.back()): replaces its
+// variables, shows it behind the prompt unless it begins with "@" or ECHO is off, then
+// runs it. Empty lines and labels (":NAME") do nothing.
 void RunBatchLine(const std::string& line, BatchState* state);
 
-// Runs the batch file at host path host with parameters (%0 first), and any batch file
-// it goes over to. Returns 1, or 0 when a batch file could not be read ("Batch file
-// missing" shown).
-int RunBatchFile(const std::string& host, const std::vector<std::string>& parameters,
-                 BatchState* state);
+// Runs a command line as typed at the prompt or taken from a batch file: its commands
+// joined by "|" one after the other, each one's output the next one's input, with their
+// redirections ("<", ">", ">>") in force while they run.
+void RunCommandLine(const std::string& text, BatchState* state);
+
+// Runs one command without redirections: an internal command, else a program or batch
+// file. A batch file named in a running batch file takes its place (state->batchReplaced);
+// named at the prompt, it runs to its end.
+void RunSimpleCommand(const std::string& text, BatchState* state);
+
+// Runs the batch file at host path host with parameters (%0 first) to its end, and the
+// batch files it goes over to; a CALL inside it runs another to its end in the same way.
+// Ctrl-C between two lines asks whether to end every batch file running.
+void RunBatchFile(const std::string& host, const std::vector<std::string>& parameters,
+                  BatchState* state);
+
+// The prompt: the current drive and folder and ">", such as "C:\WORK>".
+std::string PromptText();
 
 // When a DOS box's last line names the command and how it ended ("make ended with
 // status 2 - press Enter to close this window") and Enter is waited for.

@@ -1,9 +1,10 @@
 #include "platform/doscmd/console_keys.h"
 
 #include <errno.h>
-#include <stdio.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/doscmd/console_out.h"
 
 namespace doscmd {
 
@@ -22,7 +23,7 @@ int ReadByte() {
 }  // namespace
 
 int WaitForKey() {
-  fflush(stdout);
+  ConsoleFlush();
   struct termios saved;
   if (tcgetattr(0, &saved) != 0) return ReadByte();
   struct termios raw = saved;
@@ -36,7 +37,7 @@ int WaitForKey() {
 }
 
 int ReadAnswer() {
-  fflush(stdout);
+  ConsoleFlush();
   int first = ReadByte();
   int byte = first;
   while (byte != -1 && byte != '\n') byte = ReadByte();
@@ -44,14 +45,14 @@ int ReadAnswer() {
 }
 
 void WaitForEnter() {
-  fflush(stdout);
+  ConsoleFlush();
   for (int byte = 0; byte != -1 && byte != '\n' && byte != '\r';) byte = ReadByte();
 }
 
 void PressAnyKey() {
-  fputs("Press any key to continue . . .", stdout);
+  ConsoleWrite("Press any key to continue . . .");
   WaitForKey();
-  fputs("\n", stdout);
+  ConsoleWrite("\n");
 }
 
 }  // namespace doscmd

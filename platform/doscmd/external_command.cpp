@@ -1,8 +1,8 @@
 #include "platform/doscmd/external_command.h"
 
-#include <stdio.h>
-
 #include "platform/dos/ascii_case.h"
+#include "platform/doscmd/batch_run.h"
+#include "platform/doscmd/console_out.h"
 #include "platform/exec/command_words.h"
 #include "platform/exec/dosbox_start.h"
 #include "platform/exec/process_start.h"
@@ -33,8 +33,8 @@ std::string CommandLine(const std::vector<std::string>& words) {
 // The MS-DOS message on the console, the reason on standard error; the command failed.
 int NotStarted(const std::vector<std::string>& words, unsigned code, const std::string& reason,
                BatchState* state) {
-  printf("%s\n", MessageFor(code));
-  fflush(stdout);
+  ConsolePrint("%s\n", MessageFor(code));
+  ConsoleFlush();
   win::ReportStartError(CommandLine(words), reason);
   state->failed = true;
   return 0;
@@ -48,7 +48,7 @@ int RunInDosbox(const win::ProgramFile& program, const std::vector<std::string>&
   std::string why;
   unsigned refused = win::PlanDosboxStart(program.host, words, &start, &why);
   if (refused != 0) return NotStarted(words, refused, why, state);
-  fflush(stdout);
+  ConsoleFlush();
   win::ProgramEnd end;
   unsigned failed = win::RunDosbox(start, &end, &why);
   if (failed != 0) return NotStarted(words, failed, why, state);
@@ -78,15 +78,22 @@ int RunExternalCommand(const std::vector<std::string>& words, BatchState* state)
     return NotStarted(words, program.error, win::StartErrorReason(program.error, words[0]), state);
   }
   if (program.kind == win::ProgramKind::Batch) {
-    state->chained = true;
-    state->chainFile = program.host;
-    state->chainParameters = words;
+    if (state->frames.empty()) {
+      RunBatchFile(program.host, words, state);
+    } else {
+      // As in MS-DOS, the batch file named takes the place of the one running.
+      BatchFrame& frame = state->frames.back();
+      frame.host = program.host;
+      frame.offset = 0;
+      frame.parameters = words;
+      state->batchReplaced = true;
+    }
     return 1;
   }
   if (program.kind == win::ProgramKind::MsDos) return RunInDosbox(program, words, state);
   std::vector<std::string> argv{program.host};
   for (size_t i = 1; i < words.size(); ++i) argv.push_back(win::HostArgument(words[i]));
-  fflush(stdout);
+  ConsoleFlush();
   win::ProgramEnd end;
   std::string why;
   unsigned failed = win::RunProgram(argv, &end, {}, &why);

@@ -21,9 +21,10 @@ bool EndedWell(const std::string& program, int status, int signal);
 // Runs the program words[0] with the other words as its arguments (DOS paths among them
 // as host paths) on this console and waits for it; its exit status goes into
 // state->exitStatus (the signal that killed it into state->exitSignal), and one that did
-// not end well sets state->failed. A batch file is not run here: control goes over to
-// it, as in MS-DOS (state->chained). Returns 1 when the program ran or a batch file was
-// named; 0 when it could not be started, after the MS-DOS message for it and a line on
+// not end well sets state->failed. A batch file named in a running batch file takes its
+// place, as in MS-DOS (state->batchReplaced); named at the prompt or to /C, it runs to its
+// end. Returns 1 when the program ran or a batch file was named; 0 when it could not be
+// started, after the MS-DOS message for it and a line on
 // standard error naming the command line and the reason (state->failed is set).
 int RunExternalCommand(const std::vector<std::string>& words, BatchState* state);
 

@@ -1,5 +1,6 @@
 // doscmd: the command interpreter that runs batch files, standing in for COMMAND.COM.
 //   doscmd [/W | /K] /C [--] COMMAND [ARG...]
+//   doscmd                                       the interactive prompt
 // COMMAND is a batch file (its arguments are %1 to %9) or a program, which is run and
 // waited for. /W (used for DOS boxes): when COMMAND fails, a last line says how it ended
 // and Enter is waited for; /K (Execute's DOS box) does so whatever the end. The exit
@@ -13,6 +14,8 @@
 
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
+#include "platform/doscmd/interrupt.h"
+#include "platform/doscmd/prompt.h"
 #include "version.h"
 
 namespace {
@@ -21,13 +24,18 @@ bool IsSwitch(const char* word, char letter) {
   return word[0] == '/' && (word[1] == letter || word[1] == letter + 32) && word[2] == '\0';
 }
 
-const char kUsageLine[] = "Usage: doscmd [/W | /K] /C COMMAND [ARG...]\n";
+const char kUsageLine[] = "Usage: doscmd [/W | /K] [/C COMMAND [ARG...]]\n";
 
 const char kUsage[] =
-    "Usage: doscmd [/W | /K] /C COMMAND [ARG...]\n"
+    "Usage: doscmd [/W | /K] [/C COMMAND [ARG...]]\n"
     "Runs a batch file (its arguments are %1 to %9) or a program, as COMMAND.COM did.\n"
     "Ends with status 1 when a command of the batch file failed, else 0; a program's\n"
-    "own status for a program.\n"
+    "own status for a program. Without /C: the prompt, where EXIT leaves.\n"
+    "The batch language of MS-DOS 5: IF [NOT] EXIST/ERRORLEVEL/==, GOTO, SET and %NAME%,\n"
+    "SHIFT, CALL, FOR %%V IN (...) DO, redirection > >> < and pipes |; commands CALL CD\n"
+    "CLS COPY DEL DIR ECHO ERASE EXIT FOR GOTO IF MD PAUSE RD REM REN SET SHIFT TYPE VER\n"
+    "and X: to change drives. Any other word is a program (else \"Bad command or file\n"
+    "name\").\n"
     "  /W         when COMMAND fails, say how it ended and wait for Enter\n"
     "  /K         say how COMMAND ended and wait for Enter, whatever the end\n"
     "  --         right after /C: COMMAND follows, even one that begins with - or /\n"
@@ -53,7 +61,11 @@ int main(int argc, char** argv) {
   if (i < argc && !IsSwitch(argv[i], 'C') && IsOption(argv[i])) {
     fprintf(stderr, "doscmd: unknown option '%s'\n", argv[i]);
   }
-  if (i >= argc || !IsSwitch(argv[i], 'C')) {
+  if (i == argc) {
+    doscmd::WatchInterrupts();
+    return doscmd::RunPrompt();
+  }
+  if (!IsSwitch(argv[i], 'C')) {
     fputs(kUsageLine, stderr);
     return 1;
   }
@@ -61,5 +73,6 @@ int main(int argc, char** argv) {
   // "--" ends doscmd's own words; the ARGs after COMMAND are the command's, unchanged.
   if (i < argc && strcmp(argv[i], "--") == 0) ++i;
   std::vector<std::string> words(argv + i, argv + argc);
+  doscmd::WatchInterrupts();
   return doscmd::RunCommand(words, keepOpen);
 }

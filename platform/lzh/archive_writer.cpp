@@ -79,7 +79,8 @@ int OpenUnnamed(const std::string& folder) {
 int MoveIntoPlace(const std::string& temp, const std::string& hostPath, bool hadOld, bool* placed) {
   *placed =
       hadOld && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, hostPath.c_str(), RENAME_EXCHANGE) == 0;
-  if (*placed) return unlink(temp.c_str()) == 0 ? 0 : errno;
+  // The old file is tried twice: a passing fault should not leave it behind.
+  if (*placed) return unlink(temp.c_str()) == 0 || unlink(temp.c_str()) == 0 ? 0 : errno;
   *placed = rename(temp.c_str(), hostPath.c_str()) == 0;
   return *placed ? 0 : errno;
 }
@@ -148,8 +149,12 @@ bool NewFile::Finish(std::string* err) {
   fd_ = -1;
   bool placed = false;
   if (error == 0) error = MoveIntoPlace(temp_, hostPath_, exists_, &placed);
-  if (placed && error != 0)  // the destructor tries once more
-    return Fail("the old file could not be removed (" + temp_ + "): " + std::strerror(error), err);
+  if (placed && error != 0) {  // the new archive is in place; the old one stays
+    std::string stays = temp_;
+    ForgetTemporary(temp_);
+    temp_.clear();
+    return Fail("the old archive stays as " + stays + ": " + std::strerror(error), err);
+  }
   if (error != 0) return Fail(std::strerror(error), err);
   ForgetTemporary(temp_);
   temp_.clear();

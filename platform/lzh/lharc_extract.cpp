@@ -404,10 +404,11 @@ class Extraction::Writer : public MemberSink {
         continue;
       }
       bool onDisk = x_.planned_[p.member] == OnDisk;
+      placed_ = false;
       if (SignalCame() || !MoveIntoPlace(temp, name, onDisk, &why)) {
         if (!why.empty()) failures_->push_back(archive_.members()[p.member].name + ": " + why);
         status_ = 1;
-        unlinkat(folder_, temp.c_str(), 0);  // it was not moved, or its old file stayed
+        if (!placed_) unlinkat(folder_, temp.c_str(), 0);  // it was not moved
       }
     }
   }
@@ -541,13 +542,16 @@ class Extraction::Writer : public MemberSink {
                      std::string* err) {
     const char* temp = tempName.c_str();
     const char* name = placeName.c_str();
+    placed_ = false;
     // The plan knows whether something is there: the likely call comes first.
     if (!onDisk && renameat2(folder_, temp, folder_, name, RENAME_NOREPLACE) == 0) return true;
     if ((onDisk || errno == EEXIST) &&
         renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) == 0) {
-      if (unlinkat(folder_, temp, 0) == 0) return true;
+      placed_ = true;
+      // The old file is tried twice: a passing fault should not leave it behind.
+      if (unlinkat(folder_, temp, 0) == 0 || unlinkat(folder_, temp, 0) == 0) return true;
       if (errno == EISDIR) {  // a folder came into its place meanwhile: it goes back
-        renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE);
+        placed_ = renameat2(folder_, temp, folder_, name, RENAME_EXCHANGE) != 0;
         return Fail("a folder is in its place", err);
       }
       return Fail(std::string("the old file stays as ") + temp + ": " + std::strerror(errno), err);
@@ -566,6 +570,7 @@ class Extraction::Writer : public MemberSink {
   std::vector<std::string> made_;  // folders made, in order
   std::set<std::string> cleaned_;  // folders whose stale temporaries are gone
   int folder_ = -1, file_ = -1, error_ = 0, status_ = 0;
+  bool placed_ = false;  // the last MoveIntoPlace put the new file in place
   std::string name_;
 };
 

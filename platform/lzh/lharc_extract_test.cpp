@@ -332,6 +332,13 @@ TEST(LharcExtract, ASymbolicLinkMemberIsALinkNeverFollowed) {
   EXPECT_NE(lstat((a + "/tools").c_str(), &st), 0);
 }
 
+// A name of about size bytes in folders of 100 bytes each.
+std::string LongPath(size_t size) {
+  std::string path;
+  while (path.size() + 101 < size) path += std::string(100, 'D') + "/";
+  return path + "F.TXT";
+}
+
 // Every entry below folder, links not followed, with "/" after a folder: what a failed
 // extraction must leave as it was.
 std::vector<std::string> EntriesBelow(const std::string& folder) {
@@ -365,6 +372,7 @@ TEST(LharcExtract, NothingIsExtractedWhenAMemberCannotBeMadeOrLeavesTheFolder) {
       {"a file where a folder is", Ours("FOLDER", "x"), "FOLDER"},
       {"a control byte in a name", Ours("T\x1b]2;owned\x07.TXT", "x"), "T?]2;owned?.TXT"},
       {"a part too long for the host", Ours(std::string(300, 'N'), "x"), "name too long"},
+      {"a name of 60,000 bytes", Ours(LongPath(60000), "x"), "name too long"},
       {"a CRC error after good members, one in a new folder", badCrc, "CRC error"},
   };
   char outside[] = "/tmp/lharc-outside-XXXXXX";

@@ -46,7 +46,7 @@ std::string ShownDosText(std::string_view text) {
     size_t length = dos::CharLength(text, at);
     std::string_view character = text.substr(at, length);
     unsigned char first = static_cast<unsigned char>(character[0]);
-    if (length == 1 && first >= 0x20 && first < 0x7F)
+    if (length == 1 && first < 0x80)  // ASCII, line breaks too
       shown += character;
     else
       shown += CharacterAsUtf8(character);

@@ -10,7 +10,7 @@ namespace win {
 
 // A DOS text as UTF-8, character by character: a double-byte character of code page 932
 // is one character, a byte that begins none or a character without a form in Unicode
-// shows as "?". ASCII stays as it is.
+// shows as "?". ASCII, line breaks included, stays as it is.
 std::string ShownDosText(std::string_view text);
 
 }  // namespace win

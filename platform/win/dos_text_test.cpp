@@ -22,7 +22,7 @@ TEST(ShownDosText, CodePage932AsUtf8) {
       {"NEC row 13", "\x87\x40", "①"},
       {"lone lead byte at the end", "AB\x95", "AB?"},
       {"unassigned pair, one character", "\x85\x40Z", "?Z"},
-      {"control codes", "\x01\x7F", "??"},
+      {"ASCII controls stay, a C1 control does not", "A\nB\x80", "A\nB?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

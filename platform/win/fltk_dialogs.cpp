@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/dos_text.h"
 #include "platform/win/fltk_controls.h"
 #include "platform/win/fltk_paint.h"
 #include "platform/win/fltk_services.h"
@@ -111,8 +112,12 @@ class TextLines : public Fl_Widget {
 
 class FltkMessageBoxes : public MessageBoxes {
  public:
-  int MessageBox(Window* owner, const char* text, const char* caption, unsigned) override {
+  int MessageBox(Window* owner, const char* dosText, const char* caption, unsigned) override {
     constexpr int Margin = 16, ButtonWidth = 64, ButtonHeight = 28;
+    // The launcher's messages are DOS texts: Information shows the project's name and
+    // comment, an error a target's name.
+    std::string shown = ShownDosText(dosText);
+    const char* text = shown.c_str();
     ShowOwner(owner);
     InitPainting();
     std::vector<std::string> lines = Lines(text);

@@ -32,6 +32,20 @@ void Wake(int) {
 // Fl::modal(), which missed the file dialog: the close sequence then ran under the
 // dialog's loop, which went on with the dialog shown.
 void HandleEndRequest(void*) {
+  // A pop-up menu's own loop runs: Esc ends it first, so that the window it belongs to
+  // is not destroyed under it.
+  static int escapes = 0;
+  if (Fl_Window* menu = Fl::grab(); menu && ++escapes <= 10) {
+    int key = Fl::e_keysym, state = Fl::e_state;
+    Fl::e_keysym = FL_Escape;
+    Fl::e_state = 0;
+    Fl::handle(FL_KEYBOARD, menu);
+    Fl::e_keysym = key;
+    Fl::e_state = state;
+    Fl::add_timeout(0.0, HandleEndRequest);
+    return;
+  }
+  escapes = 0;
   if (TopWindow* modal = InnermostModal()) {
     if (modal->closeHandler)
       modal->closeHandler(modal, modal->closeData);
