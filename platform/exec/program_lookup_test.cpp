@@ -133,6 +133,19 @@ TEST_F(ProgramLookupTest, TellsMsDosProgramsByTheirFirstBytes) {
   }
 }
 
+// The first bytes of a file started again are not read again while it stands as it was,
+// and are read again once it has been rewritten.
+TEST_F(ProgramLookupTest, AProgramRewrittenIsToldByItsNewBytes) {
+  Program("A:\\TOOL.COM");
+  ASSERT_TRUE(dos::LetFoldersSettle({drives_.Host("A:\\TOOL.COM")}));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(win::FindProgram("A:\\TOOL.COM").kind, win::ProgramKind::Linux) << "lookup " << i;
+  }
+  drives_.WriteFile("A:\\TOOL.COM", win::DosTestProgram());
+  ASSERT_TRUE(dos::LetFoldersSettle({drives_.Host("A:\\TOOL.COM")}));
+  EXPECT_EQ(win::FindProgram("A:\\TOOL.COM").kind, win::ProgramKind::MsDos);
+}
+
 TEST_F(ProgramLookupTest, LinuxPathWorksWhateverDriveIsCurrent) {
   dos::SelectDrive(1);
   EXPECT_EQ(win::FindProgram("/usr/bin/env").error, 0u);
