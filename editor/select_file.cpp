@@ -3,6 +3,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/file_picker.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 
 namespace editor {
@@ -18,7 +19,7 @@ int ComposeChosenPath(const char* file, char* destination, int size) {
   if (!dos::GetCurrentFolder(folder, sizeof folder)) return 0;
   bool linuxPath = folder[0] == '/';
   size_t length = std::strlen(folder);
-  if (!linuxPath && length > 0 && folder[length - 1] == '\\') folder[length - 1] = '\0';
+  if (!linuxPath && dos::LastSingleByte(folder) == '\\') folder[length - 1] = '\0';
   char path[FolderSize + FileEntrySize + 1];
   const char* separator = linuxPath ? "/" : "\\";
   int written = std::snprintf(path, sizeof path, "%s%s%s", folder, separator, file);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
@@ -44,13 +45,20 @@ bool Below(const std::string& path, const std::string& root) {
                           path[root.size()] == '/');
 }
 
-// The host path of folder ("\" or "\A\B") below root; a folder given as its Linux path
-// (its names hold a backslash, so no MS-DOS form names it) is that path.
+// The host path of folder ("\" or "\A\B", code page text) below root, each name in the
+// locale's encoding; a folder given as its Linux path (a name holds a backslash or has no
+// form in the code page, so no MS-DOS form names it) is that path.
 std::string HostBelow(const std::string& root, const std::string& folder) {
   if (!folder.empty() && folder[0] == '/') return folder;
-  std::string host = root;
-  if (folder != "\\")
-    for (char c : folder) host += c == '\\' ? '/' : c;
+  std::string host = root, name, converted, err;
+  for (size_t i = 0; i <= folder.size(); i += i < folder.size() ? dos::CharLength(folder, i) : 1) {
+    if (i < folder.size() && folder[i] != '\\') {
+      name.append(folder, i, dos::CharLength(folder, i));
+    } else if (!name.empty()) {
+      host += "/" + (dos::DosToHost(name, &converted, &err) ? converted : name);
+      name.clear();
+    }
+  }
   return host;
 }
 
@@ -94,8 +102,10 @@ void CheckResolve(const std::string& path) {
   std::string root = dos::DriveRoot(place.drive);
   const char* p = path.c_str();
   bool linuxForm = !place.folder.empty() && place.folder[0] == '/';
-  bool backslashName = place.host.find('\\', root.size()) != std::string::npos;
-  if (place.folder.empty() || (place.folder[0] != '\\' && !linuxForm) || linuxForm != backslashName)
+  std::string dosRest, err;
+  bool noDosForm = place.host.find('\\', root.size()) != std::string::npos ||
+                   !dos::HostToDos(place.host.substr(root.size()), &dosRest, &err);
+  if (place.folder.empty() || (place.folder[0] != '\\' && !linuxForm) || linuxForm != noDosForm)
     fuzz::Fail("\"%s\" gave folder \"%s\"", p, place.folder.c_str());
   if (place.host != HostBelow(root, place.folder) || !Below(place.host, root)) {
     fuzz::Fail("\"%s\" gave host \"%s\" and folder \"%s\" on root %s", p, place.host.c_str(),
@@ -220,11 +230,14 @@ struct Found {
   bool operator==(const Found& o) const { return name == o.name && attribute == o.attribute; }
 };
 
-// What a search for pattern must give, from a plain listing of its folder.
+// What a search for pattern must give, from a plain listing of its folder: the names in
+// code page 932 (a name it cannot hold is never found), the folder part ending at the
+// last separator that is no trail byte.
 std::vector<Found> ModelSearch(const std::string& pattern, int mask) {
   std::vector<Found> out;
-  size_t start = pattern.find_last_of("\\/");
-  start = start != std::string::npos ? start + 1 : pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  size_t start = pattern.size() >= 2 && pattern[1] == ':' ? 2 : 0;
+  for (size_t i = start; i < pattern.size(); i += dos::CharLength(pattern, i))
+    if (pattern[i] == '\\' || pattern[i] == '/') start = i + 1;
   std::string folderPart = pattern.substr(0, start), name = pattern.substr(start);
   dos::ResolvedPath folder;
   if (name.empty() || !dos::ResolvePath(folderPart.empty() ? "." : folderPart.c_str(), &folder))
@@ -234,14 +247,15 @@ std::vector<Found> ModelSearch(const std::string& pattern, int mask) {
   if (!dir) return out;  // a folder that is missing or cannot be read holds nothing
   {
     while (struct dirent* e = readdir(dir)) {
-      std::string entry = e->d_name;
+      std::string entry = e->d_name, dosName, err;
       struct stat info;
       if (entry[0] == '.' || stat((folder.host + "/" + entry).c_str(), &info) != 0) continue;
+      if (!dos::HostToDos(entry, &dosName, &err)) continue;
       unsigned char attribute =
           (S_ISDIR(info.st_mode) ? 0x10 : 0) | (info.st_mode & S_IWUSR ? 0 : 1);
       bool program =
           S_ISREG(info.st_mode) && (info.st_mode & 0111) && entry.find('.') == std::string::npos;
-      entries.push_back({entry, attribute, program});
+      entries.push_back({dosName, attribute, program});
     }
     closedir(dir);
   }
@@ -263,6 +277,8 @@ std::vector<Found> ModelSearch(const std::string& pattern, int mask) {
   if (name != "." && name != "..") {
     // Any name, hidden ones too: the name as written, else the first twin in byte order.
     static Found exact;
+    std::string hostName, dosName, err;
+    if (!dos::DosToHost(name, &hostName, &err)) return out;
     std::vector<std::string> names;
     if (DIR* all = opendir(folder.host.c_str())) {
       while (struct dirent* e = readdir(all)) names.push_back(e->d_name);
@@ -271,14 +287,16 @@ std::vector<Found> ModelSearch(const std::string& pattern, int mask) {
     std::sort(names.begin(), names.end());
     struct stat info;
     std::string onDisk;
-    if (lstat((folder.host + "/" + name).c_str(), &info) == 0) onDisk = name;
+    if (lstat((folder.host + "/" + hostName).c_str(), &info) == 0) onDisk = hostName;
     for (const std::string& n : names) {
-      if (onDisk.empty() && n.size() == name.size() && strcasecmp(n.c_str(), name.c_str()) == 0)
+      if (onDisk.empty() && n.size() == hostName.size() &&
+          strcasecmp(n.c_str(), hostName.c_str()) == 0)
         onDisk = n;
     }
     if (onDisk.empty() || stat((folder.host + "/" + onDisk).c_str(), &info) != 0) return out;
+    if (!dos::HostToDos(onDisk, &dosName, &err)) return out;
     exact = {
-        onDisk,
+        dosName,
         static_cast<unsigned char>((S_ISDIR(info.st_mode) ? 0x10 : 0) |
                                    (info.st_mode & S_IWUSR ? 0 : 1) | (onDisk[0] == '.' ? 2 : 0)),
         false};

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
 #include "platform/doscmd/command_line.h"
@@ -158,7 +159,8 @@ void CheckEchoedLines(const std::string& body, const std::vector<std::string>& p
   for (const std::string& line : ModelLines(file)) {
     std::string text = ModelReplace(line, parameters);
     size_t first = text.find_first_not_of(" \t");
-    expected += "\nA:\\>" + text.substr(first) + "\n";
+    // Batch text is code page text; the console shows it in the locale's encoding.
+    expected += "\nA:\\>" + dos::ShownOnHost(text.substr(first)) + "\n";
   }
   doscmd::BatchState state;
   CapturedOutput output;

@@ -35,9 +35,25 @@ using project::TextFieldSize;
 
 fuzz::Sandbox* sandbox;
 
+// The first bytes of value up to limit, cut before a lead byte of code page 932 whose
+// trail byte would fall past it.
+std::string Cut(const std::string& value, size_t limit) {
+  size_t end = 0;
+  while (end < value.size()) {
+    unsigned char c = static_cast<unsigned char>(value[end]);
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    unsigned char next = end + 1 < value.size() ? static_cast<unsigned char>(value[end + 1]) : 0;
+    size_t length = lead && next >= 0x40 && next <= 0xFC && next != 0x7F ? 2 : 1;
+    if (end + length > limit) break;
+    end += length;
+  }
+  return value.substr(0, end);
+}
+
 void SetField(char* field, int size, const std::string& value) {
   memset(field, 0, static_cast<size_t>(size));
-  memcpy(field, value.data(), value.size() < static_cast<size_t>(size) ? value.size() : size - 1);
+  std::string kept = Cut(value, static_cast<size_t>(size - 1));
+  memcpy(field, kept.data(), kept.size());
 }
 
 char UpperLetter(char c) {
@@ -124,9 +140,12 @@ ProjectDefinition CheckEditorRoundTrip(const std::string& input) {
   return first;
 }
 
+// folder without a last backslash; the trail byte 0x5C of a double-byte character ("表")
+// is none, so a text whose whole characters end in it keeps it.
 std::string WithoutTrailingBackslash(const char* folder) {
   std::string text = folder;
-  if (!text.empty() && text.back() == '\\') text.pop_back();
+  if (!text.empty() && text.back() == '\\' && Cut(text, text.size() - 1).size() == text.size() - 1)
+    text.pop_back();
   return text;
 }
 
@@ -165,7 +184,7 @@ void CheckLauncherLoad(const std::string& input) {
   project::ClearProject(&expected);
   strcpy(expected.text[7 + 15], "TALVO.PIF");
   int targets = ModelRead(input, &expected);
-  SetField(expected.text[0], TextFieldSize, std::string(expected.text[0]).substr(0, 6));
+  SetField(expected.text[0], TextFieldSize, Cut(expected.text[0], 6));
   SetField(expected.text[3], TextFieldSize, WithoutTrailingBackslash(expected.text[3]));
   SetField(expected.text[5], TextFieldSize, WithoutTrailingBackslash(expected.text[5]));
   fuzz::RequireSame(launcherState.project, expected, "loaded against the model");

@@ -9,6 +9,7 @@
 #include "launcher/launch_command.h"
 #include "launcher/launcher_state.h"
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
@@ -54,10 +55,13 @@ bool Holds(const std::vector<std::string>& memberNames, const char* target) {
   std::string found = FoundName(target);
   if (found.empty()) return false;
   if (std::find(memberNames.begin(), memberNames.end(), found) != memberNames.end()) return true;
+  // Member places are host names; looked up again, one is a DOS name in the code page.
   std::vector<std::string> alike;
   for (const std::string& member : memberNames)
-    if (dos::SameIgnoringCase(member, found)) alike.push_back(member);
-  return alike.size() == 1 && FoundName(alike[0]) == found;
+    if (dos::SameHostNameIgnoringCase(member, found)) alike.push_back(member);
+  std::string dosName, err;
+  return alike.size() == 1 && dos::HostToDos(alike[0], &dosName, &err) &&
+         FoundName(dosName) == found;
 }
 
 // Deletes from the current folder every listed target the archive holds; missing or

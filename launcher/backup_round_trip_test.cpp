@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +233,48 @@ TEST_F(BackupRoundTrip, RepairKeepsATargetTheArchiveLacks) {
   ASSERT_TRUE(WaitFor([&] { return ReadHost(work + "/MAIN.C") == "backed up\r\n"; }))
       << "MAIN.C was not restored";
   EXPECT_EQ(ReadHost(work + "/MY FILE.TXT"), "only here\r\n");
+}
+
+// A PC-9801 project: its file, targets and folders named in code page 932 (bytes from the
+// cp932 codec), the Linux names in UTF-8. Back Up stores the code page bytes (as lhasa
+// lists them too); Repair brings the damaged targets back under their Linux names.
+TEST_F(BackupRoundTrip, JapaneseNamesBackUpAndRepair) {
+  dos::TempDrives drives("AB");
+  const std::string work = "\x8D\xEC\x8B\xC6", backup = "\x95\xDB\x91\xB6";  // 作業, 保存
+  const std::string source = "\x83\x5C\x81\x5B\x83\x58.C";                   // ソース.C
+  const std::string hyo = "\x95\x5C.H", kana = "\xC3\xBD\xC4.TXT";           // 表.H, ﾃｽﾄ.TXT
+  drives.MakeFolder("B:\\保存");
+  drives.WriteFile("A:\\作業\\ソース.C", "source\r\n");
+  drives.WriteFile("A:\\作業\\表.H", "header\r\n");
+  drives.WriteFile("A:\\作業\\ﾃｽﾄ.TXT", "text\r\n");
+  drives.WriteFile("A:\\SAMPLE.PRO", "-NSAMPLE\r\n-WA:\\" + work + "\r\n-PB:\\" + backup +
+                                         "\r\n+ALHARC A\r\n+QLHARC X\r\n[Target Files]\r\n-T" +
+                                         source + "\r\n-T" + hyo + "\r\n-T" + kana + "\r\n");
+  Load("A:\\SAMPLE.PRO");
+  std::string here = drives.Root('A') + "/作業", archive = drives.Root('B') + "/保存/SAMPLE00.LZH";
+  BackUpAndWait(here, archive);
+
+  std::string bytes = ReadHost(archive);
+  for (const std::string& name : {source, hyo, kana})
+    EXPECT_NE(bytes.find("\x01" + name), std::string::npos) << "stored as code page 932";
+  // lhasa shows a byte above 0x7F as "?" and an MS-DOS name in lower case, trail bytes
+  // too: "?\\?[?x.c" is ソース.C's 83 5C 81 5B 83 58 2E 43.
+  std::string lhasa = RunShell("lhasa l '" + archive + "'");
+  for (const std::string& name : {source, hyo, kana}) {
+    std::string shown;
+    for (char c : name)
+      shown += static_cast<unsigned char>(c) > 0x7F ? '?' : static_cast<char>(std::tolower(c));
+    EXPECT_NE(lhasa.find(" " + shown + "\n"), std::string::npos) << shown << " in\n" << lhasa;
+  }
+
+  drives.WriteFile("A:\\作業\\ソース.C", "damaged\r\n");
+  std::filesystem::remove(here + "/表.H");
+  OnRepair(window);
+  ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+  ASSERT_TRUE(WaitFor([&] {
+    return ReadHost(here + "/ソース.C") == "source\r\n" && ReadHost(here + "/表.H") == "header\r\n";
+  })) << "Repair did not restore ソース.C and 表.H";
+  EXPECT_EQ(ReadHost(here + "/ﾃｽﾄ.TXT"), "text\r\n");
 }
 
 // The sample project of examples/sample, copied to a drive C: as its README says.

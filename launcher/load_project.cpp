@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "launcher/launcher_state.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/last_error.h"
 #include "platform/dos/text_file.h"
 #include "project/project_reader.h"
@@ -18,7 +19,7 @@ constexpr size_t LauncherNameLength = 6;
 // Removes one trailing backslash: A:\WORK\ becomes A:\WORK, A:\ becomes A:.
 void RemoveTrailingBackslash(char* folder) {
   size_t length = std::strlen(folder);
-  if (length > 0 && folder[length - 1] == '\\') folder[length - 1] = '\0';
+  if (dos::LastSingleByte(folder) == '\\') folder[length - 1] = '\0';  // "C:\表" keeps its 0x5C
 }
 
 }  // namespace
@@ -50,7 +51,9 @@ bool LoadProject(std::string* err, int* code) {
   launcherState.targetCount = static_cast<short>(targetCount);
 
   char* name = p.field(project::GeneralField::projectName);
-  std::memset(name + LauncherNameLength, 0, project::TextFieldSize - LauncherNameLength);
+  // Whole characters of the code page: a double-byte character is never cut in half.
+  size_t kept = dos::WholeCharacters(name, LauncherNameLength).size();
+  std::memset(name + kept, 0, project::TextFieldSize - kept);
   RemoveTrailingBackslash(p.field(project::GeneralField::workFolder));
   RemoveTrailingBackslash(p.field(project::GeneralField::backupFolder));
   if (p.field(project::GeneralField::workFolder)[0] != '\0') EnterWorkFolder();

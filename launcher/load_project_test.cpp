@@ -119,6 +119,12 @@ TEST_F(LoadProject, LauncherRulesForNameAndFolders) {
       {"-C", GeneralField::comment, ""},
       {"-CSample\\", GeneralField::comment, "Sample\\"},
       {"-RBACK.BAT\\", GeneralField::backupCommand, "BACK.BAT\\"},
+      // Code page 932: "表" is 0x95 0x5C, its trail byte no backslash; a name is cut to
+      // whole characters.
+      {"-PB:\\\x95\x5C", GeneralField::backupFolder, "B:\\\x95\x5C"},
+      {"-PB:\\\x95\x5C\\", GeneralField::backupFolder, "B:\\\x95\x5C"},
+      {"-N\x95\x5C\x8E\xA6\x90\xDD\x92\xE8", GeneralField::projectName, "\x95\x5C\x8E\xA6\x90\xDD"},
+      {"-NA\x95\x5C\x8E\xA6\x90\xDD", GeneralField::projectName, "A\x95\x5C\x8E\xA6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "launcher/launcher_app.h"
 #include "launcher/read_project.h"
 #include "launcher/shut_down.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/exec/program_start.h"
 #include "platform/win/file_dialog_path.h"
@@ -80,7 +82,16 @@ int main(int argc, char** argv) {
       },
       &app);
   dos::InitDrives();
+  // A project named on the command line comes in the locale's encoding; the DOS side
+  // reads it in the code page (a Linux path stays as it is).
+  std::vector<std::string> words;
   std::string why;
+  const char* named[] = {argv[0], project};
+  if (project != nullptr && !dos::CommandLineInCodePage(2, named, &words, &why)) {
+    std::fprintf(stderr, "vorlan: %s\n", why.c_str());
+    return 1;
+  }
+  if (project != nullptr) project = words[1].c_str();
   if (!win::OpenDisplay(&why)) {
     std::fprintf(stderr, "vorlan: %s\n", why.c_str());
     return 1;

@@ -58,4 +58,20 @@ inline bool EndsIgnoringCase(std::string_view text, std::string_view tail) {
          SameIgnoringCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// true when host names a and b (in the locale's encoding, in which a byte below 0x80 is
+// always a character of its own, as in UTF-8) are equal but for the case of A to Z.
+constexpr bool SameHostNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+// true when host name text ends with tail but for the case of A to Z (a host name's rule:
+// in UTF-8 the "." of "ト.BAT" is never a trail byte).
+constexpr bool HostNameEndsIgnoringCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         SameHostNameIgnoringCase(text.substr(text.size() - tail.size()), tail);
+}
+
 }  // namespace dos

@@ -135,6 +135,18 @@ bool IsTrailByteAt(std::string_view text, size_t at) {
   return i > at;
 }
 
+char LastSingleByte(std::string_view text) {
+  if (text.empty() || IsTrailByteAt(text, text.size() - 1)) return '\0';
+  return text.back();
+}
+
+size_t FindLastOf(std::string_view text, std::string_view chars) {
+  size_t found = std::string::npos;
+  for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+    if (chars.find(text[i]) != std::string_view::npos) found = i;
+  return found;
+}
+
 std::string_view WholeCharacters(std::string_view text, size_t limit) {
   size_t end = 0;
   while (end < text.size()) {
@@ -159,6 +171,21 @@ bool HostToDos(std::string_view host_text, std::string* out, std::string* err) {
   *err = "The name (" + ShownBytes(host_text) + ") has no form in code page " +
          std::to_string(static_cast<int>(active));
   return false;
+}
+
+bool CommandLineInCodePage(int argc, const char* const* argv, std::vector<std::string>* words,
+                           std::string* err) {
+  words->clear();
+  for (int i = 0; i < argc; ++i) {
+    std::string word = argv[i];
+    // A Linux path stays in the locale's encoding, as every Linux path is (dos_path.h).
+    if (i > 0 && argv[i][0] != '/' && !HostToDos(argv[i], &word, err)) {
+      *err = "argument \"" + std::string(argv[i]) + "\": " + *err;
+      return false;
+    }
+    words->push_back(word);
+  }
+  return true;
 }
 
 std::string ShownOnHost(std::string_view dos_text) {

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -45,6 +46,15 @@ size_t CharLength(std::string_view text, size_t at);
 // true when text[at] is the second byte of a double-byte character, reading from the start.
 bool IsTrailByteAt(std::string_view text, size_t at);
 
+// The last character of text when it is a single byte, else '\0': "表" (0x95 0x5C) does
+// not end in a backslash.
+char LastSingleByte(std::string_view text);
+
+// Where the last single-byte character of text that is one of chars stands, as
+// std::string::find_last_of finds it but never at a trail byte; std::string::npos for
+// none. For splitting a DOS path ("\\/:") at its last separator.
+size_t FindLastOf(std::string_view text, std::string_view chars);
+
 // The longest prefix of text of at most limit bytes that does not end in half a character.
 std::string_view WholeCharacters(std::string_view text, size_t limit);
 
@@ -54,6 +64,13 @@ std::string_view WholeCharacters(std::string_view text, size_t limit);
 // ASCII passes unchanged either way.
 bool DosToHost(std::string_view dos_text, std::string* out, std::string* err);
 bool HostToDos(std::string_view host_text, std::string* out, std::string* err);
+
+// A program's command line as the DOS side reads it: argv[0] (the program's host path)
+// and every Linux path (a word that begins with "/") as they are, every other word
+// converted from the locale's encoding into the code page. false and *err (the word and
+// why) when the code page cannot hold one.
+bool CommandLineInCodePage(int argc, const char* const* argv, std::vector<std::string>* words,
+                           std::string* err);
 
 // dos_text in the locale's encoding for a terminal or a message: a character with no form
 // there (or a byte that is no character) shows as "?".

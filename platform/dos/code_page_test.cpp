@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/temp_drives.h"
@@ -78,6 +79,20 @@ TEST_F(CodePageTest, NamesCrossToTheLocalesEncodingAndBack) {
     ASSERT_TRUE(HostToDos(host, &dos, &err)) << err;
     EXPECT_EQ(dos, c.dos);
   }
+}
+
+// A command line in UTF-8 read by the DOS side: words into code page 932, the program's
+// own path and Linux paths as they are.
+TEST_F(CodePageTest, CommandLinesAreReadInTheCodePage) {
+  const char* argv[] = {"/usr/bin/t\xE8\xA1\xA8", "\xE8\xA1\xA8.PRO", "/home/\xE8\xA1\xA8/X.PRO",
+                        "-W"};
+  std::vector<std::string> words;
+  std::string err;
+  ASSERT_TRUE(CommandLineInCodePage(4, argv, &words, &err)) << err;
+  EXPECT_EQ(words, (std::vector<std::string>{argv[0], "\x95\x5C.PRO", argv[2], "-W"}));
+  const char* bad[] = {"talvo", "caf\xC3\xA9.PRO"};  // "café": code page 932 lacks it
+  EXPECT_FALSE(CommandLineInCodePage(2, bad, &words, &err));
+  EXPECT_NE(err.find("caf\xC3\xA9.PRO"), std::string::npos) << err;
 }
 
 TEST_F(CodePageTest, NamesWithNoFormOnTheOtherSideAreRefused) {

@@ -44,6 +44,10 @@ bool Settled(const struct stat& info) {
 }  // namespace
 
 std::string NameKey(const std::string& name) {
+  // Host names: the DOS side's code page names reach here converted (host_path.cpp). In
+  // the locale's encoding (UTF-8) a byte below 0x80 is never part of a longer character,
+  // so folding a to z byte by byte never touches a converted double-byte character, whose
+  // trail byte in the code page may be a letter ("ツ" is 0x83 0x63).
   std::string key = name;
   for (char& c : key) c = UpperAscii(c);
   return key;

@@ -3,7 +3,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/doscmd/console_out.h"
 
 namespace doscmd {
@@ -14,17 +17,19 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = dos::UpperAscii(c);
-  return text;
+// The first of chars in text at or after from (the start of a character), never the
+// trail byte of a double-byte character ("ポ" is 0x83 0x7C, "ソ" 0x83 0x5C).
+size_t FindCharacter(const std::string& text, const char* chars, size_t from) {
+  for (size_t i = from; i < text.size(); i += dos::CharLength(text, i))
+    if (strchr(chars, text[i]) != nullptr) return i;
+  return std::string::npos;
 }
 
 // The name after "<" or ">" at text[*at], skipping blanks first; *at moves behind it.
 std::string RedirectionName(const std::string& text, size_t* at) {
   size_t start = *at;
   while (start < text.size() && IsBlank(text[start])) ++start;
-  size_t end = start;
-  while (end < text.size() && !IsBlank(text[end]) && strchr("<>|", text[end]) == nullptr) ++end;
+  size_t end = std::min(FindCharacter(text, " \t<>|", start), text.size());
   *at = end;
   return text.substr(start, end - start);
 }
@@ -49,7 +54,7 @@ std::string ExpandBatchLine(const std::string& line, const std::vector<std::stri
     } else {
       size_t close = line.find('%', i + 1);
       if (close == std::string::npos) continue;  // a lone "%" is dropped
-      const char* value = getenv(Upper(line.substr(i + 1, close - i - 1)).c_str());
+      const char* value = getenv(dos::UpperCase(line.substr(i + 1, close - i - 1)).c_str());
       if (value != nullptr) out += value;
       i = close;
     }
@@ -85,7 +90,7 @@ bool TakeRedirections(std::string* text, Redirections* redirections) {
 std::vector<std::string> SplitPipes(const std::string& line) {
   std::vector<std::string> commands;
   size_t start = 0;
-  for (size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1) {
+  for (size_t bar; (bar = FindCharacter(line, "|", start)) != std::string::npos; start = bar + 1) {
     commands.push_back(line.substr(start, bar - start));
   }
   commands.push_back(line.substr(start));
@@ -132,7 +137,7 @@ std::string CleanDosName(const std::string& name) {
   std::string out;
   size_t start = 0;
   for (;;) {
-    size_t end = name.find_first_of("\\/", start);
+    size_t end = FindCharacter(name, "\\/", start);
     std::string part = name.substr(start, end == std::string::npos ? end : end - start);
     bool allDots = part.find_first_not_of('.') == std::string::npos;
     while (!allDots && !part.empty() && part.back() == '.') part.pop_back();

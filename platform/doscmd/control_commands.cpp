@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/file_search.h"
 #include "platform/doscmd/batch_reader.h"
@@ -70,7 +71,7 @@ std::string Upper(std::string text) {
 // the device NUL.
 bool Exists(const std::string& name) {
   std::string clean = CleanDosName(name);
-  size_t cut = clean.find_last_of("\\/:");
+  size_t cut = dos::FindLastOf(clean, "\\/:");
   std::string last = clean.substr(cut == std::string::npos ? 0 : cut + 1);
   if (dos::SameIgnoringCase(last.substr(0, last.find('.')), "NUL")) {
     std::string folder = cut == std::string::npos ? "." : clean.substr(0, cut + 1);
@@ -200,7 +201,7 @@ std::vector<std::string> ForValues(const std::string& set) {
       values.push_back(word);
       continue;
     }
-    size_t cut = word.find_last_of("\\/:");
+    size_t cut = dos::FindLastOf(word, "\\/:");
     std::string prefix = cut == std::string::npos ? "" : word.substr(0, cut + 1);
     dos::FindRecord record;
     for (bool found = dos::FindFirst(CleanDosName(word).c_str(), 0, &record); found;

@@ -449,4 +449,60 @@ TEST(Doscmd, EveryProgramStartsWithDefaultSignals) {
             "SigIgn:\t0000000000000000\nSigIgn:\t0000000000000000\n");
 }
 
+// Batch files are code page 932 text (bytes from the cp932 codec); the terminal and the
+// Linux names are UTF-8.
+TEST(Doscmd, BatchTextInCodePage932) {
+  dos::SavedEnvironment saved{"LC_ALL", "DOS_CODEPAGE"};
+  setenv("LC_ALL", "C.UTF-8", 1);
+  unsetenv("DOS_CODEPAGE");
+  const std::string hyoji = "\x95\x5C\x8E\xA6";             // "表示"
+  const std::string source = "\x83\x5C\x81\x5B\x83\x58.C";  // "ソース.C"
+  const std::string hyo = "\x95\x5C";                       // "表"
+  const BatchCase cases[] = {
+      {"ECHO of double-byte text, behind the prompt too",
+       "ECHO " + hyoji + "\r\n@ECHO %1\r\n",
+       {"引数"},
+       "",
+       "\nA:\\>ECHO 表示\n表示\n引数\n",
+       {}},
+      {"COPY between double-byte names whose trail bytes are backslashes",
+       "@COPY " + source + " " + hyo + ".C\r\n@COPY " + source + " SUB\\" + hyo + "\\\r\n",
+       {},
+       "",
+       "        1 file(s) copied\n        1 file(s) copied\n",
+       {{"A:\\表.C", "source"}, {"A:\\SUB\\表\\ソース.C", "source"}}},
+      {"a trail byte 0x7C is no pipe; what goes into a file stays code page 932",
+       "@ECHO \x83\x7C " + hyoji + "> OUT.TXT\r\n@TYPE OUT.TXT\r\n",
+       {},
+       "",
+       "ポ 表示\n",
+       {{"A:\\OUT.TXT", "\x83\x7C " + hyoji + "\n"}}},
+      {"a target whose last byte is a trail 0x5C is a file, not a folder",
+       "@COPY " + source + " " + hyo + "\r\n",
+       {},
+       "",
+       "        1 file(s) copied\n",
+       {{"A:\\表", "source"}}},
+      {"a batch file of a double-byte name runs by its bare name",
+       "@" + hyoji + " " + hyo + "\r\n",
+       {},
+       "",
+       "found \xE8\xA1\xA8\n",  // "found 表"
+       {}},
+      {"CD into a double-byte folder",
+       "CD SUB\\" + hyo + "\r\nCD\r\n",
+       {},
+       "",
+       "\nA:\\>CD SUB\\表\n\nA:\\SUB\\表>CD\nA:\\SUB\\表\n",
+       {}},
+  };
+  for (const BatchCase& c : cases) {
+    CheckBatch(c, [](const dos::TempDrives& drives) {
+      drives.WriteFile("A:\\ソース.C", "source");
+      drives.MakeFolder("A:\\SUB\\表");
+      drives.WriteFile("A:\\表示.BAT", "@ECHO found %1\r\n");
+    });
+  }
+}
+
 }  // namespace

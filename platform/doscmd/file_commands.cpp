@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
@@ -34,7 +35,7 @@ bool IsSwitch(const std::string& word) {
 // The folder part of a path, as a prefix for names in it: "A:\DATA\" of "A:\DATA\*.C",
 // "A:" of "A:*.C", "" of "*.C".
 std::string FolderPrefix(const std::string& path) {
-  size_t cut = path.find_last_of("\\/");
+  size_t cut = dos::FindLastOf(path, "\\/");
   if (cut != std::string::npos) return path.substr(0, cut + 1);
   if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
   return "";
@@ -58,8 +59,13 @@ bool NamesMissingDrive(const std::string& path) {
 
 // A new name no DOS disk could hold: quotes, brackets, a "|" or a control character.
 bool IsBadNewName(const std::string& path) {
-  for (char c : LastName(path)) {
-    if (static_cast<unsigned char>(c) < 0x20 || strchr("\"[]|<>+", c) != nullptr) return true;
+  std::string name = LastName(path);
+  // The trail byte of a double-byte character may be any of them ("ー" is 0x81 0x5B).
+  for (size_t i = 0; i < name.size(); i += dos::CharLength(name, i)) {
+    char c = name[i];
+    if (dos::CharLength(name, i) == 1 &&
+        (static_cast<unsigned char>(c) < 0x20 || strchr("\"[]|<>+", c) != nullptr))
+      return true;
   }
   return false;
 }
@@ -176,7 +182,7 @@ bool ParseCopy(const std::string& rest, CopyPlan* plan) {
 std::string TargetFor(const CopyPlan& plan, const std::string& sourceName) {
   if (!plan.target) return sourceName;
   const std::string& target = plan.target->name;
-  char last = target.back();
+  char last = dos::LastSingleByte(target);  // "表" ends in a trail byte 0x5C, no separator
   if (last == '\\' || last == '/' || last == ':') return target + sourceName;
   if (dos::FolderExists(target.c_str())) return target + "\\" + sourceName;
   if (dos::HasWildcard(LastName(target))) {
@@ -217,7 +223,7 @@ bool JoinsFiles(const CopyPlan& plan) {
   if (plan.sources.size() > 1) return true;
   if (!plan.target || !dos::HasWildcard(LastName(plan.sources[0].name))) return false;
   const std::string& target = plan.target->name;
-  char last = target.back();
+  char last = dos::LastSingleByte(target);  // "表" ends in a trail byte 0x5C, no separator
   return last != '\\' && last != '/' && last != ':' && !dos::HasWildcard(LastName(target)) &&
          !dos::FolderExists(target.c_str());
 }
@@ -289,7 +295,7 @@ bool DeleteCommand(const std::string& rest) {
   if (names.size() > 1) return Fail("Too many parameters");
   std::string pattern = names[0];
   if (dos::FolderExists(pattern.c_str())) {
-    char last = pattern.back();
+    char last = dos::LastSingleByte(pattern);
     pattern += (last == '\\' || last == '/' || last == ':') ? "*.*" : "\\*.*";
   }
   if (NamesEveryFile(pattern)) {

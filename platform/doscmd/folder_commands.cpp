@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
@@ -41,7 +42,7 @@ bool ShowFolder(int drive) {
 }
 
 std::string FolderPart(const std::string& path) {
-  size_t cut = path.find_last_of("\\/");
+  size_t cut = dos::FindLastOf(path, "\\/");
   if (cut != std::string::npos) return path.substr(0, cut + 1);
   if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
   return "";
@@ -98,7 +99,7 @@ std::string EntryLine(const std::string& name, bool folder, const struct stat& i
 std::string ListedPattern(const std::string& named) {
   if (named.empty()) return "*.*";
   if (dos::FolderExists(named.c_str())) {
-    char last = named.back();
+    char last = dos::LastSingleByte(named);
     return named + (last == '\\' || last == '/' || last == ':' ? "*.*" : "\\*.*");
   }
   std::string last = named.substr(FolderPart(named).size());

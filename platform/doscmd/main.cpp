@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/drives.h"
 #include "platform/doscmd/batch_run.h"
 #include "platform/doscmd/interrupt.h"
@@ -72,7 +73,15 @@ int main(int argc, char** argv) {
   ++i;
   // "--" ends doscmd's own words; the ARGs after COMMAND are the command's, unchanged.
   if (i < argc && strcmp(argv[i], "--") == 0) ++i;
-  std::vector<std::string> words(argv + i, argv + argc);
+  // The command and its arguments come in the locale's encoding; the batch language works
+  // in the code page.
+  std::vector<std::string> words;
+  std::string err;
+  if (!dos::CommandLineInCodePage(argc, argv, &words, &err)) {
+    fprintf(stderr, "doscmd: %s\n", err.c_str());
+    return 1;
+  }
+  words.erase(words.begin(), words.begin() + i);
   doscmd::WatchInterrupts();
   return doscmd::RunCommand(words, keepOpen);
 }

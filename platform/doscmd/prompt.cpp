@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/dos/code_page.h"
 #include "platform/doscmd/batch_run.h"
 #include "platform/doscmd/batch_state.h"
 #include "platform/doscmd/command_line.h"
@@ -39,7 +40,7 @@ bool ReadPlainLine(const std::string& prompt, std::string* line) {
 bool ReadEditedLine(const std::string& prompt, std::string* line) {
   ConsoleFlush();
   line->clear();
-  char* typed = readline(prompt.c_str());
+  char* typed = readline(dos::ShownOnHost(prompt).c_str());  // libedit writes it itself
   if (typed == nullptr && TakeInterrupt()) {
     ConsoleWrite("^C\n");
     return true;
@@ -49,6 +50,13 @@ bool ReadEditedLine(const std::string& prompt, std::string* line) {
   free(typed);
   if (!Trimmed(*line).empty()) add_history(line->c_str());
   return true;
+}
+
+// A line typed (or piped) in the locale's encoding, in the code page the commands work
+// in; a line that is no text of the locale's encoding is taken as code page bytes.
+std::string TypedInCodePage(const std::string& line) {
+  std::string dos, err;
+  return dos::HostToDos(line, &dos, &err) ? dos : line;
 }
 
 }  // namespace
@@ -63,6 +71,7 @@ int RunPrompt() {
     std::string line;
     TakeInterrupt();
     if (!(terminal ? ReadEditedLine(prompt, &line) : ReadPlainLine(prompt, &line))) break;
+    line = TypedInCodePage(line);
     blankBefore = !Trimmed(line).empty();
     RunCommandLine(line, &state);
     if (TakeInterrupt()) ConsoleWrite("\n");

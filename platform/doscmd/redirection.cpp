@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/doscmd/command_line.h"
 #include "platform/doscmd/console_out.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The device a name stands for: its last component before any dot is NUL or CON.
 std::string DeviceOf(const std::string& name) {
-  std::string last = name.substr(name.find_last_of("\\/:") + 1);
+  std::string last = name.substr(dos::FindLastOf(name, "\\/:") + 1);
   last = last.substr(0, last.find('.'));
   for (const char* device : {"NUL", "CON"}) {
     if (dos::SameIgnoringCase(last, device)) return device;

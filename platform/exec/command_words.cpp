@@ -1,5 +1,6 @@
 #include "platform/exec/command_words.h"
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 
 namespace win {
@@ -20,9 +21,11 @@ std::vector<std::string> SplitCommandWords(const char* line) {
 }
 
 std::string HostArgument(const std::string& word) {
-  if (!dos::IsDosPath(word.c_str())) return word;
-  std::string host = dos::HostPathOf(word.c_str());
-  return host.empty() ? word : host;
+  std::string host, err;
+  if (dos::IsDosPath(word.c_str())) host = dos::HostPathOf(word.c_str());
+  // A Linux path is in the locale's encoding already.
+  if (host.empty() && (word[0] == '/' || !dos::DosToHost(word, &host, &err))) host = word;
+  return host;
 }
 
 }  // namespace win

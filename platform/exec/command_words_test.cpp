@@ -44,6 +44,11 @@ TEST(HostArgument, DosPathsBecomeHostPathsOthersStay) {
       {"/C", "/C"},
       {"-W/home/me", "-W/home/me"},
       {"Q:\\ABSENT.TXT", "Q:\\ABSENT.TXT"},  // no drive Q: it stays as written
+      // Code page 932 words reach a Linux program in the locale's encoding (UTF-8).
+      {"\x83\x5C\x81\x5B\x83\x58.C", "ソース.C"},  // not a path: 0x5C is a trail
+      {"A:\\\x95\x5C\\X.C", a + "/表/X.C"},        // a path through "表"
+      {"-DMSG=\x95\x5C\x8E\xA6", "-DMSG=表示"},
+      {"AB\x83", "AB\x83"},  // no character: passed as it is
   };
   for (const Case& c : cases) {
     EXPECT_EQ(win::HostArgument(c.word), c.host) << "word: " << c.word;

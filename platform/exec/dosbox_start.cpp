@@ -109,8 +109,12 @@ unsigned CommandTail(const std::vector<std::string>& words, std::string* tail, s
 }
 
 // Whether DOSBox reaches path ("A:\WORK\MAKE.COM", "\WORK") by the same names: every
-// name below the drive's root an 8.3 name (DOSBox gives longer ones names of its own).
+// name below the drive's root an 8.3 name (DOSBox gives longer ones names of its own) of
+// ASCII only: DOSBox reads the mounted folder's names as their bytes on disk, in the
+// locale's encoding, never in the code page ("表" is 0x95 0x5C here, three bytes there).
 bool DosboxNames(const std::string& path) {
+  for (char c : path)
+    if (static_cast<unsigned char>(c) > 0x7F) return false;
   size_t from = path.find('\\');
   while (from != std::string::npos && from + 1 < path.size()) {
     size_t to = path.find('\\', from + 1);

@@ -125,6 +125,8 @@ TEST_F(DosboxStartTest, FoldersDosboxCannotMountOrEnterAreRefused) {
       {"100%", "C:\\", 0, ""},
       {"plain", "C:\\LONGFOLDERNAME", 3, "no 8.3 name"},
       {"plain", "C:\\MY DIR", 3, "no 8.3 name"},
+      // "表" (0x95 0x5C in code page 932) fits 8.3, but DOSBox reads its UTF-8 bytes.
+      {"plain", "C:\\\x95\x5C", 3, "no 8.3 name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -132,6 +134,7 @@ TEST_F(DosboxStartTest, FoldersDosboxCannotMountOrEnterAreRefused) {
     mkdir(root.c_str(), 0755);
     mkdir((root + "/LONGFOLDERNAME").c_str(), 0755);
     mkdir((root + "/MY DIR").c_str(), 0755);
+    mkdir((root + "/表").c_str(), 0755);
     setenv("DOS_DRIVES", ("A=" + drives_.Root('A') + ";C=" + root).c_str(), 1);
     dos::InitDrives();
     dos::SelectDrive(dos::DriveOfLetter('C'));

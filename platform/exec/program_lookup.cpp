@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/folder_index.h"
 
@@ -149,14 +150,14 @@ ProgramFile Classify(const FileFound& file, bool dosBox) {
   ProgramFile program;
   program.host = host;
   program.dosBox = dosBox;
-  if (dos::EndsIgnoringCase(host, ".BAT")) {
+  if (dos::HostNameEndsIgnoringCase(host, ".BAT")) {
     program.kind = ProgramKind::Batch;
     program.dosBox = true;
     program.error = 0;
     return program;
   }
   FileStart start = S_ISREG(st.st_mode) ? FirstBytesOf(host, st) : FileStart::Unreadable;
-  bool comName = dos::EndsIgnoringCase(host, ".COM");
+  bool comName = dos::HostNameEndsIgnoringCase(host, ".COM");
   if (start == FileStart::MsDosHeader || (comName && start == FileStart::Other)) {
     // DOSBox reads it; an MS-DOS program copied from a floppy has no execute bit.
     program.kind = ProgramKind::MsDos;
@@ -367,7 +368,13 @@ ProgramFile FindBareName(const std::string& word, const std::string& name, bool 
   lookup.pathVariable = PathVariable();
   lookup.current = dos::HostPathOf(".");
   lookup.beside = RunningProgramFolder();
+  // The word is code page text; the folders hold host names.
   std::vector<std::string> candidates = CandidateNames(name);
+  for (std::string& candidate : candidates) {
+    std::string host, err;
+    if (!dos::DosToHost(candidate, &host, &err)) return ProgramFile();  // not found
+    candidate = host;
+  }
   dos::FolderLookup names;
   if (const ProgramFile* before = FoundAgain(lookup, candidates, &names)) return *before;
   std::vector<std::string> folders = SearchFolders(lookup.current);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/dos/code_page.h"
 #include "platform/lzh/archive_writer.h"
 #include "platform/lzh/lharc_extract.h"
 #include "platform/lzh/lharc_names.h"
@@ -58,6 +59,12 @@ struct Context {
 
 std::string Shown(const std::string& text) {
   return Printable(text);
+}
+
+// A member's stored name (or comment) as the terminal shows it: code page text in the
+// locale's encoding.
+std::string Shown(const Member& m, const std::string& stored) {
+  return Printable(m.codePageNames ? dos::ShownOnHost(stored) : stored);
 }
 
 void Say(const Context& c, const std::string& line) {
@@ -107,9 +114,11 @@ struct FileToAdd {
   uint32_t modified = 0;
 };
 
-// true when lharc x brings a member called name back under that name. Sets *err otherwise.
+// true when lharc x brings a member called name (in the code page) back under that name.
+// Sets *err otherwise.
 bool StorableName(const std::string& name, std::string* err) {
-  for (char ch : name) {
+  for (size_t i = 0; i < name.size(); i += dos::CharLength(name, i)) {
+    char ch = name[i];  // the first byte of a character: a trail byte 0x5C is no '\\'
     unsigned char byte = static_cast<unsigned char>(ch);
     if (byte == 0xFF) return Fail("the byte 0xFF in its name would part it into folders", err);
     if (ch == '\\') return Fail("a \\ in its name would part it into folders", err);
@@ -122,6 +131,8 @@ bool StorableName(const std::string& name, std::string* err) {
 // Finds the file arg names. Returns false and sets *err when it cannot be added.
 bool FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileToAdd* file,
                    std::string* err) {
+  std::string dosName;
+  if (arg[0] != '/' && !dos::HostToDos(arg, &dosName, err)) return false;  // no DOS name
   file->host = FindHostPath(arg);
   struct stat st;
   if (file->host.empty() || stat(file->host.c_str(), &st) != 0) {
@@ -137,9 +148,8 @@ bool FindFileToAdd(const std::string& arg, const std::string& archiveHost, FileT
   } else if (st.st_size > 0xFFFFFFFFLL) {  // the sizes of a header are 32 bits wide
     *err = "too large for an LZH archive";
   } else {
-    file->name = MemberNameOf(file->host);
     file->modified = static_cast<uint32_t>(st.st_mtime);
-    return StorableName(file->name, err);
+    return MemberNameOf(file->host, &file->name, err) && StorableName(file->name, err);
   }
   return false;
 }
@@ -174,7 +184,12 @@ struct Piece {
 // new ones follow in the order given.
 std::vector<Piece> PlanArchive(const Archive& old, const std::vector<FileToAdd>& files) {
   std::vector<std::string> oldNames, newNames;
-  for (const Member& m : old.members()) oldNames.push_back(m.name);
+  // An old member of LHa for UNIX is matched by the code page form of its name, if any.
+  for (const Member& m : old.members()) {
+    std::string name, why;
+    if (m.codePageNames || !StoredNameOf(m.name, &name, &why)) name = m.name;
+    oldNames.push_back(name);
+  }
   for (const FileToAdd& f : files) newNames.push_back(f.name);
   std::vector<int> replaces = MatchMembers(oldNames, newNames);
   std::vector<Piece> pieces(oldNames.size());
@@ -335,9 +350,9 @@ int List(const Context& c, const std::string& archiveName) {
     std::fprintf(c.out, "%10llu %9llu %5.1f%% %s %s %04X  %s\n",
                  static_cast<unsigned long long>(f.originalSize),
                  static_cast<unsigned long long>(f.packedSize), ratio,
-                 StampText(f.modified).c_str(), f.method.c_str(), f.crc, Shown(m.name).c_str());
+                 StampText(f.modified).c_str(), f.method.c_str(), f.crc, Shown(m, m.name).c_str());
     if (!m.comment().empty())
-      std::fprintf(c.out, "%51s: %s\n", "comment", Shown(m.comment()).c_str());
+      std::fprintf(c.out, "%51s: %s\n", "comment", Shown(m, m.comment()).c_str());
     original += f.originalSize;
     packed += f.packedSize;
   }
@@ -379,13 +394,18 @@ int Test(const Context& c, const std::string& archiveName) {
 // The index of the member file names: its exact name first, else one without regard
 // to case; archive.members().size() for none.
 size_t MemberNamed(const Archive& archive, const std::string& file) {
-  std::string name = file;
+  std::string name = file, stored, why;  // in the locale's encoding, where '\\' is no trail
   std::replace(name.begin(), name.end(), '\\', '/');
+  if (!StoredNameOf(name, &stored, &why)) stored.clear();
   const std::deque<Member>& members = archive.members();
+  // A member is named in its own form: code page text, or the bytes of LHa for UNIX.
+  auto formFor = [&](const Member& m) -> const std::string& {
+    return m.codePageNames ? stored : name;
+  };
   for (size_t i = 0; i < members.size(); ++i)
-    if (members[i].name == name) return i;
+    if (members[i].name == formFor(members[i])) return i;
   for (size_t i = 0; i < members.size(); ++i)
-    if (SameMemberName(members[i].name, name)) return i;
+    if (SameMemberName(members[i].name, formFor(members[i]), members[i].codePageNames)) return i;
   return members.size();
 }
 

@@ -178,7 +178,14 @@ Extraction::Folder& Extraction::FolderAt(const std::string& path, bool onDisk) {
 }
 
 std::vector<std::string> Extraction::PartsOf(const Member& m, bool* stripped, std::string* why) {
-  std::string name = BelowTheFolder(HostNameOf(m.name), stripped);
+  // A name (or a link's target) with no host form refuses the archive whole.
+  std::string hostName, target, err;
+  if (!HostNameOf(m.name, m.codePageNames, &hostName, &err) ||
+      !HostNameOf(m.linkTarget(), m.codePageNames, &target, &err)) {
+    *why = m.name + ": " + err;
+    return {};
+  }
+  std::string name = BelowTheFolder(hostName, stripped);
   std::vector<std::string> parts = NameParts(name);
   bool tooLong = name.size() >= PATH_MAX;
   for (const std::string& part : parts) tooLong = tooLong || part.size() > NAME_MAX;
@@ -514,7 +521,9 @@ class Extraction::Writer : public MemberSink {
 
   // A link is made as stored, and takes the place of what is there, never followed.
   bool MakeLink(std::string* err) {
-    const std::string& target = member_->linkTarget();
+    // Its target in the host's form, which the plan found it has.
+    std::string target;
+    if (!HostNameOf(member_->linkTarget(), member_->codePageNames, &target, err)) return false;
     return MakeTemporary(
         [&](const std::string& temp) {
           return symlinkat(target.c_str(), folder_, temp.c_str()) == 0;

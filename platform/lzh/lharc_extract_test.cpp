@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -518,6 +520,75 @@ TEST(LharcExtract, ALinkInTheMembersOwnPlaceIsReplaced) {
   EXPECT_EQ(LinkAt(a + "/MAIN.C"), "");
   EXPECT_EQ(drives.ReadFile("A:\\MAIN.C"), "restored");
   EXPECT_EQ(drives.ReadFile("B:\\TARGET.TXT"), "elsewhere");
+}
+
+// Names of an MS-DOS LHA (a PC-9801's) are code page 932 text (bytes from the cp932 codec):
+// they come back as UTF-8 Linux names; LHa for UNIX's names keep their bytes.
+TEST(LharcExtract, CodePageNamesOfAnMsDosLhaBecomeLinuxNames) {
+  const Bytes hyo = "\x95\x5C", source = "\x83\x5C\x81\x5B\x83\x58";  // "表", "ソース"
+  const uint32_t t = 1600000000;
+  struct Case {
+    const char* what;
+    Bytes archive;
+    std::string file;  // the Linux name below A:\ it must make
+  } cases[] = {
+      {"level 0, no system named: 0x5C is a trail byte, '\\' a separator",
+       Level0("-lh0-", hyo + "\\" + source + ".C", text, text) + '\0', "表/ソース.C"},
+      {"level 2, OS id M, the folder apart",
+       Level2("-lh0-", 'M', hyo + "\xFF", source + ".C", text, text, t) + '\0', "表/ソース.C"},
+      {"half-width katakana and NEC's row 13",
+       Level2("-lh0-", 'M', "", "\xB1\xB2\xB3\x87\x40.TXT", text, text, t) + '\0', "ｱｲｳ①.TXT"},
+      {"OS id U: UTF-8 kept", Level2("-lh0-", 'U', "", "表.C", text, text, t) + '\0', "表.C"},
+      {"OS id U: other bytes kept too",
+       Level2("-lh0-", 'U', "", "\x83\x43.TXT", text, text, t) + '\0', "\x83\x43.TXT"},
+      {"level 0 with LHa for UNIX's area: kept",
+       Level0("-lh0-", "表.C", text, text, UnixArea()) + '\0', "表.C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::TempDrives drives("A");
+    drives.WriteFile("A:\\OLD.LZH", c.archive);
+    std::string err;
+    ASSERT_EQ(Lharc({"x", "OLD.LZH"}, &err), 0) << err;
+    std::ifstream in(drives.Root('A') + "/" + c.file, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), text);
+    EXPECT_NE(Listed("OLD.LZH").find(c.file), std::string::npos) << Listed("OLD.LZH");
+  }
+
+  // A member is named on the command line in the locale's encoding.
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\TWO.LZH", Level2("-lh0-", 'M', "", source + ".C", text, text, t) +
+                                      Level2("-lh0-", 'M', "", hyo + ".C", "h", "h", t) + '\0');
+  std::string err;
+  ASSERT_EQ(Lharc({"x", "TWO.LZH", "表.c"}, &err), 0) << err;
+  EXPECT_EQ(drives.ReadFile("A:\\表.C"), "h");
+  EXPECT_EQ(drives.ReadFile("A:\\ソース.C"), "") << "only the member named";
+
+  // A name with no form in UTF-8 (a lead byte without its trail) refuses the archive whole.
+  drives.WriteFile("A:\\BAD.LZH", Ours("FIRST.TXT", "1") +
+                                      Level2("-lh0-", 'M', "", "AB\x83", text, text, t) + '\0');
+  EXPECT_EQ(Lharc({"t", "BAD.LZH"}, &err), 1);
+  EXPECT_EQ(Lharc({"x", "BAD.LZH"}, &err), 1);
+  EXPECT_NE(err.find("has no form"), std::string::npos) << err;
+  EXPECT_EQ(drives.ReadFile("A:\\FIRST.TXT"), "") << "nothing extracted";
+}
+
+// lharc a stores a Linux name in code page 932 with OS id M, as a PC-9801's LHA reads it.
+TEST(LharcExtract, AddStoresNamesInCodePage932) {
+  dos::TempDrives drives("A");
+  drives.WriteFile("A:\\表\\ソース.C", text);
+  drives.WriteFile("A:\\café.c", "");
+  std::string err;
+  EXPECT_EQ(Lharc({"a", "NEW", "表/ソース.C", "café.c"}, &err), 1) << "café.c cannot be stored";
+  EXPECT_NE(err.find("café.c: "), std::string::npos) << err;
+  Bytes archive = drives.ReadFile("A:\\NEW.LZH");
+  ASSERT_GT(archive.size(), 24u);
+  EXPECT_EQ(archive[23], 'M');
+  EXPECT_NE(archive.find("\x01\x83\x5C\x81\x5B\x83\x58.C"), Bytes::npos) << "the name field";
+  EXPECT_NE(archive.find("\x02\x95\x5C\xFF"), Bytes::npos) << "the folder field";
+  unlink(drives.Host("A:\\表\\ソース.C").c_str());
+  ASSERT_EQ(Lharc({"x", "NEW"}, &err), 0) << err;
+  EXPECT_EQ(drives.ReadFile("A:\\表\\ソース.C"), text);
 }
 
 }  // namespace

@@ -3,19 +3,21 @@
 #include <map>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 
 namespace lzh {
 namespace {
 
-char Fold(char c) {
-  if (c == '\\') return '/';
-  return dos::UpperAscii(c);
-}
-
-std::string Folded(const std::string& name) {
+// name with '\\' made '/' and a to z made A to Z; in code page text (codePage) the second
+// byte of a double-byte character is left as it is.
+std::string Folded(const std::string& name, bool codePage) {
   std::string folded = name;
-  for (char& c : folded) c = Fold(c);
+  for (size_t i = 0; i < folded.size();) {
+    size_t length = codePage ? dos::CharLength(folded, i) : 1;
+    if (length == 1) folded[i] = folded[i] == '\\' ? '/' : dos::UpperAscii(folded[i]);
+    i += length;
+  }
   return folded;
 }
 
@@ -34,7 +36,13 @@ int HasExtension(const std::string& name) {
 
 std::string FindHostPath(const std::string& name) {
   if (name.empty()) return "";
-  if (name[0] != '/') return dos::HostPathOf(name.c_str());
+  std::string dosName, err;
+  if (name[0] != '/') {
+    // A name from the command line, in the locale's encoding; the DOS side reads it in
+    // the code page.
+    if (!dos::HostToDos(name, &dosName, &err)) return "";
+    return dos::HostPathOf(dosName.c_str());
+  }
   // A Linux path is taken as written by the drive layer; its DOS form is looked up
   // the FAT way.
   std::string dosForm = dos::DosPathOf(name.c_str());
@@ -48,30 +56,29 @@ std::string Printable(std::string text) {
   return text;
 }
 
-std::string HostNameOf(const std::string& stored) {
-  return stored;
+bool HostNameOf(const std::string& stored, bool codePage, std::string* host, std::string* err) {
+  if (!codePage) return host->assign(stored), true;
+  return dos::DosToHost(stored, host, err);
 }
 
-std::string StoredNameOf(const std::string& hostName) {
-  return hostName;
+bool StoredNameOf(const std::string& hostName, std::string* stored, std::string* err) {
+  return dos::HostToDos(hostName, stored, err);
 }
 
-std::string MemberNameOf(const std::string& hostPath) {
+bool MemberNameOf(const std::string& hostPath, std::string* name, std::string* err) {
   std::string here = CurrentHostFolder();
   if (!here.empty()) {
     std::string prefix = here == "/" ? "/" : here + "/";
     if (hostPath.compare(0, prefix.size(), prefix) == 0 && hostPath.size() > prefix.size())
-      return StoredNameOf(hostPath.substr(prefix.size()));
+      return StoredNameOf(hostPath.substr(prefix.size()), name, err);
   }
   size_t slash = hostPath.rfind('/');
-  return StoredNameOf(slash == std::string::npos ? hostPath : hostPath.substr(slash + 1));
+  return StoredNameOf(slash == std::string::npos ? hostPath : hostPath.substr(slash + 1), name,
+                      err);
 }
 
-int SameMemberName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return 0;
-  return 1;
+int SameMemberName(const std::string& a, const std::string& b, bool codePage) {
+  return a.size() == b.size() && Folded(a, codePage) == Folded(b, codePage) ? 1 : 0;
 }
 
 std::vector<int> MatchMembers(const std::vector<std::string>& oldNames,
@@ -90,15 +97,15 @@ std::vector<int> MatchMembers(const std::vector<std::string>& oldNames,
   // the front, so the first one no other new name replaces is found at once.
   std::map<std::string, std::vector<int>> alike;
   for (size_t n = 0; n < newNames.size(); ++n)
-    if (replaces[n] < 0) alike.emplace(Folded(newNames[n]), std::vector<int>());
+    if (replaces[n] < 0) alike.emplace(Folded(newNames[n], true), std::vector<int>());
   for (size_t m = 0; m < oldNames.size(); ++m) {
-    auto found = alike.find(Folded(oldNames[m]));
+    auto found = alike.find(Folded(oldNames[m], true));
     if (found != alike.end() && !taken[m]) found->second.push_back(static_cast<int>(m));
   }
   std::map<std::string, size_t> next;  // how far each list is used
   for (size_t n = 0; n < newNames.size(); ++n) {
     if (replaces[n] >= 0) continue;
-    std::string folded = Folded(newNames[n]);
+    std::string folded = Folded(newNames[n], true);
     const std::vector<int>& members = alike[folded];
     size_t& at = next[folded];
     if (at < members.size()) replaces[n] = members[at++];

@@ -196,9 +196,9 @@ printf 'Y' > "$(printf 'Y\377.TXT')"
 timeout 20 "$lharc" a ODD PIPE /dev/zero /dev/null "$(printf 'Y\377.TXT')" ONE.BIN 2>"$work/err"
 status=$?
 [ $status = 1 ] || fail "lharc a on a FIFO, devices and a 0xFF name ended with $status"
-# The 0xFF name is refused before anything is written: as a DOS name it is no name of
-# the code page's (no such file), and a stored name holding 0xFF is refused by name.
-for said in "PIPE: is a FIFO" "/dev/zero: is a device" "/dev/null: is a device" ".TXT: "; do
+# (A name of a 0xFF byte is no text of the locale's encoding: code page 932 cannot hold it.)
+for said in "PIPE: is a FIFO" "/dev/zero: is a device" "/dev/null: is a device" \
+  "has no form in code page 932"; do
   grep -q -- "$said" "$work/err" || fail "lharc a did not say \"$said\": $(cat "$work/err")"
 done
 [ "$("$lharc" l ODD | grep -c -e '-lh[05]-')" = 1 ] || fail "ODD.LZH does not hold ONE.BIN alone"

@@ -74,6 +74,15 @@ uint32_t DosStampTime(uint32_t stamp) {
   return seconds < 0 ? 0 : static_cast<uint32_t>(seconds);
 }
 
+// Whether h's names are code page text: an MS-DOS LHA's (OS id 'M', or a level-0 or
+// level-1 header that names no system and has no Unix extension), as a PC-9801 wrote.
+bool NamesInCodePage(const LHAFileHeader& h) {
+  if (h.os_type == LHA_OS_TYPE_MSDOS) return true;
+  bool unixExtension = LHA_FILE_HAVE_EXTRA(&h, LHA_FILE_UNIX_PERMS) ||
+                       LHA_FILE_HAVE_EXTRA(&h, LHA_FILE_UNIX_UID_GID);
+  return h.header_level <= 1 && h.os_type == LHA_OS_TYPE_UNKNOWN && !unixExtension;
+}
+
 }  // namespace
 
 const std::string& Member::Empty() {
@@ -147,12 +156,17 @@ bool Archive::ReadLevel0Folder(uint64_t* at) {
   for (int i = 7; i < 15; ++i)
     if (raw[i] != 0) return false;  // a folder has no bytes
   StoredName stored;
-  if (!ReadStoredName(raw, length, false, &stored) || stored.name.empty()) return false;
+  // A level-0 header names no system: an MS-DOS LHA's, unless LHa for UNIX's extension
+  // follows the name and CRC (its first byte 'U').
+  size_t extension = 22u + raw[21] + 2u;
+  bool codePage = !(extension < length && raw[extension] == 'U');
+  if (!ReadStoredName(raw, length, false, codePage, &stored) || stored.name.empty()) return false;
   Member m;
   m.kind = MemberKind::Folder;
   m.folder = true;
   m.name = stored.name;
   m.ownHeader = true;
+  m.codePageNames = codePage;
   m.span.offset = static_cast<size_t>(*at);
   m.span.length = length;
   m.span.fields.method = "-lhd-";
@@ -173,8 +187,10 @@ bool Archive::ReadMember(SourceReader& reader, const LHAFileHeader& h, uint64_t*
   Member m;
   m.kind = KindOf(h);
   m.folder = m.kind == MemberKind::Folder;
+  m.codePageNames = NamesInCodePage(h);
   StoredName stored;
-  if (!ReadStoredName(h.raw_data, h.raw_data_len, m.kind == MemberKind::Link, &stored))
+  if (!ReadStoredName(h.raw_data, h.raw_data_len, m.kind == MemberKind::Link, m.codePageNames,
+                      &stored))
     return Fail("bad header", err);
   m.name = stored.name;
   if (!stored.target.empty() || !stored.comment.empty())

@@ -36,6 +36,10 @@ struct Member {
   uint16_t crc = 0;        // their CRC-16
   bool macBinary = false;  // MacLHA's: the header's CRC covers the wrapped bytes
   bool ownHeader = false;  // a level-0 folder entry read here, not by liblhasa
+  // Its names are code page text (an MS-DOS LHA's: OS id 'M', or a level-0 or level-1
+  // header naming no system and with no Unix extension), converted to reach the host;
+  // otherwise (LHa for UNIX's 'U' and every other system) their bytes are kept.
+  bool codePageNames = false;
 };
 
 // What receives the members' bytes as they are decoded, in archive order.

@@ -20,7 +20,9 @@ struct StoredName {
 // included): the file name field and the extended headers for the file name (1) and the
 // folder (2), '\\', '/' and 0xFF all taken as separators. A name field of level 0 or 1
 // ends at its first NUL; what follows is a comment. A link (isLink) keeps its
-// target apart. Returns 0 when the header's fields do not fit in it.
-int ReadStoredName(const uint8_t* raw, size_t size, bool isLink, StoredName* out);
+// target apart. With codePage (the names of an MS-DOS LHA) the second byte of a
+// double-byte character is never a separator nor a link's bar. Returns 0 when the
+// header's fields do not fit in it.
+int ReadStoredName(const uint8_t* raw, size_t size, bool isLink, bool codePage, StoredName* out);
 
 }  // namespace lzh

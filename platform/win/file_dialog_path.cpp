@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/dos/code_page.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drives.h"
 
@@ -16,14 +17,19 @@ bool IsSeparator(char c) {
 std::string Combine(const std::string& folder, const std::string& typed) {
   bool hasDrive = typed.size() >= 2 && typed[1] == ':';
   if (hasDrive || IsSeparator(typed[0]) || folder.empty()) return typed;
-  if (IsSeparator(folder.back())) return folder + typed;
+  // In a DOS folder a trail byte 0x5C ("表") is no separator.
+  if (IsSeparator(folder[0] == '/' ? folder.back() : dos::LastSingleByte(folder)))
+    return folder + typed;
   // A folder with no DOS form is a Linux path, in which "\" is part of a name.
   return folder + (folder[0] == '/' ? "/" : "\\") + typed;
 }
 
+// After the last separator or drive colon; in a DOS path never at a trail byte.
 std::string LastComponent(const std::string& path) {
-  size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); i += path[0] == '/' ? 1 : dos::CharLength(path, i))
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
+  return path.substr(start);
 }
 
 bool HasWildcard(const std::string& text) {
@@ -56,7 +62,8 @@ std::string DosFormOf(const std::string& host) {
 std::string FolderOfFile(const TypedName& file) {
   std::string folder = file.path.substr(0, file.path.size() - file.title.size());
   bool root = folder.size() <= 1 || (folder.size() == 3 && folder[1] == ':');
-  if (!root && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  char last = folder[0] == '/' ? folder.back() : dos::LastSingleByte(folder);
+  if (!root && (last == '\\' || last == '/')) folder.pop_back();
   return folder;
 }
 
