@@ -326,7 +326,9 @@ Folders& KnownFolders() {
   return *folders;
 }
 
-void StampFrom(const struct stat& info, EntryStamp* stamp) {
+}  // namespace
+
+void StampFromInfo(const struct stat& info, EntryStamp* stamp) {
   stamp->device = info.st_dev;
   stamp->inode = info.st_ino;
   stamp->mode = info.st_mode;
@@ -335,8 +337,6 @@ void StampFrom(const struct stat& info, EntryStamp* stamp) {
   stamp->changed = info.st_ctim;
   stamp->settled = Settled(info);
 }
-
-}  // namespace
 
 void SetFolderClockAhead(time_t seconds) {
   clockAhead = seconds;
@@ -348,15 +348,22 @@ FolderLookup::~FolderLookup() = default;
 bool StampEntry(const std::string& path, EntryStamp* stamp) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return false;
-  StampFrom(info, stamp);
+  StampFromInfo(info, stamp);
   return true;
+}
+
+bool SameStamp(const EntryStamp& kept, const EntryStamp& now) {
+  return kept.settled && now.device == kept.device && now.inode == kept.inode &&
+         now.mode == kept.mode && now.size == kept.size && SameTime(now.modified, kept.modified) &&
+         SameTime(now.changed, kept.changed);
 }
 
 bool StillAsStamped(const std::string& path, const EntryStamp& stamp) {
   struct stat info;
-  return stamp.settled && stat(path.c_str(), &info) == 0 && info.st_dev == stamp.device &&
-         info.st_ino == stamp.inode && info.st_mode == stamp.mode && info.st_size == stamp.size &&
-         SameTime(info.st_mtim, stamp.modified) && SameTime(info.st_ctim, stamp.changed);
+  if (!stamp.settled || stat(path.c_str(), &info) != 0) return false;
+  EntryStamp now;
+  StampFromInfo(info, &now);
+  return SameStamp(stamp, now);
 }
 
 const struct stat* FolderLookup::InfoOf(const std::string& folder) {
@@ -406,7 +413,7 @@ std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std:
 bool FolderLookup::StampOf(const std::string& folder, EntryStamp* stamp) {
   const struct stat* info = InfoOf(folder);
   if (!info) return false;
-  StampFrom(*info, stamp);
+  StampFromInfo(*info, stamp);
   return true;
 }
 

@@ -34,8 +34,14 @@ void SetFolderClockAhead(time_t seconds);
 // The stamp of path as it stands now; false when it cannot be looked at.
 bool StampEntry(const std::string& path, EntryStamp* stamp);
 
+// The stamp of what a stat (through links) showed just now.
+void StampFromInfo(const struct stat& info, EntryStamp* stamp);
+
 // true when stamp was settled and path still stands as it says (one stat).
 bool StillAsStamped(const std::string& path, const EntryStamp& stamp);
+
+// true when kept was settled and now (a stamp taken later) shows the same entry unchanged.
+bool SameStamp(const EntryStamp& kept, const EntryStamp& now);
 
 struct FolderNames;
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -125,7 +126,11 @@ unsigned Spawn(const std::vector<std::string>& argv, bool detached, const ChildS
   std::vector<char*> args = ArgumentPointers(argv);
   std::vector<char*> environment;
   if (!setup.environment.empty()) environment = EnvironmentWith(setup.environment);
-  SpawnSetup how(detached, setup.descriptor3);
+  // The two set-ups that hand on no descriptor are made once: posix_spawn only reads them.
+  static const SpawnSetup detachedStart(true, -1), waitedStart(false, -1);
+  std::unique_ptr<SpawnSetup> own;
+  if (setup.descriptor3 >= 0) own = std::make_unique<SpawnSetup>(detached, setup.descriptor3);
+  const SpawnSetup& how = own ? *own : detached ? detachedStart : waitedStart;
   int error = posix_spawn(child, args[0], how.Actions(), how.Attributes(), args.data(),
                           environment.empty() ? environ : environment.data());
   return error == 0 ? 0 : Failure(argv[0], error, err);
@@ -157,7 +162,7 @@ class Reaper {
     if (watch >= 0 && Started()) {
       struct epoll_event event = {};
       event.events = EPOLLIN;
-      event.data.fd = watch;
+      event.data.u64 = static_cast<uint64_t>(child) << 32 | static_cast<uint32_t>(watch);
       if (epoll_ctl(epoll_, EPOLL_CTL_ADD, watch, &event) == 0) return;
     }
     if (watch >= 0) close(watch);
@@ -185,13 +190,16 @@ class Reaper {
       struct epoll_event events[16];
       int count = epoll_wait(epoll, events, 16, -1);
       for (int i = 0; i < count; ++i) {
-        siginfo_t info;
-        waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(events[i].data.fd), &info,
-               WEXITED);
+        int watch = static_cast<int>(events[i].data.u64 & 0xffffffff);
+        auto child = static_cast<pid_t>(events[i].data.u64 >> 32);
         // Out of the set before it is closed: a program being started holds a copy of
-        // the descriptor until its exec, and the set would go on reporting it.
-        epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
-        close(events[i].data.fd);
+        // the descriptor until its exec, and the set would go on reporting it. Both come
+        // before the program is reaped, so that nothing of this thread's is left to do
+        // once the caller sees it gone. Its number is not reused before it is reaped.
+        epoll_ctl(epoll, EPOLL_CTL_DEL, watch, nullptr);
+        close(watch);
+        siginfo_t info;
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED);
       }
     }
   }

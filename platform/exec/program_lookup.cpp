@@ -55,15 +55,21 @@ unsigned MissingReason(const std::string& host) {
   return ErrorFileNotFound;
 }
 
+// A file found: its host path and what a stat of it (through links) showed.
+struct FileFound {
+  std::string host;
+  struct stat info = {};
+};
+
 // Looks for a file (not a folder) at path, a DOS path or a Linux path from "/", names
-// matched as DOS paths match them. Returns 1 and *host when found; 0 and *reason
+// matched as DOS paths match them. Returns 1 and *file when found; 0 and *reason
 // (2, 3 or 5) otherwise.
-int TryPath(const std::string& path, std::string* host, unsigned* reason) {
+int TryPath(const std::string& path, FileFound* file, unsigned* reason) {
   std::string dosPath = path;
-  struct stat st;
+  struct stat& st = file->info;
   if (path[0] == '/') {
     if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-      *host = path;
+      file->host = path;
       return 1;
     }
     dosPath = dos::DosPathOf(path.c_str());  // to match the name without regard to case
@@ -82,7 +88,7 @@ int TryPath(const std::string& path, std::string* host, unsigned* reason) {
       *reason = ErrorFileNotFound;
       return 0;
     }
-    *host = place.host;
+    file->host = place.host;
     return 1;
   }
   *reason = MissingReason(place.host);
@@ -105,7 +111,42 @@ FileStart FirstBytesOf(const std::string& host) {
   return FileStart::Other;
 }
 
-ProgramFile Classify(const std::string& host, bool dosBox) {
+// The first bytes of files read before, with the stamp each had: a program started
+// again (a tool the launcher runs many times, a path in a batch) is not opened again
+// while it stands as it was.
+struct StartRead {
+  std::string host;
+  dos::EntryStamp stamp;
+  FileStart start;
+};
+
+constexpr size_t MostStartsKept = 32;
+
+std::vector<StartRead>& StartsRead() {
+  static std::vector<StartRead> read;
+  return read;
+}
+
+// What the first bytes of the regular file host (info: a stat of it, just taken) say.
+FileStart FirstBytesOf(const std::string& host, const struct stat& info) {
+  dos::EntryStamp stamp;
+  dos::StampFromInfo(info, &stamp);
+  std::vector<StartRead>& kept = StartsRead();
+  for (const StartRead& before : kept) {
+    if (before.host == host && dos::SameStamp(before.stamp, stamp)) return before.start;
+  }
+  FileStart start = FirstBytesOf(host);
+  if (!stamp.settled || start == FileStart::Unreadable) return start;
+  std::erase_if(kept, [&](const StartRead& before) { return before.host == host; });
+  if (kept.size() >= MostStartsKept) kept.erase(kept.begin());
+  kept.push_back({host, stamp, start});
+  return start;
+}
+
+// How the file found runs, from the stat the lookup took of it.
+ProgramFile Classify(const FileFound& file, bool dosBox) {
+  const std::string& host = file.host;
+  const struct stat& st = file.info;
   ProgramFile program;
   program.host = host;
   program.dosBox = dosBox;
@@ -115,12 +156,7 @@ ProgramFile Classify(const std::string& host, bool dosBox) {
     program.error = 0;
     return program;
   }
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0) {
-    program.error = MissingReason(host);
-    return program;
-  }
-  FileStart start = S_ISREG(st.st_mode) ? FirstBytesOf(host) : FileStart::Unreadable;
+  FileStart start = S_ISREG(st.st_mode) ? FirstBytesOf(host, st) : FileStart::Unreadable;
   bool comName = dos::HostNameEndsIgnoringCase(host, ".COM");
   if (start == FileStart::MsDosHeader || (comName && start == FileStart::Other)) {
     // DOSBox reads it; an MS-DOS program copied from a floppy has no execute bit.
@@ -172,40 +208,64 @@ std::string Below(const std::string& folder, const std::string& name) {
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
-// *host when path is a file (not a folder), through links.
-int TakeFile(const std::string& path, std::string* host) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
-  *host = path;
+// *file when path is a file (not a folder), through links; seen: an lstat of it just
+// taken (nullptr: none).
+int TakeFile(const std::string& path, const struct stat* seen, FileFound* file) {
+  if (seen && !S_ISLNK(seen->st_mode)) {
+    file->info = *seen;
+  } else if (stat(path.c_str(), &file->info) != 0) {
+    return 0;
+  }
+  if (S_ISDIR(file->info.st_mode)) return 0;
+  file->host = path;
   return 1;
 }
 
-// Looks for a file named name in host folder, as a DOS path finds it: from the folder's
-// names when an earlier lookup read them, else one lstat when it exists as written, else
-// without regard to case (FindIgnoringCase: the folder read once for every name tried
-// there, and kept while the folder is unchanged). Returns 1 and *host when found; 0
-// otherwise, with *reason 5 when the folder may not be searched.
-int TryInFolder(const std::string& folder, const std::string& name, dos::FolderLookup* names,
-                std::string* host, unsigned* reason) {
-  // A folder known from an earlier lookup answers for the name as written too.
+// Looks for a file named exactly name in host folder: in the folder's names when an
+// earlier lookup read them and they still hold, else by one lstat. Returns 1 and *file
+// when found; 0 otherwise, with *reason 5 when the folder may not be searched.
+int FindExactly(const std::string& folder, const std::string& name, dos::FolderLookup* names,
+                FileFound* file, unsigned* reason) {
+  std::string exact = Below(folder, name);
   std::string known;
   if (names->FindIfKnown(folder, name, &known)) {
-    return !known.empty() && TakeFile(Below(folder, known), host);
+    return known == name && TakeFile(exact, nullptr, file);
   }
-  std::string exact = Below(folder, name);
   struct stat st;
-  if (lstat(exact.c_str(), &st) == 0) return TakeFile(exact, host);
+  if (lstat(exact.c_str(), &st) == 0) return TakeFile(exact, &st, file);
   if (errno == EACCES) *reason = ErrorAccessDenied;
-  if (errno != ENOENT) return 0;
-  std::string found = names->FindIgnoringCase(folder, name);
-  return !found.empty() && TakeFile(Below(folder, found), host);
+  return 0;
 }
 
-// The first candidate found in host folder, as TryInFolder finds it.
-int FindInFolder(const std::string& folder, const std::vector<std::string>& candidates,
-                 dos::FolderLookup* names, std::string* host, unsigned* reason) {
+// The first candidate that host folder holds exactly, as FindExactly finds it.
+int FindExactlyInFolder(const std::string& folder, const std::vector<std::string>& candidates,
+                        dos::FolderLookup* names, FileFound* file, unsigned* reason) {
   for (const std::string& candidate : candidates) {
-    if (TryInFolder(folder, candidate, names, host, reason)) return 1;
+    if (FindExactly(folder, candidate, names, file, reason)) return 1;
+  }
+  return 0;
+}
+
+// The first candidate that host folder holds in any case: the folder read once for all
+// of them (FindIgnoringCase), and kept while it is unchanged.
+int FindInAnyCase(const std::string& folder, const std::vector<std::string>& candidates,
+                  dos::FolderLookup* names, FileFound* file) {
+  for (const std::string& candidate : candidates) {
+    std::string found = names->FindIgnoringCase(folder, candidate);
+    if (!found.empty() && TakeFile(Below(folder, found), nullptr, file)) return 1;
+  }
+  return 0;
+}
+
+// The first candidate that host folder holds, each as written, else in any case, as a
+// DOS path finds a name.
+int FindAsDosDoes(const std::string& folder, const std::vector<std::string>& candidates,
+                  dos::FolderLookup* names, FileFound* file, unsigned* reason) {
+  for (const std::string& candidate : candidates) {
+    if (FindExactly(folder, candidate, names, file, reason) ||
+        FindInAnyCase(folder, {candidate}, names, file)) {
+      return 1;
+    }
   }
   return 0;
 }
@@ -260,10 +320,11 @@ const ProgramFile* FoundAgain(const FoundBefore& lookup, const std::vector<std::
     if (!before.SameLookup(lookup)) continue;
     for (size_t f = 0; f + 1 < before.searched.size(); ++f) {
       const auto& [folder, stamp] = before.searched[f];
-      std::string host;
+      FileFound file;
       unsigned reason = ErrorFileNotFound;
       if (!dos::StillAsStamped(folder, stamp) &&
-          (FindInFolder(folder, candidates, names, &host, &reason) ||
+          ((f == 0 ? FindAsDosDoes(folder, candidates, names, &file, &reason)
+                   : FindExactlyInFolder(folder, candidates, names, &file, &reason)) ||
            reason != ErrorFileNotFound)) {
         return nullptr;
       }
@@ -280,7 +341,7 @@ const ProgramFile* FoundAgain(const FoundBefore& lookup, const std::vector<std::
 // Keeps what lookup found in the last of folders, as the lookup saw them (names), when
 // that folder and the file stand settled (their times will tell of any later change).
 void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::FolderLookup* names,
-              const ProgramFile& program) {
+              const FileFound& file, const ProgramFile& program) {
   lookup.program = program;
   for (const std::string& folder : folders) {
     dos::EntryStamp stamp;
@@ -288,12 +349,19 @@ void Remember(FoundBefore lookup, const std::vector<std::string>& folders, dos::
     lookup.searched.emplace_back(folder, stamp);
   }
   if (lookup.searched.empty() || !lookup.searched.back().second.settled) return;
-  if (!dos::StampEntry(program.host, &lookup.file) || !lookup.file.settled) return;
+  dos::StampFromInfo(file.info, &lookup.file);
+  if (!lookup.file.settled) return;
   Keep(std::move(lookup));
 }
 
 // Looks for word, a bare name (no drive, no separator; name without its .PIF), in the
-// search folders.
+// search folders. The current folder is searched as a DOS path is (`make` finds the
+// MAKE.COM of a DOS disk there). Then every candidate is looked for as written in the
+// running program's folder and along PATH, and only when none is there, in any case,
+// folder by folder: a Linux program found as written (`make`, `go`) costs an lstat a
+// name and no folder is read; a word of other letters (`TALVO`, `MAKE`) reads the folders
+// up to the one that holds it. A word found as written is kept for the next lookup; one
+// found in any case beyond the current folder is looked up again, from the names kept.
 ProgramFile FindBareName(const std::string& word, const std::string& name, bool pif) {
   FoundBefore lookup;
   lookup.word = word;
@@ -310,16 +378,22 @@ ProgramFile FindBareName(const std::string& word, const std::string& name, bool 
   dos::FolderLookup names;
   if (const ProgramFile* before = FoundAgain(lookup, candidates, &names)) return *before;
   std::vector<std::string> folders = SearchFolders(lookup.current);
-  std::string host;
+  FileFound file;
   unsigned reason = ErrorFileNotFound;
   for (size_t f = 0; f < folders.size(); ++f) {
-    if (!FindInFolder(folders[f], candidates, &names, &host, &reason)) continue;
-    ProgramFile program = Classify(host, pif);
+    if (f == 0 ? !FindAsDosDoes(folders[f], candidates, &names, &file, &reason)
+               : !FindExactlyInFolder(folders[f], candidates, &names, &file, &reason)) {
+      continue;
+    }
+    ProgramFile program = Classify(file, pif);
     if (program.error == 0) {
       folders.resize(f + 1);
-      Remember(std::move(lookup), folders, &names, program);
+      Remember(std::move(lookup), folders, &names, file, program);
     }
     return program;
+  }
+  for (size_t f = 1; f < folders.size(); ++f) {
+    if (FindInAnyCase(folders[f], candidates, &names, &file)) return Classify(file, pif);
   }
   ProgramFile none;
   none.error = reason;
@@ -340,13 +414,13 @@ ProgramFile FindProgram(const char* word) {
   if (pif) name.resize(name.size() - 4);
   if (name.empty()) return none;
 
-  std::string host;
   unsigned reason = ErrorFileNotFound;
   if (IsPathWord(name)) {
     std::vector<std::string> candidates = CandidateNames(name);
     for (size_t i = 0; i < candidates.size(); ++i) {
       unsigned why = ErrorFileNotFound;
-      if (TryPath(candidates[i], &host, &why)) return Classify(host, pif);
+      FileFound file;
+      if (TryPath(candidates[i], &file, &why)) return Classify(file, pif);
       if (i == 0) reason = why;  // the name as written tells whether its folder exists
     }
     none.error = reason;

@@ -133,6 +133,19 @@ TEST_F(ProgramLookupTest, TellsMsDosProgramsByTheirFirstBytes) {
   }
 }
 
+// The first bytes of a file started again are not read again while it stands as it was,
+// and are read again once it has been rewritten.
+TEST_F(ProgramLookupTest, AProgramRewrittenIsToldByItsNewBytes) {
+  Program("A:\\TOOL.COM");
+  ASSERT_TRUE(dos::LetFoldersSettle({drives_.Host("A:\\TOOL.COM")}));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(win::FindProgram("A:\\TOOL.COM").kind, win::ProgramKind::Linux) << "lookup " << i;
+  }
+  drives_.WriteFile("A:\\TOOL.COM", win::DosTestProgram());
+  ASSERT_TRUE(dos::LetFoldersSettle({drives_.Host("A:\\TOOL.COM")}));
+  EXPECT_EQ(win::FindProgram("A:\\TOOL.COM").kind, win::ProgramKind::MsDos);
+}
+
 TEST_F(ProgramLookupTest, LinuxPathWorksWhateverDriveIsCurrent) {
   dos::SelectDrive(1);
   EXPECT_EQ(win::FindProgram("/usr/bin/env").error, 0u);
@@ -175,8 +188,8 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
     int pathBinReads;
   } cases[] = {
       {"local", drives_.Root('A') + "/local", 0},  // found as written: nothing read
-      {"pathtool", pathBin + "/pathtool", 0},
-      {"PATHTOOL", pathBin + "/pathtool", 1},  // four names tried, the folder read once
+      {"pathtool", pathBin + "/pathtool", 0},      // as written along PATH: PATHBIN not read
+      {"PATHTOOL", pathBin + "/pathtool", 1},      // four names tried, the folder read once
       // Every name read once more: a small folder changed less than two seconds ago is
       // kept by its times only when they can be trusted (platform/dos FolderReads).
       {"NOSUCHPROGRAM", "", 1},
@@ -198,6 +211,35 @@ TEST_F(ProgramLookupTest, EachFolderIsReadAtMostOncePerLookup) {
   EXPECT_EQ(win::FindProgram("PATHTOOL").host, pathBin + "/pathtool");
   unlink((pathBin + "/pathtool").c_str());
   EXPECT_EQ(win::FindProgram("PATHTOOL").error, win::ErrorFileNotFound);
+}
+
+// Beyond the current folder, a name as written anywhere along the way comes before one of
+// other letters, so that a Linux program found as written reads no folder; the current
+// folder still finds any case first, as a DOS disk's MAKE.COM is found by `make`.
+TEST_F(ProgramLookupTest, ANameAsWrittenAlongPathComesBeforeOtherLetters) {
+  Program("B:\\FIRST\\TOOL");
+  Program("B:\\SECOND\\tool");
+  std::string first = drives_.Root('B') + "/FIRST", second = drives_.Root('B') + "/SECOND";
+  setenv("PATH", (first + ":" + second).c_str(), 1);
+  struct Case {
+    const char* word;
+    std::string host;
+    int firstReads;
+  } cases[] = {
+      {"tool", second + "/tool", 0},
+      {"TOOL", first + "/TOOL", 0},
+      {"Tool", first + "/TOOL", 1},  // as written nowhere: any case, the first folder first
+      {"tool.exe", second + "/tool", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    folderReads.clear();
+    EXPECT_EQ(win::FindProgram(c.word).host, c.host);
+    EXPECT_EQ(folderReads[first], c.firstReads);
+    EXPECT_EQ(folderReads[second], 0);
+  }
+  drives_.WriteFile("A:\\TOOL.BAT", "ECHO\r\n");
+  EXPECT_EQ(win::FindProgram("tool").host, drives_.Root('A') + "/TOOL.BAT") << "current folder";
 }
 
 // A program found once is found again from what that lookup saw (a batch starting it
