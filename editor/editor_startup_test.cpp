@@ -148,7 +148,7 @@ TEST(LoadProjectOrDefaults, NewFileTakesTheFirstCommandInterpreterFound) {
       {"AC", {"A:\\COMMAND.COM", "C:\\COMMAND.COM"}, "A:\\COMMAND.COM"},
       {"AC", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},
       {"AC", {"A:\\COMMAND.COM"}, "A:\\COMMAND.COM"},
-      {"AC", {}, "DOSCMD.PIF"},  // none: doscmd's prompt
+      {"AC", {}, "DOSCMD.PIF"},                        // none: doscmd's prompt
       {"C", {"C:\\COMMAND.COM"}, "C:\\COMMAND.COM"},   // A: not mapped
       {"AC", {"A:\\command.com"}, "A:\\COMMAND.COM"},  // found without regard to case
   };
