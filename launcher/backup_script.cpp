@@ -52,11 +52,8 @@ bool WriteBackupScript(std::string* err) {
   using project::GeneralField;
   std::string why;
   if (!err) err = &why;
-  std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateGeneratedFile(BackupScriptName);
-  if (!file) {
-    *err = dos::LastErrorText();
-    return false;
-  }
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateGeneratedFile(BackupScriptName, err);
+  if (!file) return false;
   launcherState.batchCursor = 0;
   char line[ArchiveLineSize];
   while (BuildArchiveLine(line) == 1) {

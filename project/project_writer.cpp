@@ -59,11 +59,8 @@ bool WriteProjectFile(const char* path, const ProjectDefinition& project, std::s
   if (!err) err = &why;
   // The new file is written beside the old one and takes its place only when complete,
   // so a full disk or a failed write never costs the user the file that was there.
-  std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateUserFile(path);
-  if (!file) {
-    *err = dos::LastErrorText();
-    return false;
-  }
+  std::unique_ptr<dos::TextFile> file = dos::TextFile::CreateUserFile(path, err);
+  if (!file) return false;
   WriteGeneralPart(file.get(), project);
   WriteProductPart(file.get(), project);
   WriteTargetPart(file.get(), project);

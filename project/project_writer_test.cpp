@@ -199,8 +199,9 @@ TEST_F(ProjectWriter, SavePastTheFileSizeLimitFailsWithItsReason) {
   int result = InChild([&] {
     struct rlimit limit = {1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    if (project::WriteProjectFile("A:\\SAMPLE.PRO", FullRecord()) != 0) return 1;
-    return std::string(dos::LastErrorText()) == "File too large" ? 0 : 2;
+    std::string err;
+    if (project::WriteProjectFile("A:\\SAMPLE.PRO", FullRecord(), &err)) return 1;
+    return err == "File too large" ? 0 : 2;
   });
   EXPECT_EQ(0, result) << "1: saved, 2: another reason, -1: ended by a signal";
   EXPECT_EQ(SampleFile, drives_.ReadFile("A:\\SAMPLE.PRO"));

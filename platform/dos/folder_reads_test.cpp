@@ -286,7 +286,8 @@ TEST(FolderReads, TheNamesKeptFollowChangesByThisProcessAndOthers) {
     std::string w = drives.Host("A:\\W");
     ASSERT_TRUE(dos::LetFoldersSettle({drives.Root('A'), w}));
     auto own = [](const char* path) {
-      auto file = dos::TextFile::CreateGeneratedFile(path);
+      std::string why;
+      auto file = dos::TextFile::CreateGeneratedFile(path, &why);
       return file && file->Close();
     };
     struct Step {

@@ -6,20 +6,6 @@
 
 namespace dos {
 
-namespace {
-
-std::string lastError;
-
-}  // namespace
-
-const char* LastErrorText() {
-  return lastError.c_str();
-}
-
-void SetLastErrorText(const char* text) {
-  lastError = text ? text : "";
-}
-
 std::string ErrorText(int code) {
   // The English text whatever the locale: the editor's screen shows only ASCII.
   const char* text = strerrordesc_np(code);

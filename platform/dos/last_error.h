@@ -1,18 +1,10 @@
-// Why the last file service failed, as MS-DOS's extended error told a program: a text
-// for the user ("No space left on device"), kept until the next failure. Only TextFile
-// sets it, because TALVO shows it after a save fails; every other service below the
-// programs tells its reason through its own std::string* err.
+// The words of a failure for the user: the system's English text for an errno value, and
+// the one-line report of a file that cannot be opened.
 #pragma once
 
 #include <string>
 
 namespace dos {
-
-// The reason of the last failure a file service reported; "" before any failure.
-const char* LastErrorText();
-
-// For TextFile: keeps text as the reason of the last failure.
-void SetLastErrorText(const char* text);
 
 // The system's English text for errno value code, whatever the locale ("Error N" for a
 // value it does not know).

@@ -11,9 +11,9 @@
 
 namespace dos {
 
-int OpenRegularFile(const std::string& host, std::string* err) {
+int OpenRegularFile(const std::string& host, std::string* err, int* number) {
   std::string why;
-  int code = 0;  // errno as it stands when the call returns: the open's, or the refusal's
+  int code = 0;  // the open's errno, or the refusal's
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, and some
   // devices wait for a line. O_NOCTTY: a terminal never becomes this process's own.
   int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -34,7 +34,7 @@ int OpenRegularFile(const std::string& host, std::string* err) {
   }
   if (fd >= 0) close(fd);
   if (err) *err = why;
-  errno = code;
+  if (number) *number = code;
   return -1;
 }
 

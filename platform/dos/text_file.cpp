@@ -25,6 +25,7 @@ struct TextFile::Impl {
   std::unique_ptr<SafeSave> save;  // a file being written
   bool ended = false;              // a Ctrl-Z byte or the end of the file was met
   bool failed = false;             // a write went wrong
+  std::string writeError;          // and why
   int readError = 0;               // errno of a read that failed
   std::vector<char> block;         // reading: the bytes of the last block read
   size_t blockNext = 0;            // the first of them not yet taken
@@ -35,12 +36,6 @@ namespace {
 
 constexpr int CtrlZ = 0x1A;
 constexpr size_t ReadBlockSize = 16384;
-
-// TALVO shows why a save failed ("Cannot write this file," and the reason), so a file
-// being written keeps the reason of its failure as the last error text.
-void KeepReason(const std::string& err) {
-  SetLastErrorText(err.c_str());
-}
 
 // Reads the next block of a file open for reading. Returns false at its end.
 bool ReadBlock(TextFile::Impl* impl) {
@@ -87,8 +82,7 @@ std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path, std::string* e
   } else if (!ClearStaleTemporariesBeside(FileNamedBy(host), &why)) {
     number = EIO;
   }
-  int fd = number != 0 ? -1 : OpenRegularFile(host, &why);
-  if (number == 0 && fd < 0) number = errno;
+  int fd = number != 0 ? -1 : OpenRegularFile(host, &why, &number);
   FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (fd >= 0 && !file) {
     number = errno;
@@ -106,27 +100,19 @@ std::unique_ptr<TextFile> TextFile::OpenForRead(const char* path, std::string* e
   return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
 }
 
-std::unique_ptr<TextFile> TextFile::WritingThrough(std::unique_ptr<SafeSave> save,
-                                                   const std::string& err) {
-  if (!save) {
-    KeepReason(err);
-    return nullptr;
-  }
+std::unique_ptr<TextFile> TextFile::WritingThrough(std::unique_ptr<SafeSave> save) {
+  if (!save) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->save = std::move(save);
   return std::unique_ptr<TextFile>(new TextFile(std::move(impl)));
 }
 
-std::unique_ptr<TextFile> TextFile::CreateUserFile(const char* path) {
-  std::string err;
-  std::unique_ptr<SafeSave> save = SafeSave::UserFile(path, &err);
-  return WritingThrough(std::move(save), err);
+std::unique_ptr<TextFile> TextFile::CreateUserFile(const char* path, std::string* err) {
+  return WritingThrough(SafeSave::UserFile(path, err));
 }
 
-std::unique_ptr<TextFile> TextFile::CreateGeneratedFile(const char* path) {
-  std::string err;
-  std::unique_ptr<SafeSave> save = SafeSave::GeneratedFile(path, &err);
-  return WritingThrough(std::move(save), err);
+std::unique_ptr<TextFile> TextFile::CreateGeneratedFile(const char* path, std::string* err) {
+  return WritingThrough(SafeSave::GeneratedFile(path, err));
 }
 
 namespace {
@@ -191,11 +177,8 @@ int TextFile::Write(const char* text) {
     if (*c == '\n') bytes += '\r';
     bytes += *c;
   }
-  std::string err;
-  if (!impl_->failed && !impl_->save->Write(bytes.data(), bytes.size(), &err)) {
+  if (!impl_->failed && !impl_->save->Write(bytes.data(), bytes.size(), &impl_->writeError))
     impl_->failed = true;
-    KeepReason(err);
-  }
   return impl_->failed ? 0 : 1;
 }
 
@@ -217,9 +200,9 @@ bool TextFile::Finish(std::string* err) {
     return false;
   }
   std::unique_ptr<SafeSave> save = std::move(impl_->save);
-  bool done = save->Commit(err);  // fails with the reason of a failed write too
-  if (!err->empty()) KeepReason(*err);
-  return done;
+  bool done = save->Commit(err);                // fails after a failed write too
+  if (impl_->failed) *err = impl_->writeError;  // the first failure's reason
+  return done && !impl_->failed;
 }
 
 }  // namespace dos

@@ -18,12 +18,12 @@ class TextFile {
                                                int* code = nullptr);
   // A save of a file the user edits (a project file): the file the name leads to gets
   // the new text, on Close(), as SafeSave::UserFile describes; until then it is untouched.
-  // nullptr on failure, LastErrorText() telling why.
-  static std::unique_ptr<TextFile> CreateUserFile(const char* path);
+  // nullptr on failure, *err telling why.
+  static std::unique_ptr<TextFile> CreateUserFile(const char* path, std::string* err);
   // A file a program generates (the backup script, VORLAN.INI): on Close() a new file
   // replaces the directory entry, never writing through a link, as
-  // SafeSave::GeneratedFile describes. nullptr on failure, LastErrorText() telling why.
-  static std::unique_ptr<TextFile> CreateGeneratedFile(const char* path);
+  // SafeSave::GeneratedFile describes. nullptr on failure, *err telling why.
+  static std::unique_ptr<TextFile> CreateGeneratedFile(const char* path, std::string* err);
 
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -38,12 +38,12 @@ class TextFile {
   // false when a read failed, *err (when not null) telling why and *code its number.
   bool EndedWell(std::string* err = nullptr, int* code = nullptr) const;
 
-  // Writes text, each LF as CR LF. Returns 1, or 0 when the write failed, LastErrorText()
-  // telling why.
+  // Writes text, each LF as CR LF. Returns 1, or 0 when this or an earlier write failed;
+  // Finish then fails with the reason.
   int Write(const char* text);
 
   // Closes the file. Returns 1 when every write and the close succeeded, else 0: a file
-  // being written then leaves the old file as it was, LastErrorText() telling why. A file
+  // being written then leaves the old file as it was (Finish tells why). A file
   // destroyed without Close() leaves the old file as well.
   int Close();
 
@@ -58,8 +58,7 @@ class TextFile {
   explicit TextFile(std::unique_ptr<Impl> impl);
   // A file for writing through save; nullptr when save is (the save could not begin,
   // err telling why).
-  static std::unique_ptr<TextFile> WritingThrough(std::unique_ptr<SafeSave> save,
-                                                  const std::string& err);
+  static std::unique_ptr<TextFile> WritingThrough(std::unique_ptr<SafeSave> save);
   std::unique_ptr<Impl> impl_;
 };
 

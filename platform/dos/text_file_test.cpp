@@ -85,7 +85,8 @@ TEST(TextFile, FindsTheFileWithoutRegardToCase) {
 
 TEST(TextFile, WritesCrLf) {
   dos::TempDrives drives("A");
-  auto file = dos::TextFile::CreateGeneratedFile("A:\\_B_A_C_K.BAT");
+  std::string why;
+  auto file = dos::TextFile::CreateGeneratedFile("A:\\_B_A_C_K.BAT", &why);
   ASSERT_TRUE(file);
   EXPECT_EQ(1, file->Write("LHA a SAMPLE MAIN.C \n"));
   EXPECT_EQ(1, file->Write("COPY SAMPLE.LZH B:\\BACK\\SAMPLE00.LZH\nDEL SAMPLE.LZH"));
@@ -100,7 +101,8 @@ TEST(TextFile, WritesCrLf) {
 TEST(TextFile, GeneratedFileReplacesTheFileFoundWithoutRegardToCase) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\test.pro", "old old old");
-  auto file = dos::TextFile::CreateGeneratedFile("TEST.PRO");
+  std::string why;
+  auto file = dos::TextFile::CreateGeneratedFile("TEST.PRO", &why);
   ASSERT_TRUE(file);
   file->Write("new\n");
   EXPECT_EQ(1, file->Close());
@@ -126,12 +128,12 @@ TEST(TextFile, CreateRefusesReadOnlyFilesFoldersAndAbsentDrives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    dos::SetLastErrorText("");
-    EXPECT_FALSE(dos::TextFile::CreateGeneratedFile(c.path));
-    EXPECT_STREQ(c.reason, dos::LastErrorText());
-    dos::SetLastErrorText("");
-    EXPECT_FALSE(dos::TextFile::CreateUserFile(c.path));
-    EXPECT_STREQ(c.reason, dos::LastErrorText());
+    std::string err;
+    EXPECT_FALSE(dos::TextFile::CreateGeneratedFile(c.path, &err));
+    EXPECT_EQ(c.reason, err);
+    err.clear();
+    EXPECT_FALSE(dos::TextFile::CreateUserFile(c.path, &err));
+    EXPECT_EQ(c.reason, err);
   }
   EXPECT_EQ("keep", drives.ReadFile("A:\\LOCKED.PRO"));
   EXPECT_EQ(2, EntriesIn(drives.Root('A'))) << "no temporary file is left";
@@ -141,7 +143,8 @@ TEST(TextFile, ReplacingSaveKeepsPermissionsAndTakesTheOldFilesPlace) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\sample.pro", "old\r\n");
   chmod(drives.Host("A:\\sample.pro").c_str(), 0640);
-  auto file = dos::TextFile::CreateUserFile("A:\\SAMPLE.PRO");
+  std::string why;
+  auto file = dos::TextFile::CreateUserFile("A:\\SAMPLE.PRO", &why);
   ASSERT_TRUE(file);
   file->Write("new\n");
   EXPECT_EQ("old\r\n", drives.ReadFile("A:\\sample.pro")) << "untouched until Close";
@@ -153,7 +156,7 @@ TEST(TextFile, ReplacingSaveKeepsPermissionsAndTakesTheOldFilesPlace) {
   EXPECT_EQ(1, EntriesIn(drives.Root('A')));
 
   // A new file gets the name as written.
-  file = dos::TextFile::CreateUserFile("A:\\New.Pro");
+  file = dos::TextFile::CreateUserFile("A:\\New.Pro", &why);
   ASSERT_TRUE(file);
   file->Write("x\n");
   EXPECT_EQ(1, file->Close());
@@ -164,7 +167,8 @@ TEST(TextFile, AbandonedReplacingSaveLeavesTheOldFile) {
   dos::TempDrives drives("A");
   drives.WriteFile("A:\\SAMPLE.PRO", "old\r\n");
   {
-    auto file = dos::TextFile::CreateUserFile("SAMPLE.PRO");
+    std::string why;
+    auto file = dos::TextFile::CreateUserFile("SAMPLE.PRO", &why);
     ASSERT_TRUE(file);
     file->Write("half");
   }
@@ -182,7 +186,8 @@ TEST(TextFile, FailedReplacingSaveLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {1000, 1000};
     setrlimit(RLIMIT_FSIZE, &limit);
-    auto file = dos::TextFile::CreateUserFile("SAMPLE.PRO");
+    std::string why;
+    auto file = dos::TextFile::CreateUserFile("SAMPLE.PRO", &why);
     if (!file) _exit(2);
     file->Write(std::string(3000, 'n').c_str());
     _exit(file->Close() == 0 ? 0 : 1);
