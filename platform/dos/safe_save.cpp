@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_path.h"
 #include "platform/dos/last_error.h"
+#include "platform/dos/whole_file.h"
 
 namespace dos {
 
@@ -56,39 +57,10 @@ std::string FollowLinks(const std::string& host) {
   return "";
 }
 
-// Writes every byte; false with errno set when a write fails.
-bool WriteAll(int file, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(file, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Every byte of the file; false with errno set when it cannot be read.
-bool ReadAll(const std::string& host, std::string* bytes) {
-  int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (file < 0) return false;
-  char buffer[65536];
-  ssize_t n = 0;
-  while ((n = read(file, buffer, sizeof buffer)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    bytes->append(buffer, static_cast<size_t>(n));
-  }
-  int code = errno;
-  close(file);
-  errno = code;
-  return n == 0;
-}
-
 // Makes bytes the whole content of the open file, on disk; false with errno set.
 bool Rewrite(int file, const std::string& bytes) {
   return ftruncate(file, 0) == 0 && lseek(file, 0, SEEK_SET) == 0 &&
-         WriteAll(file, bytes.data(), bytes.size()) && fsync(file) == 0;
+         WriteWhole(file, bytes.data(), bytes.size()) && fsync(file) == 0;
 }
 
 // Refuses a save: nullptr, with *err set to the system's reason for code.
@@ -183,7 +155,7 @@ bool SafeSave::Write(const void* bytes, size_t size, std::string* err) {
 }
 
 bool SafeSave::Flush() {
-  if (!file_ || !WriteAll(file_->descriptor(), pending_.data(), pending_.size()))
+  if (!file_ || !WriteWhole(file_->descriptor(), pending_.data(), pending_.size()))
     return Fail(ErrorText(errno));
   pending_.clear();
   return true;
@@ -214,7 +186,7 @@ bool SafeSave::CommitReplacing() {
 
 bool SafeSave::CommitInPlace() {
   std::string old, copy, why;
-  if (!ReadAll(target_, &old)) return Fail(ErrorText(errno));
+  if (!ReadWhole(target_, &old)) return Fail(ErrorText(errno));
   // The copy gets its name only once whole, so a copy found later is always whole.
   if (!KeepCopyBeside(target_, old, &copy, &why)) return Fail(why);
   // The old bytes are safe in the copy: now the file itself. O_NONBLOCK: should the name

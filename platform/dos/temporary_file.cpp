@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/last_error.h"
+#include "platform/dos/whole_file.h"
 
 namespace dos {
 
@@ -46,34 +47,6 @@ std::string BaseOf(const std::string& path) {
 // "NAME: REASON" for a temporary that failed, the reason the system's text for code.
 std::string Named(const std::string& name, int code) {
   return BaseOf(name) + ": " + ErrorText(code);
-}
-
-bool WriteAll(int file, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(file, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Every byte of the file at host (not through a link); false with errno set.
-bool ReadBytes(const std::string& host, std::string* bytes) {
-  int file = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (file < 0) return false;
-  char buffer[65536];
-  ssize_t n = 0;
-  while ((n = read(file, buffer, sizeof buffer)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    bytes->append(buffer, static_cast<size_t>(n));
-  }
-  int code = errno;
-  close(file);
-  errno = code;
-  return n == 0;
 }
 
 // Whether an unnamed file can later be linked by its descriptor (through /proc).
@@ -181,7 +154,7 @@ bool KeepCopyBeside(const std::string& host, const std::string& bytes, std::stri
                     std::string* err) {
   NewFileBeside copy;
   if (!copy.Create(host, 0600, err)) return false;
-  if (!WriteAll(copy.descriptor(), bytes.data(), bytes.size())) {
+  if (!WriteWhole(copy.descriptor(), bytes.data(), bytes.size())) {
     *err = ErrorText(errno);
     return false;
   }
@@ -240,7 +213,7 @@ bool ProcessGone(pid_t pid) {
 // them; a missing target gets the copy as a new link. False with *err set.
 bool Restore(const std::string& copy, const std::string& target, std::string* err) {
   std::string bytes;
-  if (!ReadBytes(copy, &bytes)) {
+  if (!ReadWhole(copy, &bytes)) {
     *err = Named(copy, errno);
     return false;
   }
@@ -253,8 +226,8 @@ bool Restore(const std::string& copy, const std::string& target, std::string* er
     }
   }
   int file = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  bool done = file >= 0 && ftruncate(file, 0) == 0 && WriteAll(file, bytes.data(), bytes.size()) &&
-              fsync(file) == 0;
+  bool done = file >= 0 && ftruncate(file, 0) == 0 &&
+              WriteWhole(file, bytes.data(), bytes.size()) && fsync(file) == 0;
   int code = errno;
   if (file >= 0 && close(file) != 0 && done) {
     done = false;
