@@ -4,7 +4,8 @@
 # 0208 face, half-width katakana from the menus' face), crisp (black and white only) and
 # at scale 2 and 3 the 1x pixels enlarged. The fixture is UTF-8
 # text turned into code page 932 by iconv. The 1x screenshot is left in the build folder
-# as vorlan_cp932.png.
+# as vorlan_cp932.png. A double-click on the target ソース.C starts the text editor (a
+# recorder) on the Linux file of that name, in the locale's encoding.
 #   vorlan_cp932_xvfb_test.sh SOURCE_DIR
 set -u
 source="${1:?usage: vorlan_cp932_xvfb_test.sh SOURCE_DIR}"
@@ -20,9 +21,14 @@ source "$source/launcher/vorlan_test_lib.sh"
 start_xvfb "$work/xvfb.log" || { echo "FAIL: no Xvfb display could be started"; exit 1; }
 xlsfonts | grep -q 'jisx0208.1983-0$' || fail "the X server has no JIS X 0208 face (xfonts-base)"
 mkdir -p "$work/c/WORK"
-printf '%s\r\n' '-N表示' '-Cサンプル・プログラム' '-WC:\WORK' '-Tソース.C' '-Tｿｰｽ.C' |
+printf '%s\r\n' '-N表示' '-Cサンプル・プログラム' '-WC:\WORK' '+EEDIT' '-Tソース.C' '-Tｿｰｽ.C' |
   iconv -f UTF-8 -t CP932 >"$work/c/JP.PRO" || exit 1
-export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config"
+echo 'int main(void) { return 0; }' >"$work/c/WORK/ソース.C"
+# The editor records the file it was given, and whether that file is there.
+printf '#!/bin/sh\n[ -f "$1" ] && echo "EDIT $*" >>"$(dirname "$0")/started.log"\n' >"$work/c/WORK/EDIT"
+chmod 755 "$work/c/WORK/EDIT"
+log="$work/c/WORK/started.log"
+export DOS_DRIVES="C=$work/c" XDG_CONFIG_HOME="$work/config" LC_ALL=C.UTF-8
 unset VORLAN_KANA
 
 # The labels' and the list's insides at the scale, as a picture of their own.
@@ -72,6 +78,8 @@ for scale in 1 2 3; do
       xdotool key Return
       wait_gone "$info" || fail "Enter did not close the Information box"
     fi
+    click_client 40 46 2  # the first target, ソース.C
+    wait_log "EDIT ソース.C" || fail "a double-click on ソース.C started $(cat "$log" 2>/dev/null)"
   fi
   quit_all
 done
