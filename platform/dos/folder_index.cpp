@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -10,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/dos/ascii_case.h"
+#include "platform/dos/folder_names.h"
 
 namespace dos {
 
@@ -23,6 +27,10 @@ constexpr size_t MostFolders = 64;
 constexpr off_t LargeFolderBytes = 64 * 1024;
 // A folder this small (some 500 names) costs less to read again than a watch.
 constexpr off_t WatchedFolderBytes = 16 * 1024;
+// The block the kernel hands a folder's names over in: large enough for a large folder's
+// names in a few calls, no larger than a small one needs.
+constexpr size_t FewestReadBytes = 32 * 1024;
+constexpr size_t MostReadBytes = 256 * 1024;
 constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -53,66 +61,6 @@ std::string NameKey(const std::string& name) {
   return key;
 }
 
-// The names of a folder, by their keys: every name is found by one look in a hash table,
-// whatever its length.
-struct FolderNames {
-  std::unordered_map<std::string, std::string> byKey;        // the first in byte order
-  std::unordered_multimap<std::string, std::string> others;  // the rest of the same key
-
-  // Takes a name in; one already known is kept once.
-  void Add(const std::string& name) {
-    std::string upper = NameKey(name);
-    auto [place, added] = byKey.emplace(upper, name);
-    if (added || place->second == name) return;
-    auto [from, to] = others.equal_range(upper);
-    for (auto other = from; other != to; ++other) {
-      if (other->second == name) return;
-    }
-    if (name < place->second) {
-      others.emplace(upper, place->second);
-      place->second = name;
-    } else {
-      others.emplace(upper, name);
-    }
-  }
-
-  // name itself when the folder holds it, else the first of its letters; "" for none.
-  std::string AsDosFinds(const std::string& name) const {
-    std::string upper = NameKey(name);
-    auto first = byKey.find(upper);
-    if (first == byKey.end() || first->second == name) {
-      return first == byKey.end() ? "" : name;
-    }
-    auto [from, to] = others.equal_range(upper);
-    for (auto other = from; other != to; ++other) {
-      if (other->second == name) return name;
-    }
-    return first->second;
-  }
-
-  // Takes a name out; the first of the others of its letters takes its place.
-  void Remove(const std::string& name) {
-    std::string upper = NameKey(name);
-    auto [from, to] = others.equal_range(upper);
-    auto next = others.end();
-    for (auto other = from; other != to; ++other) {
-      if (other->second == name) {
-        others.erase(other);
-        return;
-      }
-      if (next == others.end() || other->second < next->second) next = other;
-    }
-    auto place = byKey.find(upper);
-    if (place == byKey.end() || place->second != name) return;
-    if (next == others.end()) {
-      byKey.erase(place);
-    } else {
-      place->second = next->second;
-      others.erase(next);
-    }
-  }
-};
-
 namespace {
 
 // A folder known from an earlier read. With a watch, the kernel's change events keep its
@@ -139,6 +87,9 @@ struct KnownFolder {
            SameTime(info.st_ctim, changed);
   }
 };
+
+class Folders;
+Folders& KnownFolders();
 
 // Every folder known, and the change notifications behind them. Lookups come from one
 // thread.
@@ -223,21 +174,45 @@ class Folders {
     return nullptr;
   }
 
+  // Every name of folder, as the kernel hands them over (getdents64: no copy of each
+  // entry as readdir makes); nullptr when it cannot be read to its end.
   static std::shared_ptr<FolderNames> Read(const std::string& folder, const struct stat& info) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return nullptr;
-    auto names = std::make_shared<FolderNames>();
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     // Room for every name at once (an entry takes some 24 bytes or more of the folder's
-    // size), so that a large folder's names are not hashed again as the table grows.
-    names->byKey.reserve(static_cast<size_t>(info.st_size / 24) + 16);
-    while (struct dirent* entry = readdir(dir)) names->Add(entry->d_name);
-    closedir(dir);
-    return names;
+    // size on ext4), so that a large folder's names are not hashed again as they come.
+    size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    auto names = std::make_shared<FolderNames>(size / 24 + 16);
+    size_t bytes = std::min(std::max(size + 4096, FewestReadBytes), MostReadBytes);
+    std::unique_ptr<char[]> block(new char[bytes]);
+    ssize_t count = 0;
+    while ((count = getdents64(fd, block.get(), bytes)) > 0)
+      TakeEntries(block.get(), count, names.get());
+    close(fd);
+    names->EndOfRead();
+    return count == 0 ? names : nullptr;
+  }
+
+  // The entries of one getdents64 block: each is its inode number (8 bytes), its offset
+  // (8), its length (2), its type (1) and its name, ended by a NUL within its length.
+  static void TakeEntries(const char* block, ssize_t count, FolderNames* names) {
+    constexpr size_t LengthAt = 16, NameAt = 19;
+    for (ssize_t at = 0; at < count;) {
+      uint16_t length = 0;
+      memcpy(&length, block + at + LengthAt, sizeof length);
+      if (length <= NameAt) return;
+      const char* name = block + at + NameAt;
+      names->AddRead(std::string_view(name, strnlen(name, length - NameAt)));
+      at += length;
+    }
   }
 
   // A watch on folder, -1 when none can be had (then its times alone decide).
   int Watch(const std::string& folder) {
-    if (notify_ == -2) notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (notify_ == -2) {
+      notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      if (notify_ >= 0) atexit([] { KnownFolders().StopWatches(); });
+    }
     if (notify_ < 0) return -1;
     int watch = inotify_add_watch(notify_, folder.c_str(), WatchedEvents);
     if (watch >= 0) byWatch_.emplace(watch, folder);
@@ -261,11 +236,23 @@ class Folders {
 
   void Forget() {
     known_.clear();
-    byWatch_.clear();
-    if (notify_ >= 0) close(notify_);
-    notify_ = -2;
+    StopWatches();
   }
 
+ public:
+  // Stops every watch; the descriptor stays open for later ones. A process that ends, or
+  // closes the descriptor, while a watch is in place waits for the kernel to let its watches
+  // go (some 16 ms here, more than reading 50,000 names costs); one whose watches were
+  // stopped before does not wait.
+  void StopWatches() {
+    for (auto& [watch, path] : byWatch_) inotify_rm_watch(notify_, watch);
+    byWatch_.clear();
+    for (auto& [folder, known] : known_) {
+      if (known.watch >= 0) known = KnownFolder{};  // read again if asked for again
+    }
+  }
+
+ private:
   // Brings the names known up to date with the changes the kernel reported (once a
   // lookup, before its first stat).
  public:
@@ -300,7 +287,7 @@ class Folders {
       return;
     }
     if (event.len == 0) return;
-    std::string name = event.name;
+    std::string_view name(event.name, strnlen(event.name, event.len));
     for (auto path = from; path != to; ++path) {
       auto place = known_.find(path->second);
       if (place == known_.end() || !place->second.names) continue;
@@ -406,8 +393,7 @@ std::string FolderLookup::FindIgnoringCase(const std::string& folder, const std:
   KnownNames(folder);
   const FolderNames* names = NamesOf(folder);
   if (!names) return "";
-  auto found = names->byKey.find(NameKey(name));
-  return found == names->byKey.end() ? "" : found->second;
+  return names->FirstOfKey(name);
 }
 
 bool FolderLookup::StampOf(const std::string& folder, EntryStamp* stamp) {

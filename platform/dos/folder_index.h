@@ -43,7 +43,7 @@ bool StillAsStamped(const std::string& path, const EntryStamp& stamp);
 // true when kept was settled and now (a stamp taken later) shows the same entry unchanged.
 bool SameStamp(const EntryStamp& kept, const EntryStamp& now);
 
-struct FolderNames;
+class FolderNames;
 
 // The key names are matched by without regard to case: the one place where names are
 // folded, so that every lookup, read or change of a folder's names follows one rule.

@@ -1,5 +1,5 @@
 // How much of the disk a lookup by exact name touches, counted at the C library: this
-// program is linked with opendir, stat and lstat wrapped (-Wl,--wrap).
+// program is linked with opendir, open, stat and lstat wrapped (-Wl,--wrap).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -16,27 +16,23 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/file_ops.h"
 #include "platform/dos/file_search.h"
+#include "platform/dos/folder_read_count.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 #include "platform/dos/text_file.h"
 
 namespace {
 
-std::map<std::string, int> folderReads;  // opendir calls by folder
-int stats = 0;                           // stat and lstat calls
-std::map<std::string, int> watches;      // inotify_add_watch calls by folder
+std::map<std::string, int>& folderReads = dos::FolderReads();
+int stats = 0;                       // stat and lstat calls
+std::map<std::string, int> watches;  // inotify_add_watch calls by folder
 
 }  // namespace
 
 extern "C" {
-DIR* __real_opendir(const char* name);
 int __real_stat(const char* path, struct stat* info);
 int __real_lstat(const char* path, struct stat* info);
 
-DIR* __wrap_opendir(const char* name) {
-  ++folderReads[name];
-  return __real_opendir(name);
-}
 int __wrap_stat(const char* path, struct stat* info) {
   ++stats;
   return __real_stat(path, info);
@@ -236,7 +232,9 @@ TEST(FolderReads, ANameOfAnyLengthFindsItsOwnEntryAndNoOther) {
   for (int i = 0; i < 3000; ++i)
     drives.WriteFile(("A:\\BIG\\F" + std::to_string(i) + ".TXT").c_str(), "");
   for (const char* name : {"a", "ab.c", "LongNameOfMany.Letters", "twin.txt", "TWIN.txt", "Twin.tx",
-                           "x_1.txt", "abcdefgh.pro", "AbCdEfGhIjKl.PRO"})
+                           "x_1.txt", "abcdefgh.pro", "AbCdEfGhIjKl.PRO",
+                           "\xe3\x83\x84"
+                           "a.txt"})
     drives.WriteFile(("A:\\BIG\\" + std::string(name)).c_str(), "");
   std::string big = drives.Host("A:\\BIG");
   struct Case {
@@ -258,6 +256,10 @@ TEST(FolderReads, ANameOfAnyLengthFindsItsOwnEntryAndNoOther) {
       {"ABCDEFGHIJK.PRO", ""},
       {"B", ""},
       {"NEWNAMES.TXT", ""},
+      {"\x83\x63"
+       "A.TXT",
+       "\xe3\x83\x84"
+       "a.txt"},  // ツ in the code page, in UTF-8 on disk
   };
   folderReads.clear();
   for (const Case& c : cases) {

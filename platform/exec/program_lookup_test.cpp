@@ -10,22 +10,16 @@
 #include <map>
 
 #include "platform/dos/drives.h"
+#include "platform/dos/folder_read_count.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 #include "platform/exec/dos_test_program.h"
 
 namespace {
 
-std::map<std::string, int> folderReads;  // opendir calls by folder
+std::map<std::string, int>& folderReads = dos::FolderReads();  // folder reads, by folder
 
 }  // namespace
-
-// This program is linked with opendir wrapped (-Wl,--wrap), to count folder reads.
-extern "C" DIR* __real_opendir(const char* name);
-extern "C" DIR* __wrap_opendir(const char* name) {
-  ++folderReads[name];
-  return __real_opendir(name);
-}
 
 namespace {
 
