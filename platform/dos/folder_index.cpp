@@ -154,10 +154,12 @@ class Folders {
     return known->SameTimes(info) && (known->watch >= 0 || known->settled);
   }
 
-  // A watch costs its process up to some 15 ms when it ends (the kernel waits for a
-  // grace period before it lets the watches go), more than reading a small folder again
-  // costs, and a folder that stays as it was (those of PATH) needs none: its times tell.
-  // So a folder is watched when it is large, or of some size and changing.
+  // A watch costs some 15 us (made, then stopped before the process ends, StopWatches),
+  // about what reading a folder of 100 names costs and a tenth of reading one of 16 KB
+  // (some 600 names) again; a folder that stays as it was (those of PATH) needs none: its
+  // times tell. So a folder is watched when it is large (its first read costs some
+  // 0.5 ms or more, and a change by the process would cost another), or of some size and
+  // changing.
   static bool WorthAWatch(const struct stat& info, bool readBefore) {
     if (info.st_size >= LargeFolderBytes) return true;
     return info.st_size >= WatchedFolderBytes && (readBefore || !Settled(info));
@@ -211,7 +213,8 @@ class Folders {
   int Watch(const std::string& folder) {
     if (notify_ == -2) {
       notify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-      if (notify_ >= 0) atexit([] { KnownFolders().StopWatches(); });
+      watcher_ = getpid();
+      if (notify_ >= 0) atexit([] { KnownFolders().StopWatchesAtEnd(); });
     }
     if (notify_ < 0) return -1;
     int watch = inotify_add_watch(notify_, folder.c_str(), WatchedEvents);
@@ -241,15 +244,21 @@ class Folders {
 
  public:
   // Stops every watch; the descriptor stays open for later ones. A process that ends, or
-  // closes the descriptor, while a watch is in place waits for the kernel to let its watches
-  // go (some 16 ms here, more than reading 50,000 names costs); one whose watches were
-  // stopped before does not wait.
+  // closes the descriptor, while a watch is in place waits for the kernel to let its
+  // watches go (a grace period, some 16 ms here: more than reading 50,000 names costs);
+  // one whose watches were stopped before, and whose descriptor is closed by its end, does
+  // not wait. Called when the process ends (exit), and when every folder is forgotten.
   void StopWatches() {
     for (auto& [watch, path] : byWatch_) inotify_rm_watch(notify_, watch);
     byWatch_.clear();
     for (auto& [folder, known] : known_) {
       if (known.watch >= 0) known = KnownFolder{};  // read again if asked for again
     }
+  }
+  // A child made by fork shares the descriptor and its watches: only the process that
+  // made them stops them as it ends.
+  void StopWatchesAtEnd() {
+    if (getpid() == watcher_) StopWatches();
   }
 
  private:
@@ -301,7 +310,8 @@ class Folders {
     }
   }
 
-  int notify_ = -2;  // -2: not opened yet
+  int notify_ = -2;    // -2: not opened yet
+  pid_t watcher_ = 0;  // the process that opened it
   std::unordered_map<std::string, KnownFolder> known_;
   std::unordered_multimap<int, std::string> byWatch_;  // a folder may have several paths
 };

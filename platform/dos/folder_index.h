@@ -55,8 +55,9 @@ std::string NameKey(const std::string& name);
 // one of some size changed lately or since it was read, is watched (inotify): its names
 // follow the kernel's change events, the process's own creates, renames and deletes as
 // much as another's, taken at the start of each lookup, while its identity stays and its
-// times change only as the events tell. Without a watch (a watch costs its process some
-// milliseconds when it ends), a folder is kept while its identity, modification and
+// times change only as the events tell; the watches are stopped when the process ends
+// (exit), since a process that ends with one in place waits some 16 ms for the kernel to
+// let it go. Without a watch, a folder is kept while its identity, modification and
 // change times stay as they were, and only when read well after its last change: one
 // that changed less than two seconds before it was read is read again by the next lookup
 // (a change within the same tick of a coarse clock would not show). No name is looked

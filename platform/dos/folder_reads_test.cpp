@@ -343,4 +343,21 @@ TEST(FolderReads, TheNamesKeptFollowChangesByThisProcessAndOthers) {
   }
 }
 
+// A process that ends stops its watches first: one that ends with a watch in place waits
+// for the kernel to let it go (some 16 ms, more than reading 50,000 names costs).
+TEST(FolderReads, AProcessEndsWithNoWatchInPlace) {
+  dos::TempDrives drives("A");
+  drives.MakeFolder("A:\\BIG");
+  for (int i = 0; i < 3000; ++i)
+    drives.WriteFile(("A:\\BIG\\F" + std::to_string(i) + ".TXT").c_str(), "");
+  std::string command = std::string(WATCH_REPORT) + " '" + drives.Host("A:\\BIG") + "'";
+  FILE* report = popen(command.c_str(), "r");
+  ASSERT_NE(nullptr, report);
+  std::string said;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, report)) said += buffer;
+  EXPECT_EQ(0, pclose(report));
+  EXPECT_EQ("found \"\", in place 1\nat the end 0\n", said);
+}
+
 }  // namespace
