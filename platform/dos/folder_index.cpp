@@ -27,8 +27,9 @@ constexpr size_t MostFolders = 64;
 constexpr off_t LargeFolderBytes = 64 * 1024;
 // A folder this small (some 500 names) costs less to read again than a watch.
 constexpr off_t WatchedFolderBytes = 16 * 1024;
-// The block the kernel hands a folder's names over in: large enough for a large folder's
-// names in a few calls, no larger than a small one needs.
+// The block the kernel hands a folder's names over in: a quarter of the folder's size
+// within these bounds, so that a folder is read in a few calls (the kernel's time does not
+// depend on the block's size) and few fresh pages are touched.
 constexpr size_t FewestReadBytes = 32 * 1024;
 constexpr size_t MostReadBytes = 256 * 1024;
 constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
@@ -185,7 +186,7 @@ class Folders {
     // size on ext4), so that a large folder's names are not hashed again as they come.
     size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
     auto names = std::make_shared<FolderNames>(size / 24 + 16);
-    size_t bytes = std::min(std::max(size + 4096, FewestReadBytes), MostReadBytes);
+    size_t bytes = std::min(std::max(size / 4, FewestReadBytes), MostReadBytes);
     std::unique_ptr<char[]> block(new char[bytes]);
     ssize_t count = 0;
     while ((count = getdents64(fd, block.get(), bytes)) > 0)
@@ -255,6 +256,7 @@ class Folders {
       if (known.watch >= 0) known = KnownFolder{};  // read again if asked for again
     }
   }
+
   // A child made by fork shares the descriptor and its watches: only the process that
   // made them stops them as it ends.
   void StopWatchesAtEnd() {
