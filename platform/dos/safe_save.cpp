@@ -181,6 +181,7 @@ bool SafeSave::CommitReplacing() {
   std::string why;
   if (!Flush()) return false;
   if (!file_->Place(&why)) return Fail(why);
+  if (!why.empty()) failure_ = why;  // saved; a temporary's mark stays
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/last_error.h"
+#include "platform/dos/temporary_marks.h"
 #include "platform/dos/whole_file.h"
 
 namespace dos {
@@ -59,37 +60,60 @@ bool CanLinkUnnamed() {
 // kind beside host, never replacing a name; false with errno set.
 bool LinkBeside(int file, const std::string& named, const std::string& host, TemporaryKind kind,
                 std::string* name) {
-  std::string from = named.empty() ? "/proc/self/fd/" + std::to_string(file) : named;
+  std::string from = named.empty() ? "/proc/self/fd/" + std::to_string(file) : named, why;
+  if (!MarkFolder(FolderOf(host), &why)) return false;
   for (int attempt = 0; attempt < MostAttempts; ++attempt) {
     std::string candidate = NameBeside(host, kind, attempt);
     if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       *name = candidate;
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) break;
   }
-  errno = EEXIST;
+  int code = errno;  // a mark that stays tells of this process once it is gone
+  UnmarkFolder(FolderOf(host), &why);
+  errno = code;
   return false;
+}
+
+// Removes a temporary of this process; its folder's mark goes with the last one. False
+// with *err set when the temporary stays (*gone false), or the mark (*gone true).
+bool RemoveOwn(const std::string& name, std::string* err, bool* gone = nullptr) {
+  bool removed = unlink(name.c_str()) == 0 || errno == ENOENT;
+  if (gone) *gone = removed;
+  if (!removed) {
+    *err = "the temporary " + BaseOf(name) + " stays: " + ErrorText(errno);
+    return false;
+  }
+  return UnmarkFolder(FolderOf(name), err);
 }
 
 }  // namespace
 
 int CreateTemporaryBeside(const std::string& host, TemporaryKind kind, mode_t mode,
                           std::string* name) {
+  std::string why;
+  if (!MarkFolder(FolderOf(host), &why)) return -1;
+  errno = EEXIST;
   for (int attempt = 0; attempt < MostAttempts; ++attempt) {
     std::string candidate = NameBeside(host, kind, attempt);
     int file = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (file < 0 && errno == EEXIST) continue;
-    if (file >= 0) *name = candidate;
-    return file;
+    if (file >= 0) {
+      *name = candidate;
+      return file;
+    }
+    if (errno != EEXIST) break;
   }
-  errno = EEXIST;
+  int code = errno;  // a mark that stays tells of this process once it is gone
+  UnmarkFolder(FolderOf(host), &why);
+  errno = code;
   return -1;
 }
 
 NewFileBeside::~NewFileBeside() {
   if (file_ >= 0) close(file_);
-  if (!named_.empty()) unlink(named_.c_str());
+  std::string why;  // nothing to tell it to: a temporary that stays is cleared later
+  if (!named_.empty()) RemoveOwn(named_, &why);
 }
 
 bool NewFileBeside::Create(const std::string& host, mode_t mode, std::string* err) {
@@ -112,23 +136,47 @@ bool NewFileBeside::Create(const std::string& host, mode_t mode, std::string* er
 bool NewFileBeside::Place(std::string* err) {
   if (file_ < 0) return Discard(EBADF, err);
   if (fsync(file_) != 0) return Discard(errno, err);
+  if (named_.empty() && PlaceAsNewName()) {
+    err->clear();
+    return true;
+  }
+  if (named_.empty() && errno != EEXIST) return Discard(errno, err);
   if (named_.empty() && !LinkBeside(file_, "", host_, TemporaryKind::NewFile, &named_))
     return Discard(errno, err);
   int closed = close(file_);
   file_ = -1;
   if (closed != 0) return Discard(errno, err);
   if (rename(named_.c_str(), host_.c_str()) != 0) return Discard(errno, err);
+  std::string folder = FolderOf(named_);
   named_.clear();
+  err->clear();
+  UnmarkFolder(folder, err);  // placed all the same; *err tells of the mark that stays
   return true;
+}
+
+bool NewFileBeside::PlaceAsNewName() {
+  // A link never replaces a name: where host is free the unnamed file takes it at once,
+  // with no temporary name between.
+  std::string self = "/proc/self/fd/" + std::to_string(file_);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, host_.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  int closed = close(file_);
+  file_ = -1;
+  if (closed == 0) return true;
+  int code = errno;
+  unlink(host_.c_str());  // the name was free before: nothing else is lost
+  errno = code;
+  return false;
 }
 
 bool NewFileBeside::NameAs(TemporaryKind kind, std::string* name, std::string* err) {
   if (file_ < 0) return Discard(EBADF, err);
   if (fsync(file_) != 0 || !LinkBeside(file_, named_, host_, kind, name))
     return Discard(errno, err);
-  if (!named_.empty() && unlink(named_.c_str()) != 0) {
+  std::string why;
+  bool gone = true;
+  if (!named_.empty() && !RemoveOwn(named_, &why, &gone) && !gone) {
     int code = errno;
-    unlink(name->c_str());
+    RemoveOwn(*name, &why);
     return Discard(code, err);
   }
   named_.clear();
@@ -136,7 +184,7 @@ bool NewFileBeside::NameAs(TemporaryKind kind, std::string* name, std::string* e
   file_ = -1;
   if (closed == 0) return true;
   int code = errno;
-  unlink(name->c_str());
+  RemoveOwn(*name, &why);
   return Discard(code, err);
 }
 
@@ -144,8 +192,8 @@ bool NewFileBeside::Discard(int code, std::string* err) {
   *err = ErrorText(code);
   if (file_ >= 0) close(file_);
   file_ = -1;
-  if (!named_.empty() && unlink(named_.c_str()) != 0)
-    *err += "; the temporary " + BaseOf(named_) + " stays: " + ErrorText(errno);
+  std::string why;
+  if (!named_.empty() && !RemoveOwn(named_, &why)) *err += "; " + why;
   named_.clear();
   return false;
 }
@@ -162,13 +210,24 @@ bool KeepCopyBeside(const std::string& host, const std::string& bytes, std::stri
 }
 
 bool RemoveTemporary(const std::string& name, std::string* err) {
+  return RemoveOwn(name, err);
+}
+
+namespace {
+
+// Removes a stale temporary of another process; false with *err set.
+bool RemoveStale(const std::string& name, std::string* err) {
   if (unlink(name.c_str()) == 0 || errno == ENOENT) return true;
   *err = "the temporary " + BaseOf(name) + " stays: " + ErrorText(errno);
   return false;
 }
 
+}  // namespace
+
 bool RetireCopy(const std::string& copy, std::string* err) {
-  if (RemoveTemporary(copy, err)) return true;
+  bool gone = false;
+  if (RemoveOwn(copy, err, &gone)) return true;
+  if (gone) return false;  // only the folder's mark stays
   // Under a ".tmp" name the next program that meets it only removes it.
   std::string retired = copy.substr(0, copy.size() - 4) + SuffixOf(TemporaryKind::NewFile);
   if (rename(copy.c_str(), retired.c_str()) == 0)
@@ -247,7 +306,7 @@ bool ClearStale(const std::string& folder, const std::string& entry, std::string
   if (!ParseTemporary(entry, &base, &pid, &oldBytes) || !ProcessGone(pid)) return true;
   std::string path = folder + "/" + entry;
   if (oldBytes && !Restore(path, folder + "/" + base, err)) return false;
-  return RemoveTemporary(path, err);
+  return RemoveStale(path, err);
 }
 
 }  // namespace
@@ -255,6 +314,12 @@ bool ClearStale(const std::string& folder, const std::string& entry, std::string
 bool ClearStaleTemporaries(const std::string& folder, std::string* err) {
   std::string key = folder.empty() ? "." : folder;
   if (ClearedFolders().count(key) != 0) return true;
+  // Only a folder marked by a process gone may hold a stale temporary: any other is not
+  // read, whatever its size.
+  if (ReadMark(key) != MarkSays::MaybeStale) {
+    ClearedFolders().insert(key);
+    return true;
+  }
   // A folder that cannot be read holds nothing this process could clear.
   DIR* dir = opendir(key.c_str());
   if (dir == nullptr) return true;
@@ -272,7 +337,10 @@ bool ClearStaleTemporaries(const std::string& folder, std::string* err) {
       cleared = false;
     }
   }
-  if (cleared) ClearedFolders().insert(key);
+  if (cleared) {
+    ClearDeadMarks(key);
+    ClearedFolders().insert(key);
+  }
   return cleared;
 }
 

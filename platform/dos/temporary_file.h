@@ -4,9 +4,10 @@
 // A new file is written unnamed where the file system allows it (O_TMPFILE) and named
 // only for the moment before it takes its place. A temporary that needs a name carries
 // the process id: ".NAME.PID-N.tmp" is a new file meant to take NAME's place,
-// ".NAME.PID-N.old" holds NAME's old bytes while NAME is rewritten in place. The next
-// program that works in the folder and finds one whose process is gone removes it; an
-// ".old" copy first goes back into NAME, since NAME may then be half rewritten.
+// ".NAME.PID-N.old" holds NAME's old bytes while NAME is rewritten in place. The folder
+// is marked first (temporary_marks.h). The next program that works in a folder whose
+// mark tells of a process gone removes its temporaries; an ".old" copy first goes back
+// into NAME, since NAME may then be half rewritten.
 #pragma once
 
 #include <sys/types.h>
@@ -39,10 +40,11 @@ class NewFileBeside {
   bool Create(const std::string& host, mode_t mode, std::string* err);
   int descriptor() const { return file_; }
 
-  // Closes the file (already synced by the caller) and puts it in place of host: a name
-  // that exists is replaced by a rename, never written through. Returns false with *err
-  // set when that failed; host is then as it was and the temporary is gone, or, when even
-  // its removal failed, *err names it.
+  // Closes the file (already synced by the caller) and puts it in place of host: a new
+  // name is linked at once, a name that exists is replaced by a rename, never written
+  // through. Returns false with *err set when that failed; host is then as it was and the
+  // temporary is gone, or, when even its removal failed, *err names it. True with *err
+  // "" when placed, or naming the folder's mark that stays (temporary_marks.h).
   bool Place(std::string* err);
 
   // Syncs and closes the file and gives it a new name of kind beside host (*name), never
@@ -50,6 +52,7 @@ class NewFileBeside {
   bool NameAs(TemporaryKind kind, std::string* name, std::string* err);
 
  private:
+  bool PlaceAsNewName();  // false with errno set (EEXIST: host is taken)
   bool Discard(int code, std::string* err);
 
   std::string host_;
@@ -62,7 +65,8 @@ class NewFileBeside {
 bool KeepCopyBeside(const std::string& host, const std::string& bytes, std::string* name,
                     std::string* err);
 
-// Removes the temporary name; false with *err saying it stays, and why.
+// Removes the temporary name of this process; false with *err saying it stays, or that
+// its folder's mark stays, and why.
 bool RemoveTemporary(const std::string& name, std::string* err);
 
 // Removes the ".old" copy of a file rewritten whole. Should that fail, the copy is
@@ -73,7 +77,9 @@ bool RetireCopy(const std::string& copy, std::string* err);
 // Clears the stale temporaries in folder (a host folder): every ".NAME.PID-N.tmp" and
 // ".NAME.PID-N.old" whose process is gone. An ".old" copy is first written back into
 // NAME (in place, so that its other hard links see it too), since it may be the only
-// whole copy. Each folder is looked at once a process. Returns false with *err naming
+// whole copy. Each folder is looked at once a process, and read only when its mark
+// (temporary_marks.h) tells of a process gone: every named temporary is made in a
+// marked folder. Returns false with *err naming
 // the first temporary that could not be restored or removed, and why.
 bool ClearStaleTemporaries(const std::string& folder, std::string* err);
 

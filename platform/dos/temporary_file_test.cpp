@@ -1,5 +1,6 @@
 #include "platform/dos/temporary_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/temp_drives.h"
+#include "platform/dos/temporary_marks.h"
 #include "platform/dos/test_helpers.h"
 
 namespace {
@@ -23,6 +25,14 @@ pid_t GonePid() {
 
 std::string Temporary(const char* base, pid_t pid, const char* suffix) {
   return std::string(".") + base + "." + std::to_string(pid) + "-0" + suffix;
+}
+
+// The entry of process pid in folder's mark, as that process made it before its first
+// named temporary there.
+void MarkBy(const std::string& folder, pid_t pid) {
+  std::string mark = folder + "/" + dos::TemporariesMark;
+  mkdir(mark.c_str(), 0755);
+  close(open((mark + "/" + std::to_string(pid) + "-0").c_str(), O_CREAT | O_WRONLY, 0644));
 }
 
 // A killed save leaves its temporaries; the next program that looks at the folder puts
@@ -42,6 +52,8 @@ TEST(ClearStaleTemporaries, RestoresOldCopiesAndRemovesTheRest) {
                               ".R.PRO.x-0.tmp", ".R.PRO.12.tmp", ".hidden"};
   for (const std::string& name : removed) drives.WriteFile(("A:\\" + name).c_str(), "");
   for (const std::string& name : kept) drives.WriteFile(("A:\\" + name).c_str(), "");
+  MarkBy(root, gone);
+  MarkBy(root, alive);
 
   dos::ForgetClearedFolders();
   std::string err;
@@ -51,7 +63,67 @@ TEST(ClearStaleTemporaries, RestoresOldCopiesAndRemovesTheRest) {
   EXPECT_EQ(drives.ReadFile("A:\\GONE.PRO"), "only copy");
   for (const std::string& name : removed) EXPECT_NE(0, access((root + "/" + name).c_str(), F_OK));
   for (const std::string& name : kept) EXPECT_EQ(0, access((root + "/" + name).c_str(), F_OK));
-  EXPECT_EQ(dos::EntriesIn(root), 3 + static_cast<int>(std::size(kept)));
+  EXPECT_EQ(dos::EntriesIn(root), 4 + static_cast<int>(std::size(kept)));
+  EXPECT_EQ(dos::EntriesIn(root + "/" + dos::TemporariesMark), 1) << "the live process's entry";
+}
+
+// A folder is read for stale temporaries only when its mark tells of a process gone (or
+// of one killed while it made its entry); once they are cleared, so is the mark.
+TEST(ClearStaleTemporaries, OnlyAFolderMarkedByAProcessGoneIsRead) {
+  enum Mark { None, Live, Gone, Empty, NotAFolder, LinkToAFolder };
+  struct Case {
+    const char* name;
+    Mark mark;
+    bool cleared, markStays;
+  } cases[] = {
+      {"no mark", None, false, false},
+      {"a running process's entry", Live, false, true},
+      {"a gone process's entry", Gone, true, false},
+      {"a mark without entries", Empty, true, false},
+      {"a file in the mark's place", NotAFolder, true, true},
+      {"a link in the mark's place", LinkToAFolder, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::TempDrives drives("A");
+    std::string root = drives.Root('A'), mark = root + "/" + dos::TemporariesMark;
+    std::string stale = Temporary("P.PRO", GonePid(), ".tmp");
+    drives.WriteFile(("A:\\" + stale).c_str(), "half");
+    if (c.mark == Live) MarkBy(root, getppid());
+    if (c.mark == Gone) MarkBy(root, GonePid());
+    if (c.mark == Empty) mkdir(mark.c_str(), 0755);
+    if (c.mark == NotAFolder) close(open(mark.c_str(), O_CREAT | O_WRONLY, 0644));
+    // Elsewhere, what looks like an entry of a process gone: never removed through the link.
+    std::string elsewhere = drives.Host("A:\\ELSE");
+    drives.MakeFolder("A:\\ELSE");
+    MarkBy(elsewhere, GonePid());
+    if (c.mark == LinkToAFolder) {
+      ASSERT_EQ(0, symlink((elsewhere + "/" + dos::TemporariesMark).c_str(), mark.c_str()));
+    }
+    dos::ForgetClearedFolders();
+    std::string err;
+    ASSERT_TRUE(dos::ClearStaleTemporaries(root, &err)) << err;
+    EXPECT_EQ(access((root + "/" + stale).c_str(), F_OK) != 0, c.cleared);
+    EXPECT_EQ(access(mark.c_str(), F_OK) == 0, c.markStays);
+    EXPECT_EQ(dos::EntriesIn(elsewhere + "/" + dos::TemporariesMark), 1);
+  }
+}
+
+// While a save holds a named temporary its folder is marked by this process; the mark
+// goes with the temporary.
+TEST(MarkFolder, ThisProcessMarksForEachTemporaryUntilTheLastIsGone) {
+  dos::TempDrives drives("A");
+  std::string root = drives.Root('A'), mark = root + "/" + dos::TemporariesMark, err;
+  ASSERT_TRUE(dos::MarkFolder(root, &err)) << err;
+  ASSERT_TRUE(dos::MarkFolder(root, &err)) << err;
+  EXPECT_EQ(dos::EntriesIn(mark), 1);
+  dos::ForgetClearedFolders();
+  EXPECT_EQ(dos::ReadMark(root), dos::MarkSays::OnlyLive);
+  EXPECT_TRUE(dos::UnmarkFolder(root, &err)) << err;
+  EXPECT_EQ(access(mark.c_str(), F_OK), 0) << "one temporary is still there";
+  EXPECT_TRUE(dos::UnmarkFolder(root, &err)) << err;
+  EXPECT_NE(access(mark.c_str(), F_OK), 0);
+  EXPECT_EQ(dos::ReadMark(root), dos::MarkSays::Nothing);
 }
 
 // A copy that cannot go back stays, and the failure names it.
@@ -59,8 +131,10 @@ TEST(ClearStaleTemporaries, ACopyThatCannotGoBackStaysAndIsReported) {
   dos::TempDrives drives("A");
   std::string root = drives.Root('A');
   drives.MakeFolder("A:\\P.PRO");  // the name is now a folder
-  std::string copy = Temporary("P.PRO", GonePid(), ".old");
+  pid_t gone = GonePid();
+  std::string copy = Temporary("P.PRO", gone, ".old");
   drives.WriteFile(("A:\\" + copy).c_str(), "old");
+  MarkBy(root, gone);
   dos::ForgetClearedFolders();
   std::string err;
   EXPECT_FALSE(dos::ClearStaleTemporaries(root, &err));

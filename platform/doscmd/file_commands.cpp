@@ -194,6 +194,7 @@ std::string TargetFor(const CopyPlan& plan, const std::string& sourceName) {
 const char* CopyMessage(CopyResult result) {
   switch (result) {
     case CopyResult::Copied:
+    case CopyResult::CopiedNotCleaned:
       break;
     case CopyResult::OntoItself:
       return "File cannot be copied onto itself";
@@ -213,6 +214,7 @@ bool CopyInto(const std::vector<CopySource>& sources, const std::string& target,
   if (host.empty()) return Fail(CopyMessage(CopyResult::CreateError));
   if (IsOwnerReadOnly(host)) return Fail("Access denied");
   CopyResult result = CopyHostFiles(sources, host, endWithZ);
+  if (result == CopyResult::CopiedNotCleaned) return false;  // its reason is on stderr
   if (result != CopyResult::Copied) return Fail(CopyMessage(result));
   return true;
 }

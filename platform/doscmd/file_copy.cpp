@@ -95,6 +95,10 @@ CopyResult CopyHostFiles(const std::vector<CopySource>& sources, const std::stri
     ReportReason(to, why);
     return CopyResult::CreateError;
   }
+  if (!why.empty()) {
+    ReportReason(to, why);
+    return CopyResult::CopiedNotCleaned;
+  }
   return CopyResult::Copied;
 }
 

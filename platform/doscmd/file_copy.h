@@ -6,7 +6,8 @@
 
 namespace doscmd {
 
-enum class CopyResult { Copied, OntoItself, CreateError, WriteError, ReadError };
+// CopiedNotCleaned: copied, but a temporary's mark stays (said on stderr): a failure.
+enum class CopyResult { Copied, OntoItself, CreateError, WriteError, ReadError, CopiedNotCleaned };
 
 // A file to copy from: its host path, and whether it is text (/A), read up to its first
 // Ctrl-Z, or binary (/B), read whole.

@@ -90,9 +90,18 @@ int MoveIntoPlace(const std::string& temp, const std::string& hostPath, bool had
 NewFile::~NewFile() {
   if (fd_ >= 0) close(fd_);
   if (!temp_.empty()) {
-    unlink(temp_.c_str());
+    bool removed = unlink(temp_.c_str()) == 0 || errno == ENOENT;
     ForgetTemporary(temp_);
+    if (!removed) return;  // the folder stays marked for the next program to clear
   }
+  std::string why;  // a mark that stays tells of this process once it is gone
+  Unmark(&why);
+}
+
+bool NewFile::Unmark(std::string* err) {
+  bool done = marked_.empty() || DoneWithTemporariesIn(marked_, err);
+  marked_.clear();
+  return done;
 }
 
 bool NewFile::Open(const std::string& hostPath, const Replacing& how, std::string* err) {
@@ -103,7 +112,8 @@ bool NewFile::Open(const std::string& hostPath, const Replacing& how, std::strin
   if (exists_ && S_ISDIR(old.st_mode)) return Fail("a folder is in the way", err);
   std::string folder, name;
   SplitPath(hostPath, &folder, &name);
-  RemoveStaleTemporariesIn(folder);
+  if (!PrepareForTemporariesIn(folder, err)) return false;
+  marked_ = folder;
   // Unnamed while it is written, so that nothing is left of it whenever lharc ends.
   fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd_ < 0 && NoUnnamedFiles(errno)) {
@@ -153,12 +163,14 @@ bool NewFile::Finish(std::string* err) {
     std::string stays = temp_;
     ForgetTemporary(temp_);
     temp_.clear();
+    marked_.clear();  // the folder stays marked: the old archive is a temporary now
     return Fail("the old archive stays as " + stays + ": " + std::strerror(error), err);
   }
   if (error != 0) return Fail(std::strerror(error), err);
   ForgetTemporary(temp_);
   temp_.clear();
-  return true;
+  std::string why;
+  return Unmark(&why) || Fail("placed, but " + why, err);
 }
 
 bool CopyRange(int from, uint64_t offset, uint64_t length, int to, std::string* err) {

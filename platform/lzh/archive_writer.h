@@ -86,8 +86,12 @@ class NewFile {
  private:
   // Links the unnamed file being written to a hidden name beside hostPath_.
   int Name();
+  // Takes the folder's mark for the temporary back once no temporary of this file is
+  // left. False with *err set when the mark stays.
+  bool Unmark(std::string* err);
 
   std::string hostPath_, temp_;  // temp_ is empty while the file has no name
+  std::string marked_;           // the folder marked for the temporary, "" for none
   Replacing how_;
   bool exists_ = false;
   int fd_ = -1;

@@ -545,15 +545,31 @@ class Extraction::Writer : public MemberSink {
       std::vector<std::string> folders = Split(x_.PlaceOf(p.member));
       std::string name = folders.back(), why;
       folders.pop_back();
-      if (EnterFolder(folders, &why))
-        unlinkat(folder_, TemporaryNameWith(name, p.count).c_str(), 0);
+      bool removed =
+          EnterFolder(folders, &why) &&
+          (unlinkat(folder_, TemporaryNameWith(name, p.count).c_str(), 0) == 0 || errno == ENOENT);
+      // A temporary that stays keeps every mark, for the next program to clear it.
+      if (!removed) marked_.clear();
     }
     held_.reset();
     folder_ = -1;
+    Unmark();  // before the folders made go, which the marks are in
     for (size_t k = made_.size(); k-- > 0;) rmdir(made_[k].c_str());
   }
 
   int status() const { return status_; }
+
+  // Takes back the folders' marks once Commit or Undo has left no temporary behind; a
+  // mark that stays is a failure of this run.
+  void Unmark() {
+    for (const std::string& path : marked_) {
+      std::string why;
+      if (DoneWithTemporariesIn(path, &why)) continue;
+      failures_->push_back(why);
+      status_ = 1;
+    }
+    marked_.clear();
+  }
 
  private:
   // A member written, waiting for its place: the member, and the count of its temporary.
@@ -647,8 +663,8 @@ class Extraction::Writer : public MemberSink {
 
   // Opens (and makes where missing) the folders of a place, following only the links the
   // plan follows; the last one stays open for the members after it. Stale temporaries
-  // of earlier runs in it are removed. Returns false and sets *err on failure, as the
-  // three below do.
+  // of earlier runs in it are removed, and it is marked for this run's. Returns false and sets *err
+  // on failure, as the three below do.
   bool EnterFolder(const std::vector<std::string>& folders, std::string* err) {
     if (folder_ >= 0 && folders == folders_) return true;
     held_.reset();  // closed once the files handed over in it are made
@@ -668,7 +684,14 @@ class Extraction::Writer : public MemberSink {
       }
     }
     held_ = std::make_shared<HeldFolder>(folder_);
-    if (cleaned_.insert(path).second) RemoveStaleTemporariesIn(HostPath({}, path));
+    if (cleaned_.insert(path).second) {
+      std::string host = HostPath({}, path);
+      if (!PrepareForTemporariesIn(host, err)) {
+        folders_.clear();
+        return false;
+      }
+      marked_.push_back(host);
+    }
     return true;
   }
 
@@ -756,10 +779,11 @@ class Extraction::Writer : public MemberSink {
   const Member* member_ = nullptr;
   size_t index_ = 0;
   std::vector<std::string> folders_;
-  std::vector<Pending> pending_;   // guarded by mutex_ until Finish
-  Failures behindFailed_;          // the same
-  std::vector<std::string> made_;  // folders made, in order
-  std::set<std::string> cleaned_;  // folders whose stale temporaries are gone
+  std::vector<Pending> pending_;     // guarded by mutex_ until Finish
+  Failures behindFailed_;            // the same
+  std::vector<std::string> made_;    // folders made, in order
+  std::set<std::string> cleaned_;    // folders whose stale temporaries are gone
+  std::vector<std::string> marked_;  // their host paths, marked for this run's temporaries
   int folder_ = -1, file_ = -1, error_ = 0;
   std::atomic<int> status_{0};
   std::mutex mutex_;
@@ -786,6 +810,8 @@ int Extraction::Write(const Archive& archive, std::vector<std::string>* failures
     return 1;
   }
   writer.Commit();
+  // A failed commit may leave temporaries: the marks stay for the next program to clear.
+  if (writer.status() == 0) writer.Unmark();
   return writer.status();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/temporary_file.h"
+#include "platform/dos/temporary_marks.h"
 
 namespace lzh {
 namespace {
@@ -50,6 +51,7 @@ void RemoveAndEnd(int signal) {
     return;
   }
   for (const std::string& path : Registered()) unlink(path.c_str());
+  dos::UnmarkFoldersFromSignal();
   struct sigaction plain = {};
   plain.sa_handler = SIG_DFL;
   sigaction(signal, &plain, nullptr);
@@ -72,9 +74,16 @@ std::string TemporaryName(const std::string& name, unsigned* count) {
   return TemporaryNameWith(name, n);
 }
 
-void RemoveStaleTemporariesIn(const std::string& hostPath) {
+bool PrepareForTemporariesIn(const std::string& hostPath, std::string* err) {
   std::string why;  // another's leftover that stays is no failure of this run
   dos::ClearStaleTemporaries(hostPath, &why);
+  SignalsBlocked blocked;  // the handler takes the marks out
+  return dos::MarkFolder(hostPath, err);
+}
+
+bool DoneWithTemporariesIn(const std::string& hostPath, std::string* err) {
+  SignalsBlocked blocked;
+  return dos::UnmarkFolder(hostPath, err);
 }
 
 void RegisterTemporary(const std::string& hostPath) {

@@ -1,7 +1,7 @@
 // lharc's hidden temporary files: named after the file they stand for, this process and
 // a count, as every program of ours names them (".NAME.PID-N.tmp", platform/dos's
 // temporary_file.h), so that the next program that meets one whose process is gone
-// removes it; and removed on SIGINT, SIGTERM and SIGHUP.
+// removes it; and removed on SIGINT, SIGTERM and SIGHUP, with the folders' marks.
 #pragma once
 
 #include <string>
@@ -14,9 +14,17 @@ namespace lzh {
 std::string TemporaryName(const std::string& name, unsigned* count = nullptr);
 std::string TemporaryNameWith(const std::string& name, unsigned count);
 
-// Clears the stale temporaries of our programs in the folder at hostPath (once a
-// process): lharc's own, and an old copy of another program's is first put back.
-void RemoveStaleTemporariesIn(const std::string& hostPath);
+// Readies the folder at hostPath for this process's temporaries (once a process): clears
+// the stale temporaries of our programs there (lharc's own, and an old copy of another
+// program's is first put back), then marks the folder as holding temporaries of this
+// process (platform/dos's temporary_marks.h), until DoneWithTemporariesIn, or a signal
+// ends lharc. False with *err set when the mark cannot be made: no temporary may be made
+// there then.
+bool PrepareForTemporariesIn(const std::string& hostPath, std::string* err);
+
+// The temporaries of one PrepareForTemporariesIn of the folder are all gone: takes its
+// mark back. False with *err set when the mark stays (a failure to clean up).
+bool DoneWithTemporariesIn(const std::string& hostPath, std::string* err);
 
 // A temporary at hostPath (absolute) that a signal must remove: registered while it
 // exists, forgotten once it is removed or renamed into place.

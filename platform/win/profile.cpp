@@ -151,7 +151,8 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string* 
     *err = dos::ErrorText(errno);
     return false;
   }
-  return file.Place(err);
+  // Placed with a temporary's mark left (*err says so) counts as a failure to report.
+  return file.Place(err) && err->empty();
 }
 
 // Takes the lock of folder, so that writers of its files take turns: the folder itself
