@@ -13,8 +13,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,58 +42,136 @@ bool HasChildren() {
   return static_cast<bool>(children >> child);
 }
 
-// Each start is timed alone: outside the timed part, the program it started is waited
-// for (until WinExec's reaper has reaped it, or the floor's child is reaped), so neither
-// side loads the machine with the programs of earlier starts.
-void WinExecPath(benchmark::State& state, const char* folder, const char* line) {
-  dos::ChangeFolder(folder);
+// A start row's two sides in turns, a start of the path and one of the floor, each
+// timed alone, 1,000 rounds after 20 untimed; the median of each stands for it. Outside
+// the timed part the program a start made is waited for (until WinExec's reaper has
+// reaped it, or the floor's child is reaped), so that neither side meets the programs of
+// earlier starts. A start takes a tenth of a millisecond, and the load of a shared machine
+// moves it by more than the difference measured from one second to the next: in turns
+// both sides meet the same load, and the median is not one lucky run.
+struct StartTurns {
+  struct Side {
+    std::function<bool()> start;  // false when the start failed
+    std::function<void()> wait;
+    double seconds = 0;
+  } path, floor;
+  std::function<void(bool)> around;  // before (true) and after (false) the rounds
+  bool done = false;
+
+  static constexpr int Rounds = 1000;
+
+  static double Once(const Side& side, bool* failed) {
+    auto start = std::chrono::steady_clock::now();
+    *failed = !side.start() || *failed;
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    side.wait();
+    return took.count();
+  }
+  static double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  }
+  // false when a start failed.
+  bool Run() {
+    done = true;
+    if (around) around(true);
+    std::vector<double> paths, floors;
+    bool failed = false;
+    for (int round = -20; round < Rounds; ++round) {
+      // Each side goes first in every other round, so that neither always follows the other.
+      double p = 0, f = 0;
+      if (round % 2 == 0) p = Once(path, &failed);
+      f = Once(floor, &failed);
+      if (round % 2 != 0) p = Once(path, &failed);
+      if (round >= 0) paths.push_back(p), floors.push_back(f);
+    }
+    if (around) around(false);
+    path.seconds = Median(paths);
+    floor.seconds = Median(floors);
+    return !failed;
+  }
+};
+
+void InTurns(benchmark::State& state, std::shared_ptr<StartTurns> turns, bool path) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(win::WinExec(line, 1));
-    state.PauseTiming();
-    while (HasChildren()) usleep(20);
-    state.ResumeTiming();
+    if (!turns->done && !turns->Run()) state.SkipWithError("a start failed");
+    state.SetIterationTime(path ? turns->path.seconds : turns->floor.seconds);
   }
 }
 
-void SpawnpFloor(benchmark::State& state, const char* folder, const char* name) {
-  dos::ChangeFolder(folder);
-  char* argv[] = {const_cast<char*>(name), nullptr};
-  for (auto _ : state) {
-    pid_t pid = 0;
-    bool started = posix_spawnp(&pid, name, nullptr, nullptr, argv, environ) == 0;
-    state.PauseTiming();
-    if (started) waitpid(pid, nullptr, 0);
-    state.ResumeTiming();
-  }
+void RegisterTurns(const std::string& row, std::shared_ptr<StartTurns> turns) {
+  for (bool path : {true, false})
+    bench::Register(row + (path ? "/path" : "/floor"), InTurns, turns, path)
+        ->UseManualTime()
+        ->Iterations(1);
+}
+
+// WinExec of line, waited for until its reaper has reaped the program.
+StartTurns::Side WinExecSide(const char* line) {
+  StartTurns::Side side;
+  side.start = [line] { return win::WinExec(line, 1) > 32; };
+  side.wait = [] {
+    while (HasChildren()) usleep(20);
+  };
+  return side;
+}
+
+// A start by posix_spawnp or posix_spawn (as the row's floor) of argv[0] with
+// attributes and actions (nullptr: none), waited for with waitpid.
+struct SpawnFloor {
+  bool searchPath = false;
+  std::vector<std::string> argv;
+  posix_spawnattr_t* attributes = nullptr;
+  posix_spawn_file_actions_t* actions = nullptr;
+  pid_t pid = 0;
+};
+
+StartTurns::Side SpawnSide(std::shared_ptr<SpawnFloor> how) {
+  StartTurns::Side side;
+  side.start = [how] {
+    char* argv[] = {how->argv[0].data(), nullptr};
+    auto spawn = how->searchPath ? posix_spawnp : posix_spawn;
+    return spawn(&how->pid, argv[0], how->actions, how->attributes, argv, environ) == 0;
+  };
+  side.wait = [how] {
+    if (how->pid > 0) waitpid(how->pid, nullptr, 0);
+    how->pid = 0;
+  };
+  return side;
 }
 
 // The same start as a detached one must be: its own session, standard input from
-// /dev/null, default signals, nothing blocked, no descriptor but 0 to 2.
-void DetachedSpawnFloor(benchmark::State& state, const char* folder, const char* path) {
-  dos::ChangeFolder(folder);
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_init(&actions);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  char* argv[] = {const_cast<char*>(path), nullptr};
-  for (auto _ : state) {
-    pid_t pid = 0;
-    bool started = posix_spawn(&pid, path, &actions, &attributes, argv, environ) == 0;
-    state.PauseTiming();
-    if (started) waitpid(pid, nullptr, 0);
-    state.ResumeTiming();
+// /dev/null, default signals, nothing blocked, no descriptor but 0 to 2. Made once.
+std::shared_ptr<SpawnFloor> DetachedSpawn(const char* path) {
+  static posix_spawnattr_t attributes;
+  static posix_spawn_file_actions_t actions;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  auto how = std::make_shared<SpawnFloor>();
+  how->argv = {path};
+  how->attributes = &attributes;
+  how->actions = &actions;
+  return how;
+}
+
+std::shared_ptr<SpawnFloor> SpawnpOf(const char* name) {
+  auto how = std::make_shared<SpawnFloor>();
+  how->searchPath = true;
+  how->argv = {name};
+  return how;
 }
 
 // A caller holding size bytes of touched memory, as a launcher with its window does.
@@ -99,16 +181,36 @@ std::vector<char>* Ballast(size_t size) {
   return &ballast;
 }
 
-void LargeCallerPath(benchmark::State& state, size_t size) {
-  benchmark::DoNotOptimize(Ballast(size)->data());
-  WinExecPath(state, "A:\\SMALL", "/usr/bin/true");
-  Ballast(0)->shrink_to_fit();
-}
-
-void LargeCallerFloor(benchmark::State& state, size_t size) {
-  benchmark::DoNotOptimize(Ballast(size)->data());
-  SpawnpFloor(state, "A:\\SMALL", "/usr/bin/true");
-  Ballast(0)->shrink_to_fit();
+void RegisterStartRows() {
+  struct Row {
+    const char* name;
+    const char* folder;
+    const char* line;
+    bool detachedFloor;
+    size_t caller;  // bytes of memory the caller holds
+  } rows[] = {
+      {"WinExec of a bare name (posix_spawnp)", "A:\\SMALL", "true", false, 0},
+      {"WinExec of a bare name, 10,000 files (posix_spawnp)", "A:\\BIG", "true", false, 0},
+      {"WinExec from a 2 MB caller (posix_spawn)", "A:\\SMALL", "/usr/bin/true", false,
+       size_t{2} << 20},
+      {"WinExec from a 200 MB caller (posix_spawn)", "A:\\SMALL", "/usr/bin/true", false,
+       size_t{200} << 20},
+      {"WinExec of a path (posix_spawn, own session, stdin /dev/null)", "A:\\SMALL",
+       "/usr/bin/true", true, 0},
+  };
+  for (const Row& row : rows) {
+    auto turns = std::make_shared<StartTurns>();
+    turns->path = WinExecSide(row.line);
+    turns->floor = SpawnSide(row.detachedFloor ? DetachedSpawn(row.line) : SpawnpOf(row.line));
+    size_t caller = row.caller;
+    const char* folder = row.folder;
+    turns->around = [caller, folder](bool before) {
+      if (before) dos::ChangeFolder(folder);
+      benchmark::DoNotOptimize(Ballast(before ? caller : 0)->data());
+      if (!before) Ballast(0)->shrink_to_fit();
+    };
+    RegisterTurns(std::string(row.name) + " (median of 1,000 in turns)", turns);
+  }
 }
 
 // doscmd running batch file in folder (T.BAT: program starts, COPY and ECHO; N.BAT: a
@@ -227,12 +329,6 @@ void SetUpBatchFolder(const char* folder) {
                     drives->ReadFile("A:\\SAMPLE.PRO"));
 }
 
-template <typename Path, typename Floor, typename... Arguments>
-void Row(const char* row, Path path, Floor floor, Arguments... arguments) {
-  bench::Register(std::string(row) + "/path", path, arguments...)->UseRealTime()->Iterations(300);
-  bench::Register(std::string(row) + "/floor", floor, arguments...)->UseRealTime()->Iterations(300);
-}
-
 template <typename Run>
 void FolderRow(const char* row, Run run, const char* big, const char* file) {
   bench::Register(std::string(row) + "/path", run, big, file)->UseRealTime();
@@ -257,15 +353,7 @@ int main(int argc, char** argv) {
   dos::WaitUntilSettled({temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\HUGE"),
                          temp.Host("A:\\SMALL"), temp.Host("A:\\BIN"), temp.Host("A:\\STARTS")});
 
-  Row("WinExec of a bare name (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\SMALL", "true");
-  Row("WinExec of a bare name, 10,000 files (posix_spawnp)", WinExecPath, SpawnpFloor, "A:\\BIG",
-      "true");
-  Row("WinExec from a 2 MB caller (posix_spawn)", LargeCallerPath, LargeCallerFloor,
-      size_t{2} << 20);
-  Row("WinExec from a 200 MB caller (posix_spawn)", LargeCallerPath, LargeCallerFloor,
-      size_t{200} << 20);
-  Row("WinExec of a path (posix_spawn, own session, stdin /dev/null)", WinExecPath,
-      DetachedSpawnFloor, "A:\\SMALL", "/usr/bin/true");
+  RegisterStartRows();
   const char* ownPath = nullptr;
   bench::Register("doscmd, ten program starts (sh)/path", DoscmdStarts, ownPath)->UseRealTime();
   bench::Register("doscmd, ten program starts (sh)/floor", ShStarts, ownPath)->UseRealTime();

@@ -70,7 +70,7 @@ TEST(ClearStaleTemporaries, RestoresOldCopiesAndRemovesTheRest) {
 // A folder is read for stale temporaries only when its mark tells of a process gone (or
 // of one killed while it made its entry); once they are cleared, so is the mark.
 TEST(ClearStaleTemporaries, OnlyAFolderMarkedByAProcessGoneIsRead) {
-  enum Mark { None, Live, Gone, Empty, NotAFolder };
+  enum Mark { None, Live, Gone, Empty, NotAFolder, LinkToAFolder };
   struct Case {
     const char* name;
     Mark mark;
@@ -81,6 +81,7 @@ TEST(ClearStaleTemporaries, OnlyAFolderMarkedByAProcessGoneIsRead) {
       {"a gone process's entry", Gone, true, false},
       {"a mark without entries", Empty, true, false},
       {"a file in the mark's place", NotAFolder, true, true},
+      {"a link in the mark's place", LinkToAFolder, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,11 +93,19 @@ TEST(ClearStaleTemporaries, OnlyAFolderMarkedByAProcessGoneIsRead) {
     if (c.mark == Gone) MarkBy(root, GonePid());
     if (c.mark == Empty) mkdir(mark.c_str(), 0755);
     if (c.mark == NotAFolder) close(open(mark.c_str(), O_CREAT | O_WRONLY, 0644));
+    // Elsewhere, what looks like an entry of a process gone: never removed through the link.
+    std::string elsewhere = drives.Host("A:\\ELSE");
+    drives.MakeFolder("A:\\ELSE");
+    MarkBy(elsewhere, GonePid());
+    if (c.mark == LinkToAFolder) {
+      ASSERT_EQ(0, symlink((elsewhere + "/" + dos::TemporariesMark).c_str(), mark.c_str()));
+    }
     dos::ForgetClearedFolders();
     std::string err;
     ASSERT_TRUE(dos::ClearStaleTemporaries(root, &err)) << err;
     EXPECT_EQ(access((root + "/" + stale).c_str(), F_OK) != 0, c.cleared);
     EXPECT_EQ(access(mark.c_str(), F_OK) == 0, c.markStays);
+    EXPECT_EQ(dos::EntriesIn(elsewhere + "/" + dos::TemporariesMark), 1);
   }
 }
 

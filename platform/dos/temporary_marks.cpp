@@ -155,8 +155,13 @@ MarkSays ReadMark(const std::string& folder) {
 
 void ClearDeadMarks(const std::string& folder) {
   std::string mark = MarkIn(folder);
-  DIR* dir = opendir(mark.c_str());
-  if (dir == nullptr) return;
+  // Never through a link put in the mark's place: only the mark's own entries go.
+  int fd = open(mark.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) close(fd);
+    return;
+  }
   while (struct dirent* found = readdir(dir)) {
     pid_t pid = PidOf(found->d_name);
     if (pid != 0 && Gone(pid)) unlinkat(dirfd(dir), found->d_name, 0);
