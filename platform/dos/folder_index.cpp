@@ -182,32 +182,38 @@ class Folders {
   static std::shared_ptr<FolderNames> Read(const std::string& folder, const struct stat& info) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    // Room for every name at once (an entry takes some 24 bytes or more of the folder's
-    // size on ext4), so that a large folder's names are not hashed again as they come.
+    // Room for the names in one go (an entry takes some 24 bytes or more of the folder's
+    // size on ext4).
     size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
     auto names = std::make_shared<FolderNames>(size / 24 + 16);
     size_t bytes = std::min(std::max(size / 4, FewestReadBytes), MostReadBytes);
     std::unique_ptr<char[]> block(new char[bytes]);
     ssize_t count = 0;
-    while ((count = getdents64(fd, block.get(), bytes)) > 0)
-      TakeEntries(block.get(), count, names.get());
+    bool taken = true;
+    while (taken && (count = getdents64(fd, block.get(), bytes)) > 0)
+      taken = TakeEntries(block.get(), count, names.get());
     close(fd);
+    if (!taken || count != 0) return nullptr;
     names->EndOfRead();
-    return count == 0 ? names : nullptr;
+    return names;
   }
 
   // The entries of one getdents64 block: each is its inode number (8 bytes), its offset
   // (8), its length (2), its type (1) and its name, ended by a NUL within its length.
-  static void TakeEntries(const char* block, ssize_t count, FolderNames* names) {
+  // false when one is not whole, or is a name no folder holds: the names would not all
+  // be known.
+  static bool TakeEntries(const char* block, ssize_t count, FolderNames* names) {
     constexpr size_t LengthAt = 16, NameAt = 19;
     for (ssize_t at = 0; at < count;) {
+      if (count - at <= static_cast<ssize_t>(NameAt)) return false;
       uint16_t length = 0;
       memcpy(&length, block + at + LengthAt, sizeof length);
-      if (length <= NameAt) return;
+      if (length <= NameAt || at + length > count) return false;
       const char* name = block + at + NameAt;
-      names->AddRead(std::string_view(name, strnlen(name, length - NameAt)));
+      if (!names->AddRead(std::string_view(name, strnlen(name, length - NameAt)))) return false;
       at += length;
     }
+    return true;
   }
 
   // A watch on folder, -1 when none can be had (then its times alone decide).
