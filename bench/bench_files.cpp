@@ -2,7 +2,9 @@
 // writer, the backup script and the file picker's list, each against its floor.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "launcher/launcher_state.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/file_search.h"
+#include "platform/dos/folder_names.h"
 #include "platform/dos/temp_drives.h"
 #include "platform/dos/test_helpers.h"
 #include "project/project_definition.h"
@@ -125,6 +128,30 @@ void FileListFloor(benchmark::State& state) {
   }
 }
 
+// Every name of a folder taken into the names kept for lookups, as a process's first
+// lookup of a name not there as written takes them.
+void FolderNamesPath(benchmark::State& state, const char* dosFolder) {
+  std::string folder = drives->Host(dosFolder);
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) return state.SkipWithError("no folder");
+  for (auto _ : state) {
+    std::unique_ptr<dos::FolderNames> names = dos::ReadFolderNames(folder, info.st_size);
+    benchmark::DoNotOptimize(names.get());
+  }
+}
+
+// The kernel handing every name over, which no reader of a folder can spare.
+void GetdentsFloor(benchmark::State& state, const char* dosFolder) {
+  std::string folder = drives->Host(dosFolder);
+  std::unique_ptr<char[]> block(new char[256 * 1024]);
+  for (auto _ : state) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (getdents64(fd, block.get(), 256 * 1024) > 0) {
+    }
+    close(fd);
+  }
+}
+
 void RegisterRow(const char* row, void (*path)(benchmark::State&),
                  void (*floor)(benchmark::State&)) {
   bench::Register(std::string(row) + "/path", path);
@@ -145,15 +172,17 @@ int main(int argc, char** argv) {
   temp.MakeFolder("A:\\BIG");
   temp.MakeFolder("A:\\SMALL");
   temp.MakeFolder("A:\\LIST");
+  temp.MakeFolder("A:\\HUGE");
   bench::FillFolder(temp.Host("A:\\BIG"), 10000);
+  bench::FillFolder(temp.Host("A:\\HUGE"), 100000);
   bench::FillFolder(temp.Host("A:\\SMALL"), 10);
   bench::FillFolder(temp.Host("A:\\LIST"), 4990);
   for (int i = 0; i < 10; ++i) temp.MakeFolder(("A:\\LIST\\DIR" + std::to_string(i)).c_str());
   project::WriteProjectFile("A:\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\BIG\\LARGEST.PRO", LargestProject());
   project::WriteProjectFile("A:\\SMALL\\LARGEST.PRO", LargestProject());
-  dos::WaitUntilSettled(
-      {temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"), temp.Host("A:\\LIST")});
+  dos::WaitUntilSettled({temp.Host("A:\\"), temp.Host("A:\\BIG"), temp.Host("A:\\SMALL"),
+                         temp.Host("A:\\LIST"), temp.Host("A:\\HUGE")});
 
   bench::Register("FileExists, 10,000 files (same in 10 files)/path", FileExistsPath,
                   "A:\\BIG\\F5000.TXT");
@@ -172,5 +201,9 @@ int main(int argc, char** argv) {
   RegisterRow("WriteBackupScript, 200 targets (write+fsync+rename)", BackupScriptPath,
               BackupScriptFloor);
   RegisterRow("BuildFileList, 5,000 entries (readdir+stat)", FileListPath, FileListFloor);
+  RegisterOn("A folder's names taken in, 10,000 files (getdents64)", "A:\\BIG", FolderNamesPath,
+             GetdentsFloor);
+  RegisterOn("A folder's names taken in, 100,000 files (getdents64)", "A:\\HUGE", FolderNamesPath,
+             GetdentsFloor);
   return bench::RunWithRatios(argc, argv);
 }

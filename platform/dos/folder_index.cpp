@@ -1,8 +1,6 @@
 #include "platform/dos/folder_index.h"
 
-#include <dirent.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/inotify.h>
@@ -27,11 +25,6 @@ constexpr size_t MostFolders = 64;
 constexpr off_t LargeFolderBytes = 64 * 1024;
 // A folder this small (some 500 names) costs less to read again than a watch.
 constexpr off_t WatchedFolderBytes = 16 * 1024;
-// The block the kernel hands a folder's names over in: a quarter of the folder's size
-// within these bounds, so that a folder is read in a few calls (the kernel's time does not
-// depend on the block's size) and few fresh pages are touched.
-constexpr size_t FewestReadBytes = 32 * 1024;
-constexpr size_t MostReadBytes = 256 * 1024;
 constexpr uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -138,7 +131,7 @@ class Folders {
     // Watched before it is read, so that no change falls between.
     if (known.watch < 0 && WorthAWatch(info, readBefore)) known.watch = Watch(folder);
     known.names = SameFolderRead(folder, info);
-    if (!known.names) known.names = Read(folder, info);
+    if (!known.names) known.names = ReadFolderNames(folder, info.st_size);
     known.TakeTimes(info);
     known.settled = Settled(info);
     return known.names;
@@ -175,45 +168,6 @@ class Folders {
       }
     }
     return nullptr;
-  }
-
-  // Every name of folder, as the kernel hands them over (getdents64: no copy of each
-  // entry as readdir makes); nullptr when it cannot be read to its end.
-  static std::shared_ptr<FolderNames> Read(const std::string& folder, const struct stat& info) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    // Room for the names in one go (an entry takes some 24 bytes or more of the folder's
-    // size on ext4).
-    size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
-    auto names = std::make_shared<FolderNames>(size / 24 + 16);
-    size_t bytes = std::min(std::max(size / 4, FewestReadBytes), MostReadBytes);
-    std::unique_ptr<char[]> block(new char[bytes]);
-    ssize_t count = 0;
-    bool taken = true;
-    while (taken && (count = getdents64(fd, block.get(), bytes)) > 0)
-      taken = TakeEntries(block.get(), count, names.get());
-    close(fd);
-    if (!taken || count != 0) return nullptr;
-    names->EndOfRead();
-    return names;
-  }
-
-  // The entries of one getdents64 block: each is its inode number (8 bytes), its offset
-  // (8), its length (2), its type (1) and its name, ended by a NUL within its length.
-  // false when one is not whole, or is a name no folder holds: the names would not all
-  // be known.
-  static bool TakeEntries(const char* block, ssize_t count, FolderNames* names) {
-    constexpr size_t LengthAt = 16, NameAt = 19;
-    for (ssize_t at = 0; at < count;) {
-      if (count - at <= static_cast<ssize_t>(NameAt)) return false;
-      uint16_t length = 0;
-      memcpy(&length, block + at + LengthAt, sizeof length);
-      if (length <= NameAt || at + length > count) return false;
-      const char* name = block + at + NameAt;
-      if (!names->AddRead(std::string_view(name, strnlen(name, length - NameAt)))) return false;
-      at += length;
-    }
-    return true;
   }
 
   // A watch on folder, -1 when none can be had (then its times alone decide).

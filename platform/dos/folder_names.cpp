@@ -1,7 +1,11 @@
 #include "platform/dos/folder_names.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <string.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/dos/ascii_case.h"
@@ -14,6 +18,11 @@ constexpr uint64_t Ones = 0x0101010101010101;
 constexpr size_t LongestName = 0xffff;         // held in two bytes (NAME_MAX is 255)
 constexpr size_t FewestSlots = 16;             // a power of two
 constexpr size_t UnusedBytesKept = 64 * 1024;  // bytes of removed names not worth a Compact
+// The block the kernel hands a folder's names over in: a quarter of the folder's size
+// within these bounds, so that a folder is read in a few calls (the kernel's time does not
+// depend on the block's size) and few fresh pages are touched.
+constexpr size_t FewestReadBytes = 32 * 1024;
+constexpr size_t MostReadBytes = 256 * 1024;
 
 // The eight bytes of word with a to z made A to Z, as UpperAscii makes them one by one:
 // a byte of 0x80 or more is never touched.
@@ -44,7 +53,43 @@ size_t SlotsFor(size_t names) {
   return slots;
 }
 
+// The entries of one getdents64 block, each its inode number (8 bytes), its offset (8),
+// its length (2), its type (1) and its name, ended by a NUL within its length. false when
+// one is not whole, or is a name no folder holds: the names would not all be known.
+bool TakeEntries(const char* block, ssize_t count, FolderNames* names) {
+  constexpr size_t LengthAt = 16, NameAt = 19;
+  for (ssize_t at = 0; at < count;) {
+    if (count - at <= static_cast<ssize_t>(NameAt)) return false;
+    uint16_t length = 0;
+    memcpy(&length, block + at + LengthAt, sizeof length);
+    if (length <= NameAt || at + length > count) return false;
+    const char* name = block + at + NameAt;
+    if (!names->AddRead(std::string_view(name, strnlen(name, length - NameAt)))) return false;
+    at += length;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::unique_ptr<FolderNames> ReadFolderNames(const std::string& folder, off_t size) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // Room for the names in one go (an entry takes some 24 bytes or more of the folder's
+  // size on ext4).
+  size_t bytes = size > 0 ? static_cast<size_t>(size) : 0;
+  auto names = std::make_unique<FolderNames>(bytes / 24 + 16);
+  size_t blockBytes = std::min(std::max(bytes / 4, FewestReadBytes), MostReadBytes);
+  std::unique_ptr<char[]> block(new char[blockBytes]);
+  ssize_t count = 0;
+  bool taken = true;
+  while (taken && (count = getdents64(fd, block.get(), blockBytes)) > 0)
+    taken = TakeEntries(block.get(), count, names.get());
+  close(fd);
+  if (!taken || count != 0) return nullptr;
+  names->EndOfRead();
+  return names;
+}
 
 uint32_t NameKeyHash(std::string_view name) {
   uint64_t hash = 0;
