@@ -314,9 +314,9 @@ bool ClearStale(const std::string& folder, const std::string& entry, std::string
 bool ClearStaleTemporaries(const std::string& folder, std::string* err) {
   std::string key = folder.empty() ? "." : folder;
   if (ClearedFolders().count(key) != 0) return true;
-  // Only a folder marked by a process gone may hold a stale temporary: any other is not
-  // read, whatever its size.
-  if (ReadMark(key) != MarkSays::MaybeStale) {
+  // Only a marked folder may hold a stale temporary: any other is not read, whatever its
+  // size.
+  if (!MarkShows(key)) {
     ClearedFolders().insert(key);
     return true;
   }
@@ -338,7 +338,7 @@ bool ClearStaleTemporaries(const std::string& folder, std::string* err) {
     }
   }
   if (cleared) {
-    ClearDeadMarks(key);
+    ClearDeadMarks(key, entries);
     ClearedFolders().insert(key);
   }
   return cleared;

@@ -27,12 +27,12 @@ std::string Temporary(const char* base, pid_t pid, const char* suffix) {
   return std::string(".") + base + "." + std::to_string(pid) + "-0" + suffix;
 }
 
-// The entry of process pid in folder's mark, as that process made it before its first
-// named temporary there.
+// The entry of process pid linked to folder's mark, as that process made it before its
+// first named temporary there.
 void MarkBy(const std::string& folder, pid_t pid) {
   std::string mark = folder + "/" + dos::TemporariesMark;
-  mkdir(mark.c_str(), 0755);
-  close(open((mark + "/" + std::to_string(pid) + "-0").c_str(), O_CREAT | O_WRONLY, 0644));
+  close(open(mark.c_str(), O_CREAT | O_WRONLY, 0644));
+  ASSERT_EQ(0, link(mark.c_str(), (mark + "." + std::to_string(pid) + "-0").c_str()));
 }
 
 // A killed save leaves its temporaries; the next program that looks at the folder puts
@@ -63,25 +63,29 @@ TEST(ClearStaleTemporaries, RestoresOldCopiesAndRemovesTheRest) {
   EXPECT_EQ(drives.ReadFile("A:\\GONE.PRO"), "only copy");
   for (const std::string& name : removed) EXPECT_NE(0, access((root + "/" + name).c_str(), F_OK));
   for (const std::string& name : kept) EXPECT_EQ(0, access((root + "/" + name).c_str(), F_OK));
-  EXPECT_EQ(dos::EntriesIn(root), 4 + static_cast<int>(std::size(kept)));
-  EXPECT_EQ(dos::EntriesIn(root + "/" + dos::TemporariesMark), 1) << "the live process's entry";
+  // The mark stays with the live process's entry; the gone one's entry is out.
+  EXPECT_EQ(dos::EntriesIn(root), 5 + static_cast<int>(std::size(kept)));
+  struct stat mark;
+  ASSERT_EQ(0, stat((root + "/" + dos::TemporariesMark).c_str(), &mark));
+  EXPECT_EQ(mark.st_nlink, 2u);
 }
 
-// A folder is read for stale temporaries only when its mark tells of a process gone (or
-// of one killed while it made its entry); once they are cleared, so is the mark.
-TEST(ClearStaleTemporaries, OnlyAFolderMarkedByAProcessGoneIsRead) {
-  enum Mark { None, Live, Gone, Empty, NotAFolder, LinkToAFolder };
+// A folder is read for stale temporaries only when it is marked; once they are cleared,
+// so are the entries of processes gone, and the mark when none is left. Something else
+// under the mark's name is never followed nor removed.
+TEST(ClearStaleTemporaries, OnlyAMarkedFolderIsRead) {
+  enum Mark { None, Live, Gone, NoEntry, AFolder, ALink };
   struct Case {
     const char* name;
     Mark mark;
     bool cleared, markStays;
   } cases[] = {
       {"no mark", None, false, false},
-      {"a running process's entry", Live, false, true},
+      {"a running process's entry", Live, true, true},
       {"a gone process's entry", Gone, true, false},
-      {"a mark without entries", Empty, true, false},
-      {"a file in the mark's place", NotAFolder, true, true},
-      {"a link in the mark's place", LinkToAFolder, true, true},
+      {"a mark without entries", NoEntry, true, false},
+      {"a folder in the mark's place", AFolder, true, true},
+      {"a link in the mark's place", ALink, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,23 +93,24 @@ TEST(ClearStaleTemporaries, OnlyAFolderMarkedByAProcessGoneIsRead) {
     std::string root = drives.Root('A'), mark = root + "/" + dos::TemporariesMark;
     std::string stale = Temporary("P.PRO", GonePid(), ".tmp");
     drives.WriteFile(("A:\\" + stale).c_str(), "half");
+    // Elsewhere, a mark with the entry of a process gone: never touched through a link.
+    drives.MakeFolder("A:\\ELSE");
+    std::string elsewhere = drives.Host("A:\\ELSE");
+    MarkBy(elsewhere, GonePid());
     if (c.mark == Live) MarkBy(root, getppid());
     if (c.mark == Gone) MarkBy(root, GonePid());
-    if (c.mark == Empty) mkdir(mark.c_str(), 0755);
-    if (c.mark == NotAFolder) close(open(mark.c_str(), O_CREAT | O_WRONLY, 0644));
-    // Elsewhere, what looks like an entry of a process gone: never removed through the link.
-    std::string elsewhere = drives.Host("A:\\ELSE");
-    drives.MakeFolder("A:\\ELSE");
-    MarkBy(elsewhere, GonePid());
-    if (c.mark == LinkToAFolder) {
+    if (c.mark == NoEntry) close(open(mark.c_str(), O_CREAT | O_WRONLY, 0644));
+    if (c.mark == AFolder) mkdir(mark.c_str(), 0755);
+    if (c.mark == ALink) {
       ASSERT_EQ(0, symlink((elsewhere + "/" + dos::TemporariesMark).c_str(), mark.c_str()));
     }
     dos::ForgetClearedFolders();
     std::string err;
     ASSERT_TRUE(dos::ClearStaleTemporaries(root, &err)) << err;
     EXPECT_EQ(access((root + "/" + stale).c_str(), F_OK) != 0, c.cleared);
-    EXPECT_EQ(access(mark.c_str(), F_OK) == 0, c.markStays);
-    EXPECT_EQ(dos::EntriesIn(elsewhere + "/" + dos::TemporariesMark), 1);
+    struct stat info;
+    EXPECT_EQ(lstat(mark.c_str(), &info) == 0, c.markStays);
+    EXPECT_EQ(dos::EntriesIn(elsewhere), 2) << "the mark elsewhere and its entry";
   }
 }
 
@@ -114,16 +119,24 @@ TEST(ClearStaleTemporaries, OnlyAFolderMarkedByAProcessGoneIsRead) {
 TEST(MarkFolder, ThisProcessMarksForEachTemporaryUntilTheLastIsGone) {
   dos::TempDrives drives("A");
   std::string root = drives.Root('A'), mark = root + "/" + dos::TemporariesMark, err;
+  pid_t other = getppid();
+  MarkBy(root, other);  // another process's save, under way
   ASSERT_TRUE(dos::MarkFolder(root, &err)) << err;
   ASSERT_TRUE(dos::MarkFolder(root, &err)) << err;
-  EXPECT_EQ(dos::EntriesIn(mark), 1);
-  dos::ForgetClearedFolders();
-  EXPECT_EQ(dos::ReadMark(root), dos::MarkSays::OnlyLive);
+  struct stat info;
+  ASSERT_EQ(0, stat(mark.c_str(), &info));
+  EXPECT_EQ(info.st_nlink, 3u) << "the mark, the other's entry and this process's one";
+  EXPECT_TRUE(dos::MarkShows(root));
   EXPECT_TRUE(dos::UnmarkFolder(root, &err)) << err;
-  EXPECT_EQ(access(mark.c_str(), F_OK), 0) << "one temporary is still there";
+  ASSERT_EQ(0, stat(mark.c_str(), &info));
+  EXPECT_EQ(info.st_nlink, 3u) << "one temporary is still there";
   EXPECT_TRUE(dos::UnmarkFolder(root, &err)) << err;
-  EXPECT_NE(access(mark.c_str(), F_OK), 0);
-  EXPECT_EQ(dos::ReadMark(root), dos::MarkSays::Nothing);
+  ASSERT_EQ(0, stat(mark.c_str(), &info));
+  EXPECT_EQ(info.st_nlink, 2u) << "the other's entry keeps the mark";
+  ASSERT_EQ(0, unlink((mark + "." + std::to_string(other) + "-0").c_str()));
+  ASSERT_TRUE(dos::MarkFolder(root, &err)) << err;
+  EXPECT_TRUE(dos::UnmarkFolder(root, &err)) << err;
+  EXPECT_FALSE(dos::MarkShows(root)) << "the last entry out takes the mark with it";
 }
 
 // A copy that cannot go back stays, and the failure names it.

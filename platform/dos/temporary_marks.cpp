@@ -1,10 +1,10 @@
 #include "platform/dos/temporary_marks.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,12 +21,12 @@ const char TemporariesMark[] = ".vorlan-temporaries";
 namespace {
 
 constexpr int MostEntries = 100;  // "PID-0" to "PID-99": earlier ones of a reused pid
-constexpr int MostAttempts = 10;  // a clearing may remove an empty mark meanwhile
+constexpr int MostAttempts = 10;  // a clearing may remove the mark meanwhile
 
 // One entry of this process. Kept in a list that only grows, each node written whole
 // before it is linked in, so that a signal handler can walk it at any time.
 struct Entry {
-  std::string mark, path;  // path "" when the mark is not a folder
+  std::string mark, path;  // path "" where the mark stands without entries
   volatile sig_atomic_t live = 1;
   int uses = 0;  // the named temporaries it stands for
   Entry* next = nullptr;
@@ -63,19 +63,66 @@ void Remember(const std::string& folder, const std::string& mark, const std::str
   Marked()[folder] = entry;
 }
 
-// Makes the mark folder when missing, with the permissions of the folder it marks, so
-// that whoever may write there may mark it too. 1: made or there, 0: something else has
-// the name, -1 with errno set.
-int MakeMark(const std::string& folder, const std::string& mark) {
+// A file system without hard links (EPERM, EOPNOTSUPP, EMLINK): the mark stands there
+// without entries, and for good, so every clearing reads the folder.
+bool NoHardLinks(int code) {
+  return code == EPERM || code == EOPNOTSUPP || code == EMLINK;
+}
+
+// Removes the mark when no entry is linked to it: under its lock, which every process
+// takes before it links an entry, so that none is linked to a mark removed meanwhile.
+// Async-signal-safe. false with errno set when the mark stays although it should go.
+bool RemoveMarkIfUnused(const char* mark) {
+  int fd = open(mark, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ELOOP || errno == ENXIO;
+  bool done = true;
   struct stat info;
-  if (mkdir(mark.c_str(), 0700) == 0) {
-    if (stat(KeyOf(folder).c_str(), &info) == 0)
-      chmod(mark.c_str(), info.st_mode & (0777 | S_ISGID | S_ISVTX));
-    return 1;
+  if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_nlink == 1 && info.st_size == 0)
+    done = unlink(mark) == 0 || errno == ENOENT;
+  int code = errno;
+  flock(fd, LOCK_UN);  // held for moments only: let go before the close, whatever it says
+  close(fd);
+  errno = code;
+  return done;
+}
+
+// Links this process's entry to the mark, made when missing. 1: linked, as
+// *path; 0: the mark stands without entries (something else has its name, or the file
+// system has no hard links); -1 with errno set.
+int LinkEntry(const std::string& mark, std::string* path) {
+  std::string prefix = mark + "." + std::to_string(getpid()) + "-";
+  for (int attempt = 0; attempt < MostAttempts; ++attempt) {
+    int fd = open(mark.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == ELOOP || errno == EISDIR || errno == ENXIO ? 0 : -1;
+    struct stat info;
+    int linked = -1;
+    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &info) != 0) {
+      linked = -1;
+    } else if (!S_ISREG(info.st_mode) || info.st_size != 0) {
+      linked = 0;
+    } else if (info.st_nlink == 0) {
+      linked = 2;  // removed before the lock was had: made again
+    } else {
+      std::string self = "/proc/self/fd/" + std::to_string(fd);
+      for (int n = 0; n < MostEntries && linked < 0; ++n) {
+        *path = prefix + std::to_string(n);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path->c_str(), AT_SYMLINK_FOLLOW) == 0)
+          linked = 1;
+        else if (errno != EEXIST)
+          break;
+      }
+      // Without hard links the mark stays for good: a byte in it says so.
+      if (linked < 0 && NoHardLinks(errno)) linked = pwrite(fd, "x", 1, 0) == 1 ? 0 : -1;
+    }
+    int code = errno;
+    flock(fd, LOCK_UN);
+    close(fd);
+    if (linked < 0) RemoveMarkIfUnused(mark.c_str());  // made for nothing
+    errno = code;
+    if (linked != 2) return linked;
   }
-  if (errno != EEXIST) return -1;
-  if (lstat(mark.c_str(), &info) != 0) return errno == ENOENT ? 1 : -1;
-  return S_ISDIR(info.st_mode) ? 1 : 0;
+  return -1;
 }
 
 // "PID-N" (or "PID"): the process id; 0 for any other name.
@@ -105,69 +152,32 @@ bool MarkFolder(const std::string& folder, std::string* err) {
     ++known->second->uses;
     return true;
   }
-  std::string mark = MarkIn(key), prefix = mark + "/" + std::to_string(getpid()) + "-";
-  int made = 0;
-  for (int attempt = 0; attempt < MostAttempts; ++attempt) {
-    made = MakeMark(key, mark);
-    if (made < 0) break;
-    if (made == 0) {
-      Remember(key, mark, "");
-      return true;
-    }
-    for (int n = 0; n < MostEntries; ++n) {
-      std::string path = prefix + std::to_string(n);
-      int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-      if (file >= 0) {
-        close(file);
-        Remember(key, mark, path);
-        return true;
-      }
-      if (errno != EEXIST) break;
-    }
-    if (errno != ENOENT) break;  // else the mark was cleared meanwhile: made again
+  std::string mark = MarkIn(key), path;
+  int linked = LinkEntry(mark, &path);
+  if (linked >= 0) {
+    Remember(key, mark, linked == 1 ? path : "");
+    return true;
   }
   int code = errno;
-  if (made > 0) rmdir(mark.c_str());  // left empty; fails while another's entry is there
   *err = std::string("cannot mark the folder for temporaries (") + TemporariesMark +
          "): " + ErrorText(code);
   errno = code;
   return false;
 }
 
-MarkSays ReadMark(const std::string& folder) {
-  std::string mark = MarkIn(folder);
+bool MarkShows(const std::string& folder) {
   struct stat info;
-  if (lstat(mark.c_str(), &info) != 0) return MarkSays::Nothing;
-  if (!S_ISDIR(info.st_mode)) return MarkSays::MaybeStale;
-  DIR* dir = opendir(mark.c_str());
-  if (dir == nullptr) return MarkSays::MaybeStale;
-  int count = 0;
-  bool stale = false;
-  while (struct dirent* found = readdir(dir)) {
-    if (found->d_name[0] == '.') continue;
-    pid_t pid = PidOf(found->d_name);
-    if (pid == 0 || Gone(pid)) stale = true;
-    ++count;
-  }
-  closedir(dir);
-  return stale || count == 0 ? MarkSays::MaybeStale : MarkSays::OnlyLive;
+  return lstat(MarkIn(folder).c_str(), &info) == 0 || errno != ENOENT;
 }
 
-void ClearDeadMarks(const std::string& folder) {
-  std::string mark = MarkIn(folder);
-  // Never through a link put in the mark's place: only the mark's own entries go.
-  int fd = open(mark.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
-  if (dir == nullptr) {
-    if (fd >= 0) close(fd);
-    return;
+void ClearDeadMarks(const std::string& folder, const std::vector<std::string>& dotNames) {
+  std::string key = KeyOf(folder), prefix = std::string(TemporariesMark) + ".";
+  for (const std::string& name : dotNames) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    pid_t pid = PidOf(name.c_str() + prefix.size());
+    if (pid != 0 && Gone(pid)) unlink((key + "/" + name).c_str());
   }
-  while (struct dirent* found = readdir(dir)) {
-    pid_t pid = PidOf(found->d_name);
-    if (pid != 0 && Gone(pid)) unlinkat(dirfd(dir), found->d_name, 0);
-  }
-  closedir(dir);
-  rmdir(mark.c_str());  // fails while an entry is left, as it should
+  RemoveMarkIfUnused(MarkIn(key).c_str());
 }
 
 bool UnmarkFolder(const std::string& folder, std::string* err) {
@@ -181,14 +191,13 @@ bool UnmarkFolder(const std::string& folder, std::string* err) {
   std::string stays;
   if (unlink(entry->path.c_str()) != 0 && errno != ENOENT) {
     stays = entry->path;
-  } else if (rmdir(entry->mark.c_str()) != 0 && errno != ENOTEMPTY && errno != EEXIST &&
-             errno != ENOENT && errno != EBUSY) {
-    stays = entry->mark;  // empty: the next program to look removes it
+  } else if (!RemoveMarkIfUnused(entry->mark.c_str())) {
+    stays = entry->mark;  // with no entry: the next program to look removes it
   } else {
     return true;
   }
   int code = errno;
-  *err = "the mark " + stays.substr(stays.rfind(TemporariesMark)) + " stays: " + ErrorText(code);
+  *err = "the mark " + stays.substr(stays.rfind('/') + 1) + " stays: " + ErrorText(code);
   return false;
 }
 
@@ -196,7 +205,7 @@ void UnmarkFoldersFromSignal() {
   for (Entry* entry = entries; entry != nullptr; entry = entry->next) {
     if (!entry->live || entry->path.empty()) continue;
     unlink(entry->path.c_str());
-    rmdir(entry->mark.c_str());
+    RemoveMarkIfUnused(entry->mark.c_str());
   }
 }
 

@@ -2,16 +2,17 @@
 // programs that work in a folder look for stale temporaries only where some may be,
 // with one look at the mark, instead of reading a folder of any size whole.
 //
-// A process makes an entry "PID-N" in the folder's ".vorlan-temporaries" (made when
-// missing, with the folder's permissions) before its first named temporary there, and
-// takes it out once its last one there is gone; one that stays (killed, or a temporary
-// that could not be removed) keeps its entry after the process ends. A mark of a process that is
-// gone (killed), or a mark without entries (a process killed while making its entry),
-// means the folder must be read for stale temporaries; once they are cleared the
-// entries of the processes gone and the mark itself are removed.
+// The mark is an empty file ".vorlan-temporaries" in the folder. Before its first named
+// temporary there a process links its entry ".vorlan-temporaries.PID-N" to it (making
+// the mark when missing), and once its last one there is gone it takes the entry out,
+// and the mark with it when no other entry is linked to it (its link count tells,
+// under its lock). A killed process leaves both, and so does one whose temporary could
+// not be removed. Where the file system has no hard links the mark stands for good,
+// with a byte in it, and every clearing there reads the folder.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dos {
 
@@ -31,17 +32,14 @@ bool MarkFolder(const std::string& folder, std::string* err);
 // process gone, which clears it.
 bool UnmarkFolder(const std::string& folder, std::string* err);
 
-// What the mark of host folder says.
-enum class MarkSays {
-  Nothing,     // no mark: no named temporary of ours is there
-  OnlyLive,    // entries of running processes only: none of their temporaries is stale
-  MaybeStale,  // a process gone, an entry being made, or no folder: read it
-};
-MarkSays ReadMark(const std::string& folder);
+// Whether host folder has a mark (or something under its name): only then may a stale
+// temporary of ours be there, and the folder must be read to clear it.
+bool MarkShows(const std::string& folder);
 
 // After the stale temporaries of host folder were cleared: removes the entries of
-// processes gone, and the mark when no entry is left.
-void ClearDeadMarks(const std::string& folder);
+// processes gone among dotNames (the folder's names that begin with a dot, as the
+// clearing read them), and the mark when no entry is left.
+void ClearDeadMarks(const std::string& folder, const std::vector<std::string>& dotNames);
 
 // Takes every entry of this process out, and each mark left empty, from a signal handler
 // that has removed the process's temporaries and ends it: async-signal-safe calls only.

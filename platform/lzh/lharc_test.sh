@@ -210,22 +210,25 @@ ls -a | grep -q '^\.\(ODD\|NONE\)' && fail "lharc a left a temporary behind"
 (cd "$work/out" && rm -rf ./* && sh -c 'exit 0' &
   dead=$!
   wait $dead
-  mkdir .vorlan-temporaries && : > ".vorlan-temporaries/$dead-0" && : > ".vorlan-temporaries/$$-0"
+  : > .vorlan-temporaries && ln .vorlan-temporaries ".vorlan-temporaries.$dead-0" &&
+    ln .vorlan-temporaries ".vorlan-temporaries.$$-0"
   printf 'half' > ".ONE.BIN.$dead-0.tmp"
   printf 'live' > ".ONE.BIN.$$-0.tmp"
   "$lharc" x ../proj/ALL ONE.BIN 2>"$work/err" || fail "x beside stale temporaries: $(cat "$work/err")"
   [ ! -e ".ONE.BIN.$dead-0.tmp" ] || fail "the stale temporary of x stayed"
   [ -e ".ONE.BIN.$$-0.tmp" ] || fail "the temporary of a live process was removed"
-  [ "$(ls .vorlan-temporaries)" = "$$-0" ] || fail "the folder's mark: $(ls .vorlan-temporaries)"
-  rm -rf ".ONE.BIN.$$-0.tmp" .vorlan-temporaries)
+  [ ! -e ".vorlan-temporaries.$dead-0" ] && [ -e ".vorlan-temporaries.$$-0" ] ||
+    fail "the folder's mark: $(ls -a)"
+  rm -f ".ONE.BIN.$$-0.tmp" .vorlan-temporaries*)
 sh -c 'exit 0' &
 dead=$!
 wait $dead
 cp ALL.LZH ".ALL.LZH.$dead-0.tmp"
-mkdir .vorlan-temporaries && : > ".vorlan-temporaries/$dead-0"
+: > .vorlan-temporaries && ln .vorlan-temporaries ".vorlan-temporaries.$dead-0"
 "$lharc" a ALL ONE.BIN 2>"$work/err" || fail "a beside a stale temporary: $(cat "$work/err")"
 [ ! -e ".ALL.LZH.$dead-0.tmp" ] || fail "the stale temporary of a stayed"
-[ ! -e .vorlan-temporaries ] || fail "the mark of a killed lharc stayed"
+[ ! -e .vorlan-temporaries ] && [ ! -e ".vorlan-temporaries.$dead-0" ] ||
+  fail "the mark of a killed lharc stayed"
 # Interrupted (SIGTERM, SIGINT, SIGHUP) while it decodes, x leaves neither member nor
 # temporary.
 i=0
