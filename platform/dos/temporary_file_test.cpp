@@ -139,6 +139,18 @@ TEST(MarkFolder, ThisProcessMarksForEachTemporaryUntilTheLastIsGone) {
   EXPECT_FALSE(dos::MarkShows(root)) << "the last entry out takes the mark with it";
 }
 
+// Where the file system has no hard links the mark holds a byte and stands for good: a
+// process marks nothing more, and takes nothing away.
+TEST(MarkFolder, AMarkForGoodStays) {
+  dos::TempDrives drives("A");
+  std::string root = drives.Root('A'), err;
+  drives.WriteFile((std::string("A:\\") + dos::TemporariesMark).c_str(), "x");
+  ASSERT_TRUE(dos::MarkFolder(root, &err)) << err;
+  EXPECT_TRUE(dos::UnmarkFolder(root, &err)) << err;
+  EXPECT_EQ(dos::EntriesIn(root), 1);
+  EXPECT_TRUE(dos::MarkShows(root));
+}
+
 // A copy that cannot go back stays, and the failure names it.
 TEST(ClearStaleTemporaries, ACopyThatCannotGoBackStaysAndIsReported) {
   dos::TempDrives drives("A");
