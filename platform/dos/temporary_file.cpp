@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,10 +261,6 @@ bool ParseTemporary(const std::string& entry, std::string* base, pid_t* pid, boo
   *pid = static_cast<pid_t>(number);
   *oldBytes = suffix == ".old";
   return true;
-}
-
-bool ProcessGone(pid_t pid) {
-  return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // Writes the bytes of copy back into target, in place so that every hard link of it sees

@@ -138,11 +138,11 @@ pid_t PidOf(const char* name) {
   return *end == '\0' && name[0] >= '0' && name[0] <= '9' ? static_cast<pid_t>(pid) : 0;
 }
 
-bool Gone(pid_t pid) {
+}  // namespace
+
+bool ProcessGone(pid_t pid) {
   return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
 }
-
-}  // namespace
 
 bool MarkFolder(const std::string& folder, std::string* err) {
   std::lock_guard<std::mutex> lock(Lock());
@@ -175,7 +175,7 @@ void ClearDeadMarks(const std::string& folder, const std::vector<std::string>& d
   for (const std::string& name : dotNames) {
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     pid_t pid = PidOf(name.c_str() + prefix.size());
-    if (pid != 0 && Gone(pid)) unlink((key + "/" + name).c_str());
+    if (pid != 0 && ProcessGone(pid)) unlink((key + "/" + name).c_str());
   }
   RemoveMarkIfUnused(MarkIn(key).c_str());
 }

@@ -11,6 +11,8 @@
 // with a byte in it, and every clearing there reads the folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ bool MarkFolder(const std::string& folder, std::string* err);
 // when the entry (or the emptied mark) stays; it then tells the next program of a
 // process gone, which clears it.
 bool UnmarkFolder(const std::string& folder, std::string* err);
+
+// Whether the process that named a temporary or an entry pid has ended (this process
+// never has; one of another user still runs).
+bool ProcessGone(pid_t pid);
 
 // Whether host folder has a mark (or something under its name): only then may a stale
 // temporary of ours be there, and the folder must be read to clear it.
